@@ -1,0 +1,154 @@
+#include "Platform/Core/UserDefaults.h"
+
+#include "Platform/Config.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+
+namespace {
+
+bool readJson(QIODevice &device, QSettings::SettingsMap &map)
+{
+    const QByteArray data = device.readAll();
+    if (data.trimmed().isEmpty())
+        return true;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return false;
+    map = document.object().toVariantMap();
+    return true;
+}
+
+bool writeJson(QIODevice &device, const QSettings::SettingsMap &map)
+{
+    const QByteArray data = QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Indented);
+    return device.write(data) == data.size();
+}
+
+QSettings::Format jsonFormat()
+{
+    static const QSettings::Format format = QSettings::registerFormat(QStringLiteral("json"), readJson, writeJson);
+    return format;
+}
+
+} // namespace
+
+UserDefaults::UserDefaults(const QString &suiteName) : m_suiteName(suiteName)
+{
+    QDir().mkpath(folder());
+    m_settings = std::make_unique<QSettings>(filePath(), jsonFormat());
+}
+
+UserDefaults &UserDefaults::standard()
+{
+    static UserDefaults defaults(QCoreApplication::applicationName().isEmpty() ? QStringLiteral("tepo")
+                                                                               : QCoreApplication::applicationName());
+    return defaults;
+}
+
+UserDefaults &UserDefaults::appGroup()
+{
+    static UserDefaults defaults(QString::fromUtf8(Config::appGroupSuiteName));
+    return defaults;
+}
+
+QString UserDefaults::folder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/tepo");
+}
+
+QString UserDefaults::filePath() const
+{
+    return folder() + QLatin1Char('/') + m_suiteName + QStringLiteral(".json");
+}
+
+QVariant UserDefaults::value(const QString &key) const
+{
+    QMutexLocker lock(&m_mutex);
+    m_settings->sync();
+    return m_settings->value(key);
+}
+
+std::optional<QString> UserDefaults::string(const QString &key) const
+{
+    const QVariant v = value(key);
+    if (v.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return v.toString();
+}
+
+std::optional<QStringList> UserDefaults::stringArray(const QString &key) const
+{
+    const QVariant v = value(key);
+    if (v.typeId() == QMetaType::QStringList)
+        return v.toStringList();
+    if (v.typeId() != QMetaType::QVariantList)
+        return std::nullopt;
+    QStringList list;
+    for (const QVariant &element : v.toList()) {
+        if (element.typeId() != QMetaType::QString)
+            return std::nullopt;
+        list.append(element.toString());
+    }
+    return list;
+}
+
+std::optional<bool> UserDefaults::boolean(const QString &key) const
+{
+    const QVariant v = value(key);
+    if (v.typeId() != QMetaType::Bool)
+        return std::nullopt;
+    return v.toBool();
+}
+
+std::optional<double> UserDefaults::number(const QString &key) const
+{
+    const QVariant v = value(key);
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return v.toDouble();
+    default:
+        return std::nullopt;
+    }
+}
+
+void UserDefaults::set(const QString &key, const QVariant &value)
+{
+    QMutexLocker lock(&m_mutex);
+    m_settings->sync();
+    m_settings->setValue(key, value);
+    m_settings->sync();
+}
+
+void UserDefaults::remove(const QString &key)
+{
+    QMutexLocker lock(&m_mutex);
+    m_settings->sync();
+    m_settings->remove(key);
+    m_settings->sync();
+}
+
+QStringList UserDefaults::keys() const
+{
+    QMutexLocker lock(&m_mutex);
+    m_settings->sync();
+    return m_settings->allKeys();
+}
+
+QVariantMap UserDefaults::dictionaryRepresentation() const
+{
+    QMutexLocker lock(&m_mutex);
+    m_settings->sync();
+    QVariantMap map;
+    for (const QString &key : m_settings->allKeys())
+        map.insert(key, m_settings->value(key));
+    return map;
+}

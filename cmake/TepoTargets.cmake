@@ -1,0 +1,62 @@
+# Conventions shared by every deliverable. Sources are gathered from a
+# deliverable's folders, so adding a class means adding its two files.
+
+# tepo_add_library(NAME FOLDERS dir... LIBS lib...)
+function(tepo_add_library name)
+  cmake_parse_arguments(ARG "" "" "FOLDERS;LIBS;RESOURCES" ${ARGN})
+  set(sources)
+  foreach(folder IN LISTS ARG_FOLDERS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+      "${CMAKE_SOURCE_DIR}/${folder}/*.cpp" "${CMAKE_SOURCE_DIR}/${folder}/*.h" "${CMAKE_SOURCE_DIR}/${folder}/*.ui")
+    list(APPEND sources ${found})
+  endforeach()
+  list(FILTER sources INCLUDE REGEX "\\.(cpp|h|ui)$")
+  set(compiled ${sources})
+  list(FILTER compiled INCLUDE REGEX "\\.cpp$")
+  if(NOT compiled)
+    # A deliverable whose classes are still to come.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE "${CMAKE_SOURCE_DIR}" "${CMAKE_BINARY_DIR}/generated")
+    target_link_libraries(${name} INTERFACE ${ARG_LIBS})
+    return()
+  endif()
+  add_library(${name} STATIC ${sources} ${ARG_RESOURCES})
+  target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}" "${CMAKE_BINARY_DIR}/generated")
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+endfunction()
+
+# Every folder tests/<Deliverable>/<Area>/ with .cpp files is one test
+# program, <Deliverable>_<Area>_tests, registered with CTest.
+# tepo_add_test_folders(DELIVERABLE LIBS lib... [WIDGETS])
+function(tepo_add_test_folders deliverable)
+  cmake_parse_arguments(ARG "WIDGETS" "" "LIBS" ${ARGN})
+  file(GLOB areas LIST_DIRECTORIES true "${CMAKE_CURRENT_SOURCE_DIR}/${deliverable}/*")
+  foreach(area_dir IN LISTS areas)
+    if(NOT IS_DIRECTORY "${area_dir}")
+      continue()
+    endif()
+    get_filename_component(area "${area_dir}" NAME)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${area_dir}/*.cpp" "${area_dir}/*.h")
+    file(GLOB_RECURSE resources CONFIGURE_DEPENDS "${area_dir}/*.qrc")
+    if(NOT sources)
+      continue()
+    endif()
+    set(target "${deliverable}_${area}_tests")
+    add_executable(${target} ${sources} ${resources})
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} TestSupport GTest::gtest GTest::gmock)
+    if(ARG_WIDGETS)
+      target_link_libraries(${target} PRIVATE TestSupportWidgetsMain)
+    else()
+      target_link_libraries(${target} PRIVATE TestSupportGuiMain)
+    endif()
+    if(EXISTS "${area_dir}/NEEDS_SECRET_SERVICE")
+      # Runs inside a private D-Bus session with an unlocked keyring.
+      add_test(NAME ${target} COMMAND sh "${CMAKE_SOURCE_DIR}/tests/support/with-secret-service.sh" $<TARGET_FILE:${target}>)
+    else()
+      add_test(NAME ${target} COMMAND ${target})
+    endif()
+    set_tests_properties(${target} PROPERTIES
+      TIMEOUT 600
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TEPO_SHARED_DIR=${TEPO_SHARED_DIR};TEPO_SOURCE_DIR=${CMAKE_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan.supp")
+  endforeach()
+endfunction()

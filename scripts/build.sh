@@ -1,0 +1,24 @@
+#!/bin/bash
+# Configures and builds one tree. Usage: build.sh main|sanitizers
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+case "${1:-main}" in
+  main)
+    cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+    cmake --build "$root/build" -j "$jobs"
+    ;;
+  sanitizers)
+    # Platform and TepoKit with their tests and the fuzz targets, under
+    # AddressSanitizer and UndefinedBehaviorSanitizer.
+    cmake -S "$root" -B "$root/build-san" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+      -DTEPO_CORE_ONLY=ON -DTEPO_SANITIZE=ON -DTEPO_BENCH=OFF -DTEPO_FUZZ=ON >/dev/null
+    cmake --build "$root/build-san" -j "$jobs"
+    ;;
+  release)
+    cmake -S "$root" -B "$root/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build "$root/build-release" -j "$jobs"
+    ;;
+  *) echo "usage: $0 main|sanitizers|release" >&2; exit 2 ;;
+esac

@@ -1,0 +1,16 @@
+#!/bin/bash
+# Installs what is missing, builds, and runs every test: the sanitizer tree
+# (core tests and fuzz targets) first, then the main tree, whose CTest
+# summary closes the output.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh" || exit 1
+"$root/scripts/build.sh" sanitizers || exit 1
+"$root/scripts/build.sh" main || exit 1
+jobs=$(nproc)
+status=0
+echo "== Sanitizer tree =="
+ctest --test-dir "$root/build-san" --output-on-failure -j "$jobs" || status=1
+echo "== Main tree =="
+ctest --test-dir "$root/build" --output-on-failure -j "$jobs" || status=1
+exit $status
