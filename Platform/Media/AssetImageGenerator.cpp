@@ -1,0 +1,241 @@
+// GStreamer's headers come first: they use identifiers that Qt defines as macros.
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
+#include <gst/video/video.h>
+
+#include "Platform/Media/AssetImageGenerator.h"
+
+#include <QDeadlineTimer>
+
+#include <mutex>
+
+namespace {
+
+using Error = AssetImageGenerator::Error;
+using Code = Error::Code;
+
+// playbin's flags: decode the video stream only, no audio, no subtitles.
+constexpr int playVideoOnly = 1 << 0;
+
+bool initialiseGStreamer(QString *message)
+{
+    static std::once_flag once;
+    static bool ready = false;
+    static QString failure;
+    std::call_once(once, [] {
+        GError *error = nullptr;
+        ready = gst_init_check(nullptr, nullptr, &error);
+        if (!ready)
+            failure = error ? QString::fromUtf8(error->message) : QStringLiteral("GStreamer could not start");
+        if (error)
+            g_error_free(error);
+    });
+    if (!ready)
+        *message = failure;
+    return ready;
+}
+
+template <typename T> struct GstRef {
+    T *p = nullptr;
+    GstRef() = default;
+    explicit GstRef(T *p) : p(p) {}
+    GstRef(const GstRef &) = delete;
+    GstRef &operator=(const GstRef &) = delete;
+    ~GstRef()
+    {
+        if (p)
+            gst_object_unref(p);
+    }
+    T *get() const { return p; }
+    explicit operator bool() const { return p != nullptr; }
+};
+
+// Owns the pipeline and brings it back to NULL before letting it go, which
+// stops its streaming threads and any download.
+struct Pipeline {
+    GstElement *element = nullptr;
+    ~Pipeline()
+    {
+        if (element) {
+            gst_element_set_state(element, GST_STATE_NULL);
+            gst_object_unref(element);
+        }
+    }
+};
+
+GstClockTime remaining(const QDeadlineTimer &deadline)
+{
+    const qint64 left = deadline.remainingTimeNSecs();
+    return left <= 0 ? 0 : GstClockTime(left);
+}
+
+QString takeErrorText(GstMessage *message)
+{
+    GError *error = nullptr;
+    gchar *debug = nullptr;
+    gst_message_parse_error(message, &error, &debug);
+    QString text = error ? QString::fromUtf8(error->message) : QStringLiteral("The video could not be read");
+    if (error)
+        g_error_free(error);
+    g_free(debug);
+    return text;
+}
+
+// Waits until the pipeline has finished its pending state change (prerolled a
+// frame), failed, or run out of time.
+std::optional<Error> waitForPreroll(GstElement *pipeline, const QDeadlineTimer &deadline)
+{
+    GstRef<GstBus> bus(gst_element_get_bus(pipeline));
+    for (;;) {
+        GstMessage *message = gst_bus_timed_pop_filtered(
+            bus.get(), remaining(deadline),
+            GstMessageType(GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_ERROR | GST_MESSAGE_EOS));
+        if (!message)
+            return Error{Code::timedOut, QStringLiteral("The video did not open in time")};
+        const GstMessageType type = GST_MESSAGE_TYPE(message);
+        std::optional<Error> result;
+        if (type == GST_MESSAGE_ERROR)
+            result = Error{Code::cannotOpen, takeErrorText(message)};
+        else if (type == GST_MESSAGE_EOS)
+            result = Error{Code::decodingFailed, QStringLiteral("The video ended before a frame was decoded")};
+        const bool done = type != GST_MESSAGE_ASYNC_DONE || GST_MESSAGE_SRC(message) == GST_OBJECT(pipeline);
+        gst_message_unref(message);
+        if (result)
+            return result;
+        if (done)
+            return std::nullopt;
+    }
+}
+
+QImage imageFromSample(GstSample *sample)
+{
+    GstCaps *caps = gst_sample_get_caps(sample);
+    GstBuffer *buffer = gst_sample_get_buffer(sample);
+    GstVideoInfo info;
+    if (!caps || !buffer || !gst_video_info_from_caps(&info, caps))
+        return {};
+    GstMapInfo map;
+    if (!gst_buffer_map(buffer, &map, GST_MAP_READ))
+        return {};
+    const int width = GST_VIDEO_INFO_WIDTH(&info);
+    const int height = GST_VIDEO_INFO_HEIGHT(&info);
+    const int stride = GST_VIDEO_INFO_PLANE_STRIDE(&info, 0);
+    QImage image;
+    if (width > 0 && height > 0 && gsize(stride) * gsize(height) <= map.size) {
+        // Wraps the mapped bytes, then copies them before the buffer goes.
+        image = QImage(map.data, width, height, stride, QImage::Format_ARGB32).convertToFormat(QImage::Format_RGB32);
+    }
+    gst_buffer_unmap(buffer, &map);
+    return image;
+}
+
+} // namespace
+
+Result<QImage> AssetImageGenerator::copyImage(std::chrono::milliseconds time) const
+{
+    const QString scheme = m_url.scheme().toLower();
+    if (!m_url.isValid() || (scheme != QLatin1String("file") && scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return Result<QImage>::error(Error{Code::unsupportedURL, QStringLiteral("Only file, http and https videos can be read")});
+
+    QString startFailure;
+    if (!initialiseGStreamer(&startFailure))
+        return Result<QImage>::error(Error{Code::cannotOpen, startFailure});
+
+    const QDeadlineTimer deadline(timeout);
+    Pipeline pipeline{gst_element_factory_make("playbin", nullptr)};
+    if (!pipeline.element)
+        return Result<QImage>::error(Error{Code::cannotOpen, QStringLiteral("No playback element is installed")});
+
+    // A fixed description; the address goes in as a property, never into text
+    // that GStreamer parses.
+    const char *description = appliesPreferredTrackTransform
+        ? "videoflip video-direction=auto ! videoconvert ! videoscale ! appsink name=frames"
+        : "videoconvert ! videoscale ! appsink name=frames";
+    GError *parseError = nullptr;
+    GstElement *sinkBin = gst_parse_bin_from_description(description, TRUE, &parseError);
+    if (!sinkBin) {
+        const QString text = parseError ? QString::fromUtf8(parseError->message) : QString();
+        if (parseError)
+            g_error_free(parseError);
+        return Result<QImage>::error(Error{Code::cannotOpen, text});
+    }
+    if (parseError)
+        g_error_free(parseError);
+    GstElement *sink = gst_bin_get_by_name(GST_BIN(sinkBin), "frames");
+    GstRef<GstElement> sinkRef(sink);
+    GstCaps *caps = gst_caps_from_string("video/x-raw,format=BGRA,pixel-aspect-ratio=1/1");
+    g_object_set(sink, "caps", caps, "sync", FALSE, "max-buffers", 2u, "drop", FALSE, nullptr);
+    gst_caps_unref(caps);
+
+    const QByteArray uri = m_url.toEncoded();
+    g_object_set(pipeline.element, "uri", uri.constData(), "video-sink", sinkBin, "flags", playVideoOnly, nullptr);
+
+    if (gst_element_set_state(pipeline.element, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
+        // The reason, when there is one, waits on the bus.
+        if (std::optional<Error> error = waitForPreroll(pipeline.element, QDeadlineTimer(0)); error && error->code != Code::timedOut)
+            return Result<QImage>::error(*error);
+        return Result<QImage>::error(Error{Code::cannotOpen, QStringLiteral("The video could not be opened")});
+    }
+    if (std::optional<Error> error = waitForPreroll(pipeline.element, deadline))
+        return Result<QImage>::error(*error);
+
+    gint videoStreams = 0;
+    g_object_get(pipeline.element, "n-video", &videoStreams, nullptr);
+    if (videoStreams == 0)
+        return Result<QImage>::error(Error{Code::noVideoTrack, QStringLiteral("The file holds no video")});
+
+    // Decode forward from the start and keep the last frame shown at or before
+    // `time`. Unlike a seek this needs no byte ranges from a web server, and
+    // for the first seconds of a clip it decodes about as much.
+    const GstClockTime target = GstClockTime(std::chrono::duration_cast<std::chrono::nanoseconds>(time).count());
+    if (gst_element_set_state(pipeline.element, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
+        return Result<QImage>::error(Error{Code::decodingFailed, QStringLiteral("The video could not be decoded")});
+    GstRef<GstBus> bus(gst_element_get_bus(pipeline.element));
+    GstSample *kept = nullptr;
+    std::optional<Error> failure;
+    for (;;) {
+        GstSample *sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink), std::min<GstClockTime>(remaining(deadline), 50 * GST_MSECOND));
+        if (sample) {
+            GstBuffer *buffer = gst_sample_get_buffer(sample);
+            const GstSegment *segment = gst_sample_get_segment(sample);
+            GstClockTime shownAt = buffer ? GST_BUFFER_PTS(buffer) : GST_CLOCK_TIME_NONE;
+            if (segment && GST_CLOCK_TIME_IS_VALID(shownAt))
+                shownAt = gst_segment_to_stream_time(segment, GST_FORMAT_TIME, shownAt);
+            const bool later = GST_CLOCK_TIME_IS_VALID(shownAt) && shownAt > target;
+            if (later && kept) {
+                gst_sample_unref(sample);
+                break;
+            }
+            if (kept)
+                gst_sample_unref(kept);
+            kept = sample;
+            if (later)
+                break;
+            continue;
+        }
+        if (gst_app_sink_is_eos(GST_APP_SINK(sink)))
+            break; // a shorter clip: its last frame
+        if (GstMessage *message = gst_bus_pop_filtered(bus.get(), GST_MESSAGE_ERROR)) {
+            failure = Error{Code::decodingFailed, takeErrorText(message)};
+            gst_message_unref(message);
+            break;
+        }
+        if (deadline.hasExpired()) {
+            failure = Error{Code::timedOut, QStringLiteral("The frame was not decoded in time")};
+            break;
+        }
+    }
+    if (failure || !kept) {
+        if (kept)
+            gst_sample_unref(kept);
+        return Result<QImage>::error(failure.value_or(Error{Code::decodingFailed, QStringLiteral("No frame could be decoded")}));
+    }
+    QImage image = imageFromSample(kept);
+    gst_sample_unref(kept);
+    if (image.isNull())
+        return Result<QImage>::error(Error{Code::decodingFailed, QStringLiteral("The frame could not be converted")});
+
+    if (!maximumSize.isEmpty() && (image.width() > maximumSize.width() || image.height() > maximumSize.height()))
+        image = image.scaled(maximumSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return Result<QImage>::success(std::move(image));
+}
