@@ -1,0 +1,109 @@
+#include "Platform/Core/Snapshot.h"
+
+#include <QString>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+enum class Section { main, extra, footer };
+
+using S = Snapshot<Section, QString>;
+using Ids = QList<QString>;
+
+S twoSections()
+{
+    S s;
+    s.appendSections({Section::main, Section::footer});
+    s.appendItems({"a", "b", "c"}, Section::main);
+    s.appendItems({"z"}); // the last section
+    return s;
+}
+
+} // namespace
+
+TEST(Snapshot, AppendsInsertsAndIndexesInOneRunningOrder)
+{
+    S s = twoSections();
+    EXPECT_EQ(s.itemIdentifiers(), (Ids{"a", "b", "c", "z"}));
+    EXPECT_EQ(s.itemIdentifiers(Section::footer), (Ids{"z"}));
+    EXPECT_EQ(s.numberOfItems(), 4);
+    EXPECT_EQ(s.numberOfItems(Section::main), 3);
+
+    s.insertItems({"x", "y"}, "b");
+    s.insertItemsAfter({"q"}, "z");
+    s.insertSections({Section::extra}, Section::footer);
+    s.appendItems({"e"}, Section::extra);
+    EXPECT_EQ(s.itemIdentifiers(), (Ids{"a", "x", "y", "b", "c", "e", "z", "q"}));
+    EXPECT_EQ(s.sectionIdentifiers(), (QList<Section>{Section::main, Section::extra, Section::footer}));
+
+    EXPECT_EQ(s.indexOfItem("a"), 0);
+    EXPECT_EQ(s.indexOfItem("e"), 5);
+    EXPECT_EQ(s.indexOfItem("q"), 7);
+    EXPECT_EQ(s.indexOfItem("nope"), std::nullopt);
+    EXPECT_EQ(s.indexOfSection(Section::footer), 2);
+    EXPECT_EQ(s.sectionIdentifier("e"), Section::extra);
+
+    // The index follows later changes.
+    s.deleteItems({"a", "x"});
+    EXPECT_EQ(s.indexOfItem("y"), 0);
+    EXPECT_EQ(s.indexOfItem("a"), std::nullopt);
+    EXPECT_EQ(s.numberOfItems(), 6);
+}
+
+TEST(Snapshot, DeletingSectionsAndAllItemsForgetsTheirItems)
+{
+    S s = twoSections();
+    s.reloadItems({"a", "z"});
+    s.deleteSections({Section::main});
+    EXPECT_EQ(s.itemIdentifiers(), (Ids{"z"}));
+    EXPECT_FALSE(s.contains("a"));
+    EXPECT_EQ(s.reloadedItemIdentifiers(), (QSet<QString>{"z"}));
+    // An item of a deleted section can come back.
+    s.appendItems({"a"});
+    EXPECT_EQ(s.indexOfItem("a"), 1);
+
+    s.deleteAllItems();
+    EXPECT_EQ(s.numberOfSections(), 0);
+    EXPECT_EQ(s.numberOfItems(), 0);
+    EXPECT_TRUE(s.reloadedItemIdentifiers().isEmpty());
+}
+
+TEST(Snapshot, MistakesChangeNothing)
+{
+    const S before = twoSections();
+    const struct {
+        const char *what;
+        std::function<void(S &)> change;
+    } cases[] = {
+        {"duplicate item", [](S &s) { s.appendItems({"b"}, Section::footer); }},
+        {"duplicate section", [](S &s) { s.appendSections({Section::main}); }},
+        {"insert before a missing item", [](S &s) { s.insertItems({"n"}, "missing"); }},
+        {"insert after a missing item", [](S &s) { s.insertItemsAfter({"n"}, "missing"); }},
+        {"append to a missing section", [](S &s) { s.appendItems({"n"}, Section::extra); }},
+        {"delete a missing item", [](S &s) { s.deleteItems({"missing"}); }},
+        {"reload a missing item", [](S &s) { s.reloadItems({"missing"}); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        S s = before;
+        c.change(s);
+        EXPECT_EQ(s.itemIdentifiers(), before.itemIdentifiers());
+        EXPECT_EQ(s.sectionIdentifiers(), before.sectionIdentifiers());
+        EXPECT_TRUE(s.reloadedItemIdentifiers().isEmpty());
+    }
+    S empty;
+    empty.appendItems({"a"});
+    EXPECT_EQ(empty.numberOfItems(), 0);
+}
+
+TEST(Snapshot, DuplicatesInsideOneCallAreKeptOnce)
+{
+    S s;
+    s.appendSections({Section::main});
+    s.appendItems({"a", "b", "a"});
+    EXPECT_EQ(s.itemIdentifiers(), (Ids{"a", "b"}));
+    EXPECT_EQ(s.indexOfItem("b"), 1);
+}
