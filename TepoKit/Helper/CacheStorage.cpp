@@ -1,0 +1,79 @@
+#include "TepoKit/Helper/CacheStorage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace {
+
+std::optional<QString> folder(CacheStorage::Directory directory)
+{
+    const QString path = QStandardPaths::writableLocation(
+        directory == CacheStorage::Directory::caches ? QStandardPaths::CacheLocation : QStandardPaths::DocumentsLocation);
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
+} // namespace
+
+std::optional<QString> CacheStorage::path(const QString &fileName, Directory directory)
+{
+    const auto dir = folder(directory);
+    if (!dir)
+        return std::nullopt;
+    return *dir + QLatin1Char('/') + fileName;
+}
+
+void CacheStorage::storeJSON(const QJsonValue &json, Directory directory, const QString &fileName)
+{
+    QByteArray data;
+    if (json.isObject())
+        data = QJsonDocument(json.toObject()).toJson(QJsonDocument::Compact);
+    else if (json.isArray())
+        data = QJsonDocument(json.toArray()).toJson(QJsonDocument::Compact);
+    else
+        return;
+    const auto filePath = path(fileName, directory);
+    if (!filePath || !QDir().mkpath(QFileInfo(*filePath).absolutePath()))
+        return;
+    QSaveFile file(*filePath);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    if (file.write(data) != data.size()) {
+        file.cancelWriting();
+        return;
+    }
+    file.commit();
+}
+
+std::optional<QJsonValue> CacheStorage::retrieveJSON(const QString &fileName, Directory directory)
+{
+    const auto filePath = path(fileName, directory);
+    if (!filePath)
+        return std::nullopt;
+    QFile file(*filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray data = file.readAll();
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
+    if (error.error != QJsonParseError::NoError)
+        return std::nullopt;
+    if (document.isObject())
+        return QJsonValue(document.object());
+    if (document.isArray())
+        return QJsonValue(document.array());
+    return std::nullopt;
+}
+
+void CacheStorage::remove(const QString &fileName, Directory directory)
+{
+    if (const auto filePath = path(fileName, directory))
+        QFile::remove(*filePath);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+// Typed reads of JSON values, shared by the records that the service's answers
+// and the cache files are made of. A value counts only when it has the expected
+// JSON type: null, a missing key and any other type read as none.
+class JSONReader {
+public:
+    static std::optional<QString> text(const QJsonObject &object, QLatin1String key);
+    // A text that forms a URL (see url(const QString &)).
+    static std::optional<QUrl> url(const QJsonObject &object, QLatin1String key);
+    // A number with an integral value that fits 64 bits.
+    static std::optional<qint64> integer(const QJsonObject &object, QLatin1String key);
+    static std::optional<bool> boolean(const QJsonObject &object, QLatin1String key);
+    static std::optional<QJsonObject> dictionary(const QJsonObject &object, QLatin1String key);
+    static std::optional<QJsonArray> array(const QJsonObject &object, QLatin1String key);
+
+    // A URL from text, or none when the text is empty or holds what a URL may
+    // not (a space, a stray "%", ...). Relative references are accepted.
+    static std::optional<QUrl> url(const QString &text);
+
+    // Points in time in the cache files are seconds since 2001-01-01 00:00:00 UTC.
+    static double referenceSeconds(const QDateTime &date);
+    static std::optional<QDateTime> dateFromReferenceSeconds(const QJsonValue &value);
+
+    // The internet date-time form "2025-06-14T17:52:00+00:00" (or "...Z"),
+    // without fractional seconds; anything else is none.
+    static std::optional<QDateTime> internetDateTime(const QString &text);
+};
