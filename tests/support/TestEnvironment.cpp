@@ -3,10 +3,16 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "Platform/Core/Keychain.h"
+
 namespace TestEnvironment {
 
 void isolateUserFolders()
 {
+    // A test program started by a test as its second program keeps the
+    // folders it was given.
+    if (qEnvironmentVariableIsSet("TEPO_TEST_KEEP_FOLDERS"))
+        return;
     static QTemporaryDir home(QDir::tempPath() + QStringLiteral("/tepo-test-XXXXXX"));
     const QByteArray root = home.path().toUtf8();
     qputenv("XDG_CONFIG_HOME", root + "/config");
@@ -16,6 +22,15 @@ void isolateUserFolders()
     QDir().mkpath(home.path() + QStringLiteral("/runtime"));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+void isolateKeychain()
+{
+    // Only programs run inside their own Secret Service session (the
+    // NEEDS_SECRET_SERVICE folders) reach a real keyring; the rest never
+    // touch the keyring of the person running the tests.
+    if (!qEnvironmentVariableIsSet("TEPO_TEST_SECRET_SERVICE"))
+        Keychain::setDefaultStore(Keychain::makeInMemoryStore());
 }
 
 QString sharedDir()

@@ -9,5 +9,5 @@ mkdir -p "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 dbus-run-session -- sh -c '
   printf "tepo-test-keyring" | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1
-  "$@"
+  TEPO_TEST_SECRET_SERVICE=1 "$@"
 ' sh "$@"

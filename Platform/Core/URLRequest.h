@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <optional>
+#include <utility>
+
+// A description of one HTTP request: address, method, headers, optional body,
+// cache policy and timeout. A plain value; nothing is sent until a session
+// task runs it.
+class URLRequest {
+public:
+    enum class CachePolicy { useProtocolCachePolicy, reloadIgnoringLocalCacheData, returnCacheDataElseLoad, returnCacheDataDontLoad };
+    static constexpr std::chrono::milliseconds defaultTimeoutInterval{60000};
+
+    URLRequest() = default;
+    explicit URLRequest(QUrl url, CachePolicy cachePolicy = CachePolicy::useProtocolCachePolicy,
+                        std::chrono::milliseconds timeoutInterval = defaultTimeoutInterval);
+
+    QUrl url;
+    QString httpMethod = QStringLiteral("GET");
+    std::optional<QByteArray> httpBody;
+    CachePolicy cachePolicy = CachePolicy::useProtocolCachePolicy;
+    // The longest wait for the next bytes of the answer.
+    std::chrono::milliseconds timeoutInterval = defaultTimeoutInterval;
+
+    // Header fields match case-insensitively; each name appears at most once.
+    std::optional<QString> value(const QString &headerField) const;
+    // Replaces the field; none removes it.
+    void setValue(const std::optional<QString> &value, const QString &headerField);
+    const QList<std::pair<QString, QString>> &allHTTPHeaderFields() const { return m_headers; }
+
+private:
+    QList<std::pair<QString, QString>> m_headers;
+};

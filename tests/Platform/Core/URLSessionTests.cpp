@@ -1,0 +1,205 @@
+#include "Platform/Core/DispatchQueue.h"
+#include "Platform/Core/URLSession.h"
+#include "Platform/Core/URLSessionDataTask.h"
+
+#include "tests/support/EventLoop.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/ServiceStandIn.h"
+
+#include <QJsonObject>
+#include <QMutex>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Received {
+    QMutex mutex;
+    bool done = false;
+    bool onMainThread = true;
+    std::optional<QByteArray> data;
+    std::optional<HTTPURLResponse> response;
+    std::optional<URLError> error;
+
+    URLSession::CompletionHandler handler()
+    {
+        return [this](std::optional<QByteArray> d, std::optional<HTTPURLResponse> r, std::optional<URLError> e) {
+            QMutexLocker lock(&mutex);
+            onMainThread = DispatchQueue::isMainThread();
+            data = std::move(d);
+            response = std::move(r);
+            error = std::move(e);
+            done = true;
+        };
+    }
+    bool wait(int ms = 10000)
+    {
+        return runUntil([this] {
+            QMutexLocker lock(&mutex);
+            return done;
+        }, ms);
+    }
+};
+
+class URLSessionTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { service = new ServiceStandIn; }
+    static void TearDownTestSuite()
+    {
+        delete service;
+        service = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(service->isRunning());
+        service->reset();
+    }
+    static ServiceStandIn *service;
+};
+ServiceStandIn *URLSessionTest::service = nullptr;
+
+} // namespace
+
+TEST(URLSessionRequest, WireFormCarriesTimeoutHeadersAndRedirectPolicy)
+{
+    URLRequest plain(QUrl(QStringLiteral("https://pond.example/posts/discover")));
+    EXPECT_EQ(plain.timeoutInterval, 60s);
+    QNetworkRequest wire = URLSession::networkRequest(plain);
+    EXPECT_EQ(wire.transferTimeout(), 60000);
+    EXPECT_EQ(wire.attribute(QNetworkRequest::RedirectPolicyAttribute).toInt(), int(QNetworkRequest::NoLessSafeRedirectPolicy));
+    EXPECT_EQ(wire.attribute(QNetworkRequest::CacheLoadControlAttribute).toInt(), int(QNetworkRequest::PreferNetwork));
+
+    URLRequest signed_ = plain;
+    signed_.setValue(QStringLiteral("T1"), QStringLiteral("authorization"));
+    signed_.setValue(QStringLiteral("Bearer T2"), QStringLiteral("Authorization")); // replaces, whatever the case
+    signed_.timeoutInterval = 1500ms;
+    EXPECT_EQ(signed_.allHTTPHeaderFields().size(), 1);
+    wire = URLSession::networkRequest(signed_);
+    EXPECT_EQ(wire.rawHeader("Authorization"), "Bearer T2");
+    EXPECT_EQ(wire.transferTimeout(), 1500);
+    EXPECT_EQ(wire.attribute(QNetworkRequest::RedirectPolicyAttribute).toInt(), int(QNetworkRequest::SameOriginRedirectPolicy));
+    signed_.setValue(std::nullopt, QStringLiteral("AUTHORIZATION"));
+    EXPECT_TRUE(signed_.allHTTPHeaderFields().isEmpty());
+}
+
+TEST_F(URLSessionTest, AnErrorStatusIsAnAnswerWithItsBody)
+{
+    service->control(QStringLiteral("fail"), QUrlQuery{{"path", "/posts/all"}, {"status", "401"}, {"body", "{\"x\":1}"}});
+    Received received;
+    URLRequest request(service->url(QStringLiteral("/posts/all")));
+    request.setValue(QStringLiteral("T1"), QStringLiteral("Authorization"));
+    URLSession::shared().dataTask(request, received.handler())->resume();
+    ASSERT_TRUE(received.wait());
+    EXPECT_FALSE(received.onMainThread);
+    EXPECT_FALSE(received.error.has_value());
+    ASSERT_TRUE(received.response.has_value());
+    EXPECT_EQ(received.response->statusCode(), 401);
+    EXPECT_TRUE(received.response->value(QStringLiteral("content-type")).value_or(QString()).startsWith(QStringLiteral("application/json")));
+    EXPECT_EQ(received.data, QByteArray("{\"x\":1}"));
+}
+
+TEST_F(URLSessionTest, SendsMethodBodyAndHeadersAsGiven)
+{
+    Received received;
+    URLRequest request(service->url(QStringLiteral("/posts/reply?id=5218666&text=hi")));
+    request.httpMethod = QStringLiteral("POST");
+    request.httpBody = QByteArray("a=1&b=2");
+    request.setValue(QStringLiteral("application/x-www-form-urlencoded"), QStringLiteral("Content-Type"));
+    request.setValue(QStringLiteral("T1"), QStringLiteral("Authorization"));
+    URLSession::shared().dataTask(request, received.handler())->resume();
+    ASSERT_TRUE(received.wait());
+    const QJsonArray log = service->requests(QStringLiteral("/posts/reply"));
+    ASSERT_EQ(log.size(), 1);
+    const QJsonObject entry = log.at(0).toObject();
+    EXPECT_EQ(entry.value("method").toString(), QStringLiteral("POST"));
+    EXPECT_EQ(entry.value("body").toString(), QStringLiteral("a=1&b=2"));
+    EXPECT_EQ(entry.value("headers").toObject().value("Authorization").toString(), QStringLiteral("T1"));
+    EXPECT_EQ(received.response->statusCode(), 200);
+}
+
+TEST_F(URLSessionTest, TransportFailuresReportNoBody)
+{
+    struct Case {
+        const char *name;
+        std::function<URLRequest()> request;
+        std::function<void(const std::shared_ptr<URLSessionDataTask> &)> afterResume;
+        URLError::Code code;
+    };
+    const Case cases[] = {
+        {"timed out",
+         [] {
+             service->control(QStringLiteral("delay"), QUrlQuery{{"path", "/posts/discover"}, {"ms", "3000"}});
+             URLRequest request(service->url(QStringLiteral("/posts/discover")));
+             request.timeoutInterval = 300ms;
+             return request;
+         },
+         {}, URLError::Code::timedOut},
+        {"cancelled",
+         [] {
+             service->control(QStringLiteral("delay"), QUrlQuery{{"path", "/posts/discover"}, {"ms", "3000"}});
+             return URLRequest(service->url(QStringLiteral("/posts/discover")));
+         },
+         [](const std::shared_ptr<URLSessionDataTask> &task) {
+             // From another thread, while the request is under way.
+             DispatchQueue::global().asyncAfter(100ms, [task] { task->cancel(); });
+         },
+         URLError::Code::cancelled},
+        {"connection dropped",
+         [] {
+             // Every time: Qt sends a request again once when a kept-alive
+             // connection closes before any answer.
+             service->control(QStringLiteral("drop"), QUrlQuery{{"path", "/posts/discover"}, {"count", "0"}});
+             return URLRequest(service->url(QStringLiteral("/posts/discover")));
+         },
+         {}, URLError::Code::networkConnectionLost},
+        {"nobody listening",
+         [] {
+             // A port that was free a moment ago.
+             ServiceStandIn gone;
+             return URLRequest(gone.url(QStringLiteral("/posts/discover")));
+         },
+         {}, URLError::Code::cannotConnectToHost},
+        {"not http", [] { return URLRequest(QUrl(QStringLiteral("file:///etc/hostname"))); }, {}, URLError::Code::unsupportedURL},
+        {"no address", [] { return URLRequest(); }, {}, URLError::Code::unsupportedURL},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        service->reset();
+        Received received;
+        auto task = URLSession::shared().dataTask(c.request(), received.handler());
+        task->resume();
+        if (c.afterResume)
+            c.afterResume(task);
+        ASSERT_TRUE(received.wait(2500));
+        EXPECT_FALSE(received.onMainThread);
+        ASSERT_TRUE(received.error.has_value());
+        EXPECT_EQ(int(received.error->code), int(c.code));
+        EXPECT_FALSE(received.data.has_value());
+    }
+}
+
+TEST_F(URLSessionTest, CancelBeforeResumeSendsNothing)
+{
+    Received received;
+    auto task = URLSession::shared().dataTask(URLRequest(service->url(QStringLiteral("/posts/discover"))), received.handler());
+    task->cancel();
+    task->resume();
+    ASSERT_TRUE(received.wait());
+    ASSERT_TRUE(received.error.has_value());
+    EXPECT_EQ(received.error->code, URLError::Code::cancelled);
+    EXPECT_TRUE(service->requests().isEmpty());
+}
+
+TEST_F(URLSessionTest, ResumedFromAPoolThreadRunsOnTheSharedManager)
+{
+    Received received;
+    DispatchQueue::global().async([&] {
+        URLSession::shared().dataTask(URLRequest(service->url(QStringLiteral("/posts/discover"))), received.handler())->resume();
+    });
+    ASSERT_TRUE(received.wait());
+    EXPECT_FALSE(received.error.has_value());
+    EXPECT_EQ(received.response->statusCode(), 200);
+    EXPECT_TRUE(received.data->startsWith("{"));
+}
