@@ -1,0 +1,118 @@
+#include "TepoKit/Network/XMLRPC.h"
+
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace {
+
+bool isAllowed(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+        || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+void writeText(QXmlStreamWriter &writer, const QString &text)
+{
+    const QString clean = XMLRPC::removingForbiddenCharacters(text);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < clean.size(); ++i) {
+        if (clean.at(i) != u'\r')
+            continue;
+        writer.writeCharacters(clean.mid(start, i - start));
+        writer.writeEntityReference(QStringLiteral("#13"));
+        start = i + 1;
+    }
+    writer.writeCharacters(clean.mid(start));
+}
+
+void writeString(QXmlStreamWriter &writer, const QString &text)
+{
+    writer.writeStartElement(QStringLiteral("string"));
+    writeText(writer, text);
+    writer.writeEndElement();
+}
+
+void writeValue(QXmlStreamWriter &writer, const XMLRPC::Value &value)
+{
+    writer.writeStartElement(QStringLiteral("value"));
+    if (const int *number = std::get_if<int>(&value)) {
+        writer.writeTextElement(QStringLiteral("int"), QString::number(*number));
+    } else if (const QString *text = std::get_if<QString>(&value)) {
+        writeString(writer, *text);
+    } else {
+        writer.writeStartElement(QStringLiteral("struct"));
+        for (const auto &[name, member] : std::get<XMLRPC::Struct>(value)) {
+            writer.writeStartElement(QStringLiteral("member"));
+            writer.writeStartElement(QStringLiteral("name"));
+            writeText(writer, name);
+            writer.writeEndElement();
+            writer.writeStartElement(QStringLiteral("value"));
+            writeString(writer, member);
+            writer.writeEndElement();
+            writer.writeEndElement();
+        }
+        writer.writeEndElement();
+    }
+    writer.writeEndElement();
+}
+
+} // namespace
+
+QString XMLRPC::removingForbiddenCharacters(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            result.append(c);
+            result.append(text.at(++i));
+        } else if (!c.isSurrogate() && isAllowed(c.unicode())) {
+            result.append(c);
+        }
+    }
+    return result;
+}
+
+std::optional<QByteArray> XMLRPC::encodeMethodCall(const QString &methodName, const QList<Value> &parameters)
+{
+    QByteArray body;
+    QXmlStreamWriter writer(&body);
+    writer.writeStartDocument();
+    writer.writeStartElement(QStringLiteral("methodCall"));
+    writer.writeStartElement(QStringLiteral("methodName"));
+    writeText(writer, methodName);
+    writer.writeEndElement();
+    writer.writeStartElement(QStringLiteral("params"));
+    for (const Value &parameter : parameters) {
+        writer.writeStartElement(QStringLiteral("param"));
+        writeValue(writer, parameter);
+        writer.writeEndElement();
+    }
+    writer.writeEndElement();
+    writer.writeEndElement();
+    writer.writeEndDocument();
+    if (writer.hasError())
+        return std::nullopt;
+    return body;
+}
+
+bool XMLRPC::isFault(const QByteArray &answer)
+{
+    QXmlStreamReader reader(answer);
+    int depth = 0;
+    bool inResponse = false;
+    while (!reader.atEnd() && !reader.hasError()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            ++depth;
+            if (depth == 1)
+                inResponse = reader.name() == QLatin1String("methodResponse");
+            else if (depth == 2 && inResponse && reader.name() == QLatin1String("fault"))
+                return true;
+        } else if (reader.isEndElement()) {
+            --depth;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <utility>
+#include <variant>
+
+// XML-RPC method calls and the one thing read from their answers: whether the
+// server answered with a fault.
+class XMLRPC {
+public:
+    // A struct: members by name, written in this order.
+    using Struct = QList<std::pair<QString, QString>>;
+    using Value = std::variant<int, QString, Struct>;
+
+    // The body of a method call, UTF-8. Characters that XML 1.0 cannot carry
+    // (most control characters, lone surrogates, U+FFFE and U+FFFF) are dropped
+    // from every text first; a carriage return is kept as a character reference
+    // so a reader does not fold it into a line feed. None when the writer fails.
+    static std::optional<QByteArray> encodeMethodCall(const QString &methodName, const QList<Value> &parameters);
+
+    // True when the answer is a <methodResponse> holding a <fault>.
+    static bool isFault(const QByteArray &answer);
+
+    // The text without the characters XML 1.0 forbids.
+    static QString removingForbiddenCharacters(const QString &text);
+};
