@@ -33,7 +33,6 @@ Outcome run(const QString &role, const QStringList &arguments, QProcessEnvironme
     environment.insert(QStringLiteral("TEPO_TEST_KEEP_FOLDERS"), QStringLiteral("1"));
     QProcess process;
     process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(QCoreApplication::applicationFilePath(), {});
     Outcome outcome;
     if (!process.waitForStarted(10000))
@@ -43,7 +42,8 @@ Outcome run(const QString &role, const QStringList &arguments, QProcessEnvironme
         process.kill();
         process.waitForFinished(2000);
     }
-    outcome.output = process.readAll();
+    outcome.output = process.readAllStandardOutput();
+    outcome.errors = process.readAllStandardError();
     outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return outcome;
 }

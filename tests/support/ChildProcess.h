@@ -23,7 +23,8 @@ struct Role {
 struct Outcome {
     int exitCode = -1;
     bool finished = false;
-    QByteArray output; // stdout and stderr together
+    QByteArray output;
+    QByteArray errors;
 };
 
 // Runs this program in `role` with `arguments` and waits for it. The child
@@ -39,4 +40,4 @@ std::optional<int> runIfChild();
 #define TEPO_CHILD_ROLE_CONCAT2(a, b) a##b
 #define TEPO_CHILD_ROLE_CONCAT(a, b) TEPO_CHILD_ROLE_CONCAT2(a, b)
 // TEPO_CHILD_ROLE("name", [](const QStringList &arguments) { ...; return 0; });
-#define TEPO_CHILD_ROLE(name, body) static const ChildProcess::Role TEPO_CHILD_ROLE_CONCAT(childRole_, __LINE__)(name, body)
+#define TEPO_CHILD_ROLE(name, ...) static const ChildProcess::Role TEPO_CHILD_ROLE_CONCAT(childRole_, __LINE__)(name, __VA_ARGS__)

@@ -130,6 +130,19 @@ TEST_F(UserSettingsTest, FailedMoveKeepsTheTokenAndIsTriedAgain)
     EXPECT_EQ(keychain().get(QStringLiteral("token")), QStringLiteral("legacy"));
 }
 
+TEST_F(UserSettingsTest, RefusedKeychainWritesStoreNothingInTheDefaults)
+{
+    store->refuseWrites = true;
+    settings->save(LoginInformation{QStringLiteral("secret-token"), QStringLiteral("mara"), QStringLiteral("mara.pond.example")});
+    settings->setMicropubInfo(UserSettings::MicropubInfo{QStringLiteral("https://mp.example"), QStringLiteral("secret-mp")});
+    settings->setWordpressInfo(UserSettings::WordpressInfo{QStringLiteral("https://blog.example"), QStringLiteral("ines"), QStringLiteral("secret-pw")});
+    EXPECT_EQ(settings->token(), QString());
+    EXPECT_FALSE(settings->loggedIn());
+    EXPECT_FALSE(keychain().lastError().isEmpty());
+    EXPECT_TRUE(defaultsFile().contains("mara"));
+    EXPECT_FALSE(defaultsFile().contains("secret"));
+}
+
 TEST_F(UserSettingsTest, LeftoverTokenInTheDefaultsIsRemoved)
 {
     // Empty: reads as signed out.
