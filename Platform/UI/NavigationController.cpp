@@ -1,0 +1,232 @@
+#include "Platform/UI/NavigationController.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+NavigationController::NavigationController(ViewController *rootViewController, QObject *parent)
+    : ViewController(parent)
+{
+    if (rootViewController) {
+        addChildViewController(rootViewController);
+        m_stack.append(rootViewController);
+    }
+}
+
+QList<ViewController *> NavigationController::viewControllers() const
+{
+    QList<ViewController *> screens;
+    for (const auto &screen : m_stack) {
+        if (screen)
+            screens.append(screen);
+    }
+    return screens;
+}
+
+ViewController *NavigationController::topViewController() const
+{
+    const auto screens = viewControllers();
+    return screens.isEmpty() ? nullptr : screens.last();
+}
+
+QList<ViewController *> NavigationController::childrenForAppearance() const
+{
+    ViewController *top = topViewController();
+    return top ? QList<ViewController *>{top} : QList<ViewController *>{};
+}
+
+void NavigationController::loadView()
+{
+    auto *root = new QWidget;
+    auto *layout = new QVBoxLayout(root);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_bar = new QWidget(root);
+    m_bar->setObjectName(QStringLiteral("navigationBar"));
+    m_barLayout = new QHBoxLayout(m_bar);
+    m_barLayout->setContentsMargins(8, 4, 8, 4);
+    m_content = new QStackedWidget(root);
+    layout->addWidget(m_bar);
+    layout->addWidget(m_content, 1);
+    m_bar->setVisible(!m_barHidden);
+    setView(root);
+    if (ViewController *top = topViewController())
+        m_content->setCurrentIndex(m_content->addWidget(top->view()));
+    rebuildBar();
+}
+
+QWidget *NavigationController::navigationBar()
+{
+    view();
+    return m_bar;
+}
+
+void NavigationController::setNavigationBarHidden(bool hidden, bool animated)
+{
+    Q_UNUSED(animated);
+    m_barHidden = hidden;
+    if (m_bar)
+        m_bar->setVisible(!hidden);
+}
+
+void NavigationController::pushViewController(ViewController *screen, bool animated)
+{
+    if (!screen || viewControllers().contains(screen))
+        return;
+    ViewController *oldTop = topViewController();
+    addChildViewController(screen);
+    m_stack.append(screen);
+    showTop(oldTop, animated);
+}
+
+bool NavigationController::popViewController(bool animated)
+{
+    const auto screens = viewControllers();
+    if (screens.size() < 2)
+        return false;
+    popToViewController(screens.at(screens.size() - 2), animated);
+    return true;
+}
+
+void NavigationController::popToRootViewController(bool animated)
+{
+    const auto screens = viewControllers();
+    if (!screens.isEmpty())
+        popToViewController(screens.first(), animated);
+}
+
+void NavigationController::popToViewController(ViewController *screen, bool animated)
+{
+    const auto screens = viewControllers();
+    const qsizetype at = screens.indexOf(screen);
+    if (at < 0 || at == screens.size() - 1)
+        return;
+    ViewController *oldTop = screens.last();
+    m_stack = {};
+    for (qsizetype i = 0; i <= at; ++i)
+        m_stack.append(screens.at(i));
+    showTop(oldTop, animated);
+    forget(screens.mid(at + 1));
+}
+
+void NavigationController::setViewControllers(const QList<ViewController *> &screens, bool animated)
+{
+    const auto old = viewControllers();
+    ViewController *oldTop = topViewController();
+    m_stack = {};
+    for (ViewController *screen : screens) {
+        if (!screen || viewControllers().contains(screen))
+            continue;
+        addChildViewController(screen);
+        m_stack.append(screen);
+    }
+    showTop(oldTop, animated);
+    QList<ViewController *> leftOut;
+    for (ViewController *screen : old) {
+        if (!screens.contains(screen))
+            leftOut.append(screen);
+    }
+    forget(leftOut);
+}
+
+void NavigationController::forget(const QList<ViewController *> &screens)
+{
+    for (ViewController *screen : screens) {
+        if (QWidget *view = screen->viewIfLoaded()) {
+            if (m_content)
+                m_content->removeWidget(view);
+            view->hide();
+        }
+        screen->removeFromParentViewController();
+        screen->deleteLater();
+    }
+}
+
+void NavigationController::showTop(ViewController *oldTop, bool animated)
+{
+    ViewController *newTop = topViewController();
+    if (oldTop != newTop) {
+        const bool onScreen = isAppeared();
+        if (newTop && (onScreen || m_content))
+            newTop->loadViewIfNeeded();
+        if (onScreen && oldTop)
+            oldTop->beginAppearanceTransition(false, animated);
+        if (onScreen && newTop)
+            newTop->beginAppearanceTransition(true, animated);
+        if (m_content && newTop) {
+            QWidget *view = newTop->view();
+            if (m_content->indexOf(view) < 0)
+                m_content->addWidget(view);
+            m_content->setCurrentWidget(view);
+        }
+        if (onScreen && oldTop)
+            oldTop->endAppearanceTransition();
+        if (onScreen && newTop)
+            newTop->endAppearanceTransition();
+    }
+    rebuildBar();
+    Q_EMIT stackChanged();
+}
+
+void NavigationController::rebuildBar()
+{
+    disconnect(m_itemConnection);
+    ViewController *top = topViewController();
+    if (top)
+        m_itemConnection = connect(top->navigationItem(), &NavigationItem::changed, this, &NavigationController::rebuildBar);
+    if (!m_barLayout)
+        return;
+    // The title view belongs to the screen: take it out before clearing.
+    while (QLayoutItem *entry = m_barLayout->takeAt(0)) {
+        if (QWidget *widget = entry->widget()) {
+            if (widget->property("tepoOwnedByBar").toBool())
+                widget->deleteLater();
+            else
+                widget->hide();
+            widget->setParent(nullptr);
+        }
+        delete entry;
+    }
+    if (!top)
+        return;
+    const NavigationItem *item = top->navigationItem();
+    auto addOwned = [this](QWidget *widget) {
+        widget->setProperty("tepoOwnedByBar", true);
+        m_barLayout->addWidget(widget);
+    };
+    const auto screens = viewControllers();
+    if (screens.size() > 1 && !item->hidesBackButton()) {
+        auto *back = new QToolButton;
+        back->setObjectName(QStringLiteral("backButton"));
+        const QString below = screens.at(screens.size() - 2)->title();
+        back->setText(below.isEmpty() ? tr("Back") : QString(below).replace(QLatin1Char('&'), QLatin1String("&&")));
+        connect(back, &QToolButton::clicked, this, [this] { popViewController(true); });
+        addOwned(back);
+    }
+    auto addItems = [&](const QList<BarButtonItem *> &items) {
+        for (BarButtonItem *barItem : items) {
+            auto *button = new QToolButton;
+            button->setDefaultAction(barItem->action());
+            addOwned(button);
+        }
+    };
+    addItems(item->leftBarButtonItems());
+    m_barLayout->addStretch(1);
+    if (QWidget *titleView = item->titleView()) {
+        m_barLayout->addWidget(titleView);
+        titleView->show();
+    } else {
+        auto *title = new QLabel;
+        title->setObjectName(QStringLiteral("titleLabel"));
+        title->setTextFormat(Qt::PlainText);
+        title->setText(item->title());
+        QFont font = title->font();
+        font.setBold(true);
+        title->setFont(font);
+        addOwned(title);
+    }
+    m_barLayout->addStretch(1);
+    addItems(item->rightBarButtonItems());
+}

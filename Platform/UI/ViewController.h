@@ -1,0 +1,112 @@
+#pragma once
+
+#include "Platform/UI/NavigationItem.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class NavigationController;
+
+// One screen: a QObject that owns its root widget and builds it lazily.
+//
+// The view is built on the first call of view(), not in the constructor, so
+// a subclass's loadView() and viewDidLoad() run (a base constructor would
+// only ever reach the base versions). Build the widget tree in loadView()
+// (the default makes an empty QWidget) or add to it in viewDidLoad().
+//
+// Ownership: child screens and presented screens are QObject children of
+// their parent or presenter and go with it; the view widget belongs to its
+// screen, even while it sits inside a container's widgets, and is deleted
+// with it.
+//
+// The appearance calls come from whoever puts the view on screen: a Window
+// for its root screen, a NavigationController for the screen on top, and
+// present()/dismiss() for a presented screen. Each call comes once per
+// transition: viewWillAppear, then viewDidAppear; viewWillDisappear, then
+// viewDidDisappear. A plain screen passes them on to its children; a
+// container that shows only some children (NavigationController) passes
+// them to those only.
+class ViewController : public QObject {
+    Q_OBJECT
+public:
+    explicit ViewController(QObject *parent = nullptr);
+    ~ViewController() override;
+
+    // The root widget, built (loadView, viewDidLoad) on first access.
+    QWidget *view();
+    QWidget *viewIfLoaded() const { return m_view; }
+    bool isViewLoaded() const { return m_view != nullptr; }
+    void loadViewIfNeeded() { view(); }
+
+    // Setting the title sets the navigation item's title too.
+    QString title() const { return m_title; }
+    void setTitle(const QString &title);
+    NavigationItem *navigationItem() const { return m_navigationItem; }
+
+    // Containment. addChildViewController() takes ownership;
+    // removeFromParentViewController() hands it back to the caller.
+    ViewController *parentViewController() const { return m_parent; }
+    QList<ViewController *> childViewControllers() const;
+    void addChildViewController(ViewController *child);
+    void removeFromParentViewController();
+    // The nearest navigation controller above this screen, or null.
+    NavigationController *navigationController() const;
+
+    // Shows `screen` over this screen's window, covering it, and takes
+    // ownership: the presented screen is deleted after it is dismissed.
+    // A screen that already presents one passes the new one on to it, so
+    // presentations stack. The completion runs once the screen is shown.
+    void present(ViewController *screen, bool animated = true, std::function<void()> completion = {});
+    // On a presenting screen: dismisses what it presents (and anything
+    // stacked above). On a presented screen: dismisses itself.
+    void dismiss(bool animated = true, std::function<void()> completion = {});
+    ViewController *presentedViewController() const { return m_presented; }
+    ViewController *presentingViewController() const { return m_presenting; }
+
+    // For containers: bracket a transition with these, and the matching
+    // viewWill.../viewDid... calls follow. A transition to the state the
+    // screen is already in (or going to) is ignored.
+    void beginAppearanceTransition(bool appearing, bool animated);
+    void endAppearanceTransition();
+    bool isAppeared() const { return m_appearance == Appearance::appeared; }
+
+Q_SIGNALS:
+    void viewLoaded();
+
+protected:
+    // Builds the root widget; call setView() with it. The default makes an
+    // empty QWidget.
+    virtual void loadView();
+    void setView(QWidget *view);
+
+    virtual void viewDidLoad() {}
+    virtual void viewWillAppear(bool animated) { Q_UNUSED(animated); }
+    virtual void viewDidAppear(bool animated) { Q_UNUSED(animated); }
+    virtual void viewWillDisappear(bool animated) { Q_UNUSED(animated); }
+    virtual void viewDidDisappear(bool animated) { Q_UNUSED(animated); }
+
+    // The children that take part in this screen's appearance transitions.
+    virtual QList<ViewController *> childrenForAppearance() const { return childViewControllers(); }
+
+private:
+    enum class Appearance { disappeared, appearing, appeared, disappearing };
+
+    void dismissPresented(bool animated, const std::function<void()> &completion);
+
+    QPointer<QWidget> m_view;
+    QString m_title;
+    NavigationItem *m_navigationItem;
+    QPointer<ViewController> m_parent;
+    QList<QPointer<ViewController>> m_children;
+    QPointer<ViewController> m_presented;
+    QPointer<ViewController> m_presenting;
+    QPointer<QWidget> m_presentationLayer;
+    Appearance m_appearance = Appearance::disappeared;
+    bool m_appearanceAnimated = false;
+    bool m_loading = false;
+};

@@ -1,0 +1,55 @@
+#include "Platform/UI/Window.h"
+
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+Window::Window(QWidget *parent) : QWidget(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+Window::~Window()
+{
+    delete m_root;
+}
+
+void Window::setRootViewController(ViewController *root)
+{
+    if (root == m_root)
+        return;
+    if (m_root) {
+        if (isVisible()) {
+            m_root->beginAppearanceTransition(false, false);
+            m_root->endAppearanceTransition();
+        }
+        delete m_root;
+    }
+    m_root = root;
+    if (!root)
+        return;
+    layout()->addWidget(root->view());
+    if (isVisible()) {
+        root->beginAppearanceTransition(true, false);
+        root->view()->show();
+        root->endAppearanceTransition();
+    }
+}
+
+void Window::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_root && !event->spontaneous()) {
+        m_root->beginAppearanceTransition(true, false);
+        m_root->endAppearanceTransition();
+    }
+}
+
+void Window::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (m_root && !event->spontaneous()) {
+        m_root->beginAppearanceTransition(false, false);
+        m_root->endAppearanceTransition();
+    }
+}

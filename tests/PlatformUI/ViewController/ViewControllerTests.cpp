@@ -1,0 +1,175 @@
+#include "Platform/UI/NavigationController.h"
+#include "Platform/UI/ViewController.h"
+#include "Platform/UI/Window.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+// Readable failure messages for the call logs.
+static void PrintTo(const QStringList &list, std::ostream *os)
+{
+    *os << list.join(", ").toStdString();
+}
+
+namespace {
+
+// Writes every lifecycle call into a shared log as "<name>.<call>".
+class LoggingScreen : public ViewController {
+public:
+    LoggingScreen(QString name, QStringList *log) : m_name(std::move(name)), m_log(log) { setTitle(m_name); }
+    QLabel *label = nullptr;
+
+protected:
+    void loadView() override
+    {
+        note("loadView");
+        label = new QLabel(m_name);
+        setView(label);
+    }
+    void viewDidLoad() override { note("viewDidLoad"); }
+    void viewWillAppear(bool) override { note("willAppear"); }
+    void viewDidAppear(bool) override { note("didAppear"); }
+    void viewWillDisappear(bool) override { note("willDisappear"); }
+    void viewDidDisappear(bool) override { note("didDisappear"); }
+
+private:
+    void note(const char *call) { m_log->append(m_name + QLatin1Char('.') + QLatin1String(call)); }
+    QString m_name;
+    QStringList *m_log;
+};
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+TEST(ViewController, BuildsItsViewOnceOnFirstAccessWithTheSubclassesOverrides)
+{
+    QStringList log;
+    LoggingScreen screen("a", &log);
+    EXPECT_FALSE(screen.isViewLoaded());
+    EXPECT_TRUE(log.isEmpty());
+    QWidget *view = screen.view();
+    EXPECT_EQ(view, screen.label);
+    EXPECT_EQ(screen.view(), view);
+    EXPECT_EQ(log, (QStringList{"a.loadView", "a.viewDidLoad"}));
+    EXPECT_EQ(screen.navigationItem()->title(), "a");
+}
+
+TEST(ViewController, WindowShowsItsRootAndReportsAppearance)
+{
+    QStringList log;
+    Window window;
+    auto *root = new LoggingScreen("root", &log);
+    window.setRootViewController(root);
+    window.resize(300, 200);
+    window.show();
+    window.hide();
+    EXPECT_EQ(log, (QStringList{"root.loadView", "root.viewDidLoad", "root.willAppear", "root.didAppear",
+                                "root.willDisappear", "root.didDisappear"}));
+}
+
+TEST(NavigationController, PushAndPopMoveAppearanceAndTheBar)
+{
+    QStringList log;
+    Window window;
+    auto *navigation = new NavigationController(new LoggingScreen("first", &log));
+    window.setRootViewController(navigation);
+    window.resize(400, 300);
+    window.show();
+    log.clear();
+
+    QPointer<ViewController> second = new LoggingScreen("second", &log);
+    auto *action = new BarButtonItem("Save & Close", second);
+    second->navigationItem()->setRightBarButtonItem(action);
+    navigation->pushViewController(second);
+    EXPECT_EQ(log, (QStringList{"second.loadView", "second.viewDidLoad", "first.willDisappear", "second.willAppear",
+                                "first.didDisappear", "second.didAppear"}));
+    EXPECT_EQ(navigation->topViewController(), second);
+    EXPECT_EQ(second->navigationController(), navigation);
+
+    QWidget *bar = navigation->navigationBar();
+    auto *title = bar->findChild<QLabel *>("titleLabel");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), "second");
+    auto *back = bar->findChild<QToolButton *>("backButton");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->text(), "first");
+    // A title from data shows its "&" as written, not as a mnemonic.
+    EXPECT_EQ(action->action()->text(), "Save && Close");
+    second->navigationItem()->setTitle("renamed");
+    EXPECT_EQ(bar->findChild<QLabel *>("titleLabel")->text(), "renamed");
+
+    log.clear();
+    QTest::mouseClick(back, Qt::LeftButton);
+    EXPECT_EQ(log, (QStringList{"second.willDisappear", "first.willAppear", "second.didDisappear", "first.didAppear"}));
+    EXPECT_EQ(navigation->viewControllers().size(), 1);
+    EXPECT_EQ(bar->findChild<QToolButton *>("backButton"), nullptr);
+    flushDeletes();
+    EXPECT_TRUE(second.isNull());
+    // The root stays.
+    EXPECT_FALSE(navigation->popViewController());
+}
+
+TEST(NavigationController, ScreensPushedWhileOffScreenAppearWithTheStack)
+{
+    QStringList log;
+    NavigationController navigation(new LoggingScreen("first", &log));
+    navigation.pushViewController(new LoggingScreen("second", &log));
+    navigation.pushViewController(new LoggingScreen("third", &log));
+    EXPECT_FALSE(log.contains("first.willAppear"));
+    log.clear();
+    navigation.beginAppearanceTransition(true, false);
+    navigation.endAppearanceTransition();
+    EXPECT_EQ(log, (QStringList{"third.loadView", "third.viewDidLoad", "third.willAppear", "third.didAppear"}));
+    navigation.popToRootViewController(false);
+    EXPECT_EQ(navigation.viewControllers().size(), 1);
+    EXPECT_TRUE(log.contains("first.didAppear"));
+}
+
+TEST(ViewController, PresentedScreensCoverTheWindowStackAndGoOnDismissal)
+{
+    QStringList log;
+    Window window;
+    auto *root = new LoggingScreen("root", &log);
+    window.setRootViewController(root);
+    window.resize(400, 300);
+    window.show();
+    log.clear();
+
+    QPointer<ViewController> sheet = new LoggingScreen("sheet", &log);
+    bool presented = false;
+    root->present(sheet, true, [&] { presented = true; });
+    EXPECT_TRUE(presented);
+    EXPECT_EQ(root->presentedViewController(), sheet);
+    EXPECT_EQ(sheet->presentingViewController(), root);
+    EXPECT_EQ(log, (QStringList{"sheet.loadView", "sheet.viewDidLoad", "sheet.willAppear", "sheet.didAppear"}));
+    QWidget *layer = sheet->view()->parentWidget();
+    EXPECT_EQ(layer->geometry(), window.rect());
+    window.resize(500, 350);
+    EXPECT_EQ(layer->geometry(), window.rect());
+    EXPECT_TRUE(sheet->view()->isVisible());
+
+    // A second presentation stacks on the first.
+    QPointer<ViewController> over = new LoggingScreen("over", &log);
+    root->present(over);
+    EXPECT_EQ(sheet->presentedViewController(), over);
+
+    log.clear();
+    bool dismissed = false;
+    sheet->dismiss(true, [&] { dismissed = true; }); // dismisses what it presents
+    EXPECT_TRUE(dismissed);
+    EXPECT_EQ(log, (QStringList{"over.willDisappear", "over.didDisappear"}));
+    sheet->dismiss(); // and now itself
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    flushDeletes();
+    EXPECT_TRUE(sheet.isNull());
+    EXPECT_TRUE(over.isNull());
+    EXPECT_EQ(window.findChild<QWidget *>("presentationLayer"), nullptr);
+}
