@@ -1,0 +1,177 @@
+#pragma once
+
+#include "Platform/UI/IndexPath.h"
+#include "Platform/UI/ReusableView.h"
+#include "Platform/UI/TableViewCell.h"
+
+#include <QAbstractScrollArea>
+#include <QPointer>
+#include <QSet>
+
+#include <map>
+#include <optional>
+#include <vector>
+
+class QVariantAnimation;
+class TableView;
+
+// Where the rows come from. Neither interface is owned by the table.
+class TableViewDataSource {
+public:
+    virtual ~TableViewDataSource() = default;
+    virtual int numberOfSections(TableView &tableView) const;
+    virtual int numberOfRows(TableView &tableView, int section) const = 0;
+    // Called only for rows coming into sight; dequeue the cell from the
+    // table and fill it.
+    virtual TableViewCell *cellForRow(TableView &tableView, const IndexPath &indexPath) = 0;
+};
+
+class TableViewDelegate {
+public:
+    virtual ~TableViewDelegate() = default;
+    // A fixed height, or TableView::automaticDimension to measure the cell.
+    virtual qreal heightForRow(TableView &tableView, const IndexPath &indexPath);
+    // The height assumed for a row not yet shown, for the scroll range.
+    virtual qreal estimatedHeightForRow(TableView &tableView, const IndexPath &indexPath);
+    virtual void willDisplay(TableView &tableView, TableViewCell *cell, const IndexPath &indexPath);
+    virtual void didEndDisplaying(TableView &tableView, TableViewCell *cell, const IndexPath &indexPath);
+    virtual void didSelectRow(TableView &tableView, const IndexPath &indexPath);
+};
+
+// A vertical list of rows in sections that builds widgets only for the rows
+// in sight. Cells are registered by reuse identifier, dequeued by the data
+// source, and taken back when they scroll out, so ten thousand rows cost a
+// screenful of cells. Rows of automatic height are measured once, the
+// first time they are shown, and the height is kept until the row is
+// reloaded, the data is reloaded or the width changes; rows not yet shown
+// count with their estimated height. When a row above the first visible
+// one turns out taller or shorter than estimated, the scroll position
+// moves with it, so what is on screen stays still.
+//
+// A tap on a row (a click that no child widget took) selects it and tells
+// the delegate and `rowSelected`.
+//
+// Section headers and footers can be registered and dequeued; the table
+// does not lay them out yet.
+class TableView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    static constexpr qreal automaticDimension = -1;
+    enum class ScrollPosition { none, top, middle, bottom };
+
+    explicit TableView(QWidget *parent = nullptr);
+    ~TableView() override;
+
+    void setDataSource(TableViewDataSource *dataSource);
+    TableViewDataSource *dataSource() const { return m_dataSource; }
+    void setDelegate(TableViewDelegate *delegate);
+    TableViewDelegate *delegate() const { return m_delegate; }
+
+    // Heights used when the delegate gives none (automaticDimension by default).
+    void setRowHeight(qreal height);
+    qreal rowHeight() const { return m_rowHeight; }
+    void setEstimatedRowHeight(qreal height);
+    qreal estimatedRowHeight() const { return m_estimatedRowHeight; }
+
+    // The line under each row; invalid for none. A light grey by default.
+    void setSeparatorColor(const QColor &color);
+    QColor separatorColor() const { return m_separatorColor; }
+
+    using CellFactory = std::function<TableViewCell *()>;
+    using HeaderFooterFactory = std::function<TableViewHeaderFooterView *()>;
+    void registerCell(const QString &reuseIdentifier, CellFactory factory);
+    void registerHeaderFooterView(const QString &reuseIdentifier, HeaderFooterFactory factory);
+    // A cell for the row: an idle one (prepared for reuse) or a new one.
+    // Null when nothing is registered under the identifier.
+    TableViewCell *dequeueReusableCell(const QString &reuseIdentifier, const IndexPath &indexPath);
+    TableViewHeaderFooterView *dequeueReusableHeaderFooterView(const QString &reuseIdentifier);
+
+    // Asks the data source again for everything; measured heights are
+    // forgotten, the scroll position is kept as far as the content allows.
+    void reloadData();
+    // The same, keeping the measured height of each row whose earlier
+    // place is given: previousRows[i] is the earlier running row number of
+    // the new row i, or -1 for a new row. Rows in `remeasure` are measured
+    // anew. Running row numbers count over all sections.
+    void reloadData(const std::vector<int> &previousRows, const QSet<int> &remeasure);
+    // Fills and measures these rows anew.
+    void reloadRows(const QList<IndexPath> &indexPaths);
+
+    int numberOfSections() const { return int(m_sectionStarts.size()); }
+    int numberOfRows(int section) const;
+    QList<IndexPath> indexPathsForVisibleRows() const;
+    QList<TableViewCell *> visibleCells() const;
+    // The cell shown for the row, or null when it is out of sight.
+    TableViewCell *cellForRow(const IndexPath &indexPath) const;
+    std::optional<IndexPath> indexPathForCell(const TableViewCell *cell) const;
+    // The row under a point of the viewport.
+    std::optional<IndexPath> indexPathForRow(const QPoint &viewportPoint) const;
+    // The row's rectangle in content coordinates (0 = top of the first row).
+    QRect rectForRow(const IndexPath &indexPath) const;
+    qreal contentHeight() const;
+    int contentOffset() const;
+    void setContentOffset(int y, bool animated = false);
+
+    void scrollToRow(const IndexPath &indexPath, ScrollPosition position, bool animated);
+
+    std::optional<IndexPath> indexPathForSelectedRow() const { return m_selected; }
+    void selectRow(const IndexPath &indexPath, bool animated, ScrollPosition position);
+    void deselectRow(const IndexPath &indexPath, bool animated);
+
+    // Lays out now instead of on the next turn of the event loop.
+    void layoutIfNeeded();
+    // How many cells this table has created so far (for tests and benchmarks).
+    int createdCellCount() const { return m_cellPool.createdCount(); }
+
+Q_SIGNALS:
+    void rowSelected(const IndexPath &indexPath);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    struct Row {
+        qreal height = 0;
+        bool measured = false; // height is final: measured or given
+        bool given = false;    // the delegate or rowHeight fixed it
+    };
+
+    int flatRow(const IndexPath &indexPath) const;
+    IndexPath indexPathOf(int flat) const;
+    void rebuildRows(const std::vector<Row> *previous, const std::vector<int> *previousRows, const QSet<int> *remeasure);
+    void recycleAll();
+    void recomputeOffsets(int from = 0);
+    int rowAtContentY(qreal y) const;
+    void layoutRows(bool keepVisibleStill = true);
+    qreal measure(TableViewCell *cell, int flat);
+    void updateScrollRange();
+    void scheduleLayout();
+    void stopScrollAnimation();
+    int scrollTarget(int flat, ScrollPosition position) const;
+
+    TableViewDataSource *m_dataSource = nullptr;
+    TableViewDelegate *m_delegate = nullptr;
+    qreal m_rowHeight = automaticDimension;
+    qreal m_estimatedRowHeight = 44;
+    QColor m_separatorColor{0, 0, 0, 40};
+    ReusePool m_cellPool;
+    ReusePool m_headerFooterPool;
+
+    std::vector<int> m_sectionStarts;
+    int m_rowCount = 0;
+    std::vector<Row> m_rows;
+    std::vector<qreal> m_offsets; // top of each row, plus the total at the end
+    std::map<int, QPointer<TableViewCell>> m_visible; // running row -> cell
+    int m_lastFirstVisible = 0;
+    int m_measuredWidth = -1;
+    std::optional<IndexPath> m_selected;
+    std::optional<int> m_pressedRow;
+    QPointer<QVariantAnimation> m_scrollAnimation;
+    bool m_layoutScheduled = false;
+    bool m_inLayout = false;
+    bool m_dataLoaded = false;
+};

@@ -1,0 +1,105 @@
+#include "Platform/UI/CollectionView.h"
+
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TileCell : public CollectionViewCell {
+public:
+    int item = -1;
+    void prepareForReuse() override
+    {
+        CollectionViewCell::prepareForReuse();
+        item = -1;
+    }
+};
+
+class Tiles : public CollectionViewDataSource, public CollectionViewDelegate {
+public:
+    explicit Tiles(int count) : count(count) {}
+    int numberOfItems(CollectionView &, int) const override { return count; }
+    CollectionViewCell *cellForItem(CollectionView &view, const IndexPath &path) override
+    {
+        auto *cell = static_cast<TileCell *>(view.dequeueReusableCell("TileCell", path));
+        cell->item = path.item();
+        return cell;
+    }
+    void didSelectItem(CollectionView &, const IndexPath &path) override { selected.append(path.item()); }
+    int count;
+    QList<int> selected;
+};
+
+struct Strip {
+    Strip(int count, CollectionViewFlowLayout layout, QSize size) : tiles(count)
+    {
+        view.resize(size);
+        view.setLayout(layout);
+        view.registerCell("TileCell", [] { return new TileCell; });
+        view.setDelegate(&tiles);
+        view.setDataSource(&tiles);
+        view.show();
+        view.layoutIfNeeded();
+    }
+    Tiles tiles;
+    CollectionView view;
+};
+
+CollectionViewFlowLayout horizontalTiles()
+{
+    CollectionViewFlowLayout layout;
+    layout.scrollDirection = CollectionViewFlowLayout::ScrollDirection::horizontal;
+    layout.itemSize = {140, 140};
+    layout.minimumInteritemSpacing = 4;
+    layout.minimumLineSpacing = 4;
+    return layout;
+}
+
+} // namespace
+
+TEST(CollectionView, AHorizontalStripShowsOnlyTheTilesInSight)
+{
+    Strip strip(50, horizontalTiles(), {300, 140});
+    EXPECT_EQ(strip.view.frameForItem({0, 0}), QRectF(0, 0, 140, 140));
+    EXPECT_EQ(strip.view.frameForItem({0, 2}), QRectF(288, 0, 140, 140));
+    EXPECT_EQ(strip.view.contentSize(), QSizeF(50 * 140 + 49 * 4, 140));
+    EXPECT_EQ(strip.view.indexPathsForVisibleItems().size(), 3);
+
+    QScrollBar *bar = strip.view.horizontalScrollBar();
+    while (bar->value() < bar->maximum()) {
+        bar->setValue(bar->value() + 100);
+        for (const IndexPath &path : strip.view.indexPathsForVisibleItems())
+            EXPECT_EQ(static_cast<TileCell *>(strip.view.cellForItem(path))->item, path.item());
+    }
+    EXPECT_EQ(strip.view.indexPathsForVisibleItems().last().item(), 49);
+    EXPECT_LE(strip.view.createdCellCount(), 5);
+}
+
+TEST(CollectionView, AVerticalGridFillsLinesAndReportsTaps)
+{
+    CollectionViewFlowLayout layout;
+    const qreal width = 300;
+    layout.sectionInset = QMarginsF(8, 50, 8, 8);
+    layout.itemSize = {width / 3 - 8, width / 3 - 8};
+    layout.minimumInteritemSpacing = 4;
+    layout.minimumLineSpacing = 4;
+    Strip grid(7, layout, {300, 400});
+    // Three to a line, filling it exactly.
+    EXPECT_EQ(grid.view.frameForItem({0, 2}).right(), width - 8);
+    EXPECT_EQ(grid.view.frameForItem({0, 3}).topLeft(), QPointF(8, 50 + 92 + 4));
+    EXPECT_EQ(grid.view.contentSize().height(), 50 + 3 * 92 + 2 * 4 + 8);
+
+    QSignalSpy spy(&grid.view, &CollectionView::itemSelected);
+    QTest::mouseClick(grid.view.viewport(), Qt::LeftButton, {}, grid.view.frameForItem({0, 4}).center().toPoint());
+    EXPECT_EQ(grid.tiles.selected, (QList<int>{4}));
+    EXPECT_EQ(spy.size(), 1);
+    EXPECT_TRUE(grid.view.cellForItem({0, 4})->isSelected());
+    // Taps between tiles and with selection off do nothing.
+    QTest::mouseClick(grid.view.viewport(), Qt::LeftButton, {}, QPoint(4, 20));
+    grid.view.setAllowsSelection(false);
+    QTest::mouseClick(grid.view.viewport(), Qt::LeftButton, {}, grid.view.frameForItem({0, 0}).center().toPoint());
+    EXPECT_EQ(grid.tiles.selected, (QList<int>{4}));
+}

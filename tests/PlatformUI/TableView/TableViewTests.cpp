@@ -1,0 +1,293 @@
+#include "Platform/UI/DiffableDataSource.h"
+#include "Platform/UI/TableView.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+// Rows 0, 3, 6, ... are one line of text, 1, 4, ... two, 2, 5, ... three.
+int linesOf(int row) { return row % 3 + 1; }
+
+// A row showing its number; counts how often it is measured and reused.
+class NumberCell : public TableViewCell {
+public:
+    NumberCell()
+    {
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(8, 4, 8, 4);
+        label = new QLabel(this);
+        label->setTextFormat(Qt::PlainText);
+        layout->addWidget(label);
+    }
+    void configure(int row)
+    {
+        this->row = row;
+        QStringList lines;
+        for (int i = 0; i < linesOf(row); ++i)
+            lines << QStringLiteral("Row %1, line %2").arg(row).arg(i + 1);
+        label->setText(lines.join(QLatin1Char('\n')));
+    }
+    QSize sizeHint() const override
+    {
+        if (measurements)
+            ++(*measurements)[row];
+        return TableViewCell::sizeHint();
+    }
+    void prepareForReuse() override
+    {
+        TableViewCell::prepareForReuse();
+        ++reuses;
+        row = -1;
+        label->clear();
+    }
+    QLabel *label;
+    int row = -1;
+    std::map<int, int> *measurements = nullptr;
+    static inline int reuses = 0;
+};
+
+// Rows numbered 0..count-1 in one section.
+class Numbers : public TableViewDataSource, public TableViewDelegate {
+public:
+    explicit Numbers(int count) : count(count) {}
+    int numberOfRows(TableView &, int) const override { return count; }
+    TableViewCell *cellForRow(TableView &table, const IndexPath &path) override
+    {
+        auto *cell = static_cast<NumberCell *>(table.dequeueReusableCell("NumberCell", path));
+        cell->measurements = &measurements;
+        cell->configure(path.row);
+        return cell;
+    }
+    void didSelectRow(TableView &, const IndexPath &path) override { selected.append(path.row); }
+    void willDisplay(TableView &, TableViewCell *cell, const IndexPath &path) override
+    {
+        displayedHeights[path.row] = cell->height();
+    }
+    int count;
+    std::map<int, int> measurements;
+    std::map<int, int> displayedHeights;
+    QList<int> selected;
+};
+
+struct Fixture {
+    explicit Fixture(int rows) : numbers(rows)
+    {
+        table.resize(400, 600);
+        table.registerCell("NumberCell", [] { return new NumberCell; });
+        table.setDelegate(&numbers);
+        table.setDataSource(&numbers);
+        table.show();
+        table.layoutIfNeeded();
+    }
+    NumberCell *cell(int row) const { return static_cast<NumberCell *>(table.cellForRow({0, row})); }
+    // Every visible cell shows its own row.
+    void expectCellsMatchRows() const
+    {
+        for (const IndexPath &path : table.indexPathsForVisibleRows()) {
+            NumberCell *shown = cell(path.row);
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown->row, path.row);
+            EXPECT_TRUE(shown->label->text().startsWith(QStringLiteral("Row %1,").arg(path.row)));
+            EXPECT_TRUE(shown->isVisible());
+        }
+    }
+    Numbers numbers;
+    TableView table;
+};
+
+} // namespace
+
+TEST(TableView, TenThousandRowsScrollWithAScreenfulOfReusedCells)
+{
+    Fixture f(10000);
+    const int firstScreen = int(f.table.indexPathsForVisibleRows().size());
+    EXPECT_GT(firstScreen, 5);
+    EXPECT_EQ(f.table.indexPathsForVisibleRows().first().row, 0);
+    NumberCell::reuses = 0;
+
+    QScrollBar *bar = f.table.verticalScrollBar();
+    for (int step = 0; step < 200; ++step) {
+        bar->setValue(bar->value() + 300);
+        f.expectCellsMatchRows();
+    }
+    // Jumps far down and back work the same way.
+    f.table.scrollToRow({0, 9999}, TableView::ScrollPosition::bottom, false);
+    f.expectCellsMatchRows();
+    EXPECT_EQ(f.table.indexPathsForVisibleRows().last().row, 9999);
+    f.table.scrollToRow({0, 10}, TableView::ScrollPosition::top, false);
+    f.expectCellsMatchRows();
+
+    EXPECT_LE(f.table.createdCellCount(), firstScreen + 6);
+    EXPECT_GT(NumberCell::reuses, 1000);
+    // Only rows in sight were ever measured.
+    EXPECT_LT(f.numbers.measurements.size(), 2000u);
+}
+
+TEST(TableView, AutomaticHeightsAreMeasuredOncePerRowAndKept)
+{
+    Fixture f(300);
+    QScrollBar *bar = f.table.verticalScrollBar();
+    for (int pass = 0; pass < 2; ++pass) {
+        while (bar->value() < bar->maximum())
+            bar->setValue(bar->value() + 170);
+        while (bar->value() > 0)
+            bar->setValue(bar->value() - 170);
+    }
+    ASSERT_EQ(f.numbers.measurements.size(), 300u);
+    for (const auto &[row, times] : f.numbers.measurements)
+        EXPECT_EQ(times, 1) << "row " << row;
+
+    // Heights follow the contents, and the delegate saw them on display.
+    const int one = f.table.rectForRow({0, 0}).height();
+    const int three = f.table.rectForRow({0, 2}).height();
+    EXPECT_GT(three, one + 10);
+    EXPECT_EQ(f.table.rectForRow({0, 3}).height(), one);
+    EXPECT_EQ(f.numbers.displayedHeights[2], three);
+    // The content is exactly the sum of the rows.
+    EXPECT_EQ(f.table.contentHeight(), f.table.rectForRow({0, 299}).bottom() + 1);
+
+    // A reloaded row is measured again.
+    f.table.reloadRows({{0, 1}});
+    f.table.layoutIfNeeded();
+    EXPECT_EQ(f.numbers.measurements[1], 2);
+    EXPECT_EQ(f.numbers.measurements[0], 1);
+}
+
+TEST(TableView, RowsMeasuredAboveTheScreenDoNotMoveWhatIsShown)
+{
+    Fixture f(2000);
+    // Rows near the middle were never shown, so they stand at the estimate.
+    f.table.scrollToRow({0, 1000}, TableView::ScrollPosition::top, false);
+    const int shownRow = f.table.indexPathsForVisibleRows().at(2).row;
+    const int yBefore = f.cell(shownRow)->y();
+    for (int step = 1; step <= 40; ++step) {
+        f.table.verticalScrollBar()->setValue(f.table.verticalScrollBar()->value() - 5);
+        f.expectCellsMatchRows();
+        ASSERT_NE(f.cell(shownRow), nullptr);
+        EXPECT_EQ(f.cell(shownRow)->y(), yBefore + 5 * step);
+    }
+}
+
+TEST(TableView, ScrollsARowToTheAskedPosition)
+{
+    Fixture f(500);
+    struct Case {
+        int row;
+        TableView::ScrollPosition position;
+    };
+    const Case cases[] = {
+        {250, TableView::ScrollPosition::top},
+        {400, TableView::ScrollPosition::bottom},
+        {100, TableView::ScrollPosition::middle},
+        {0, TableView::ScrollPosition::top},
+        {499, TableView::ScrollPosition::top}, // as far as the content allows
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.row);
+        f.table.scrollToRow({0, c.row}, c.position, false);
+        const QRect rect = f.table.rectForRow({0, c.row});
+        const int top = f.table.contentOffset();
+        const int viewport = f.table.viewport()->height();
+        switch (c.position) {
+        case TableView::ScrollPosition::top:
+            EXPECT_EQ(top, std::min(rect.top(), f.table.verticalScrollBar()->maximum()));
+            break;
+        case TableView::ScrollPosition::bottom:
+            EXPECT_EQ(top + viewport, rect.bottom() + 1);
+            break;
+        default:
+            EXPECT_NEAR(top + viewport / 2, rect.center().y(), 1);
+        }
+        ASSERT_NE(f.cell(c.row), nullptr);
+        EXPECT_EQ(f.cell(c.row)->y(), rect.top() - top);
+    }
+}
+
+TEST(TableView, ATapSelectsTheRowUnderThePointer)
+{
+    Fixture f(50);
+    QSignalSpy spy(&f.table, &TableView::rowSelected);
+    NumberCell *third = f.cell(2);
+    QTest::mouseClick(third->label, Qt::LeftButton, {}, third->label->rect().center());
+    EXPECT_EQ(f.numbers.selected, (QList<int>{2}));
+    ASSERT_EQ(spy.size(), 1);
+    EXPECT_EQ(spy.at(0).at(0).value<IndexPath>(), (IndexPath{0, 2}));
+    EXPECT_TRUE(third->isSelected());
+    EXPECT_EQ(f.table.indexPathForSelectedRow(), (IndexPath{0, 2}));
+
+    // Selection moves, and a reused cell comes back unselected.
+    QTest::mouseClick(f.table.viewport(), Qt::LeftButton, {}, f.table.rectForRow({0, 0}).center());
+    EXPECT_FALSE(third->isSelected());
+    f.table.scrollToRow({0, 49}, TableView::ScrollPosition::bottom, false);
+    for (TableViewCell *cell : f.table.visibleCells())
+        EXPECT_FALSE(cell->isSelected());
+}
+
+TEST(DiffableDataSource, AppliedSnapshotsKeepHeightsOfStayingItems)
+{
+    enum class Section { main };
+    using Snap = Snapshot<Section, QString>;
+    std::map<int, int> measurements;
+    TableView table;
+    table.resize(400, 600);
+    table.registerCell("NumberCell", [] { return new NumberCell; });
+    QHash<QString, int> lines{{"a", 0}, {"b", 1}, {"c", 2}, {"new", 2}};
+    DiffableDataSource<Section, QString> dataSource(&table, [&](TableView &tv, const IndexPath &path, const QString &id) {
+        auto *cell = static_cast<NumberCell *>(tv.dequeueReusableCell("NumberCell", path));
+        cell->measurements = &measurements;
+        cell->configure(lines.value(id));
+        cell->row = path.row;
+        return cell;
+    });
+    table.show();
+
+    Snap snapshot;
+    snapshot.appendSections({Section::main});
+    snapshot.appendItems({"a", "b", "c"});
+    dataSource.apply(snapshot);
+    table.layoutIfNeeded();
+    EXPECT_EQ(table.numberOfRows(0), 3);
+    EXPECT_EQ(dataSource.itemIdentifier({0, 1}), "b");
+    EXPECT_EQ(dataSource.indexPath("c"), (IndexPath{0, 2}));
+    const int heightOfC = table.rectForRow({0, 2}).height();
+    const int measuredSoFar = int(measurements.size()) ? measurements[0] + measurements[1] + measurements[2] : 0;
+    EXPECT_EQ(measuredSoFar, 3);
+
+    measurements.clear();
+    snapshot.insertItems({"new"}, "a");
+    snapshot.reloadItems({"b"});
+    dataSource.apply(snapshot);
+    table.layoutIfNeeded();
+    EXPECT_EQ(dataSource.itemIdentifier({0, 0}), "new");
+    EXPECT_EQ(dataSource.indexPath("c"), (IndexPath{0, 3}));
+    EXPECT_EQ(table.rectForRow({0, 3}).height(), heightOfC);
+    // Only the new row and the reloaded one were measured again.
+    int total = 0;
+    for (const auto &[row, times] : measurements)
+        total += times;
+    EXPECT_EQ(total, 2);
+    EXPECT_EQ(measurements.count(0), 1u); // "new"
+    EXPECT_EQ(measurements.count(2), 1u); // "b"
+
+    EXPECT_EQ(dataSource.itemIdentifier({0, 9}), std::nullopt);
+    EXPECT_EQ(dataSource.indexPath("gone"), std::nullopt);
+}
+
+TEST(TableView, ScreenshotOfAFewRows)
+{
+    Fixture f(6);
+    f.table.resize(360, 260);
+    f.table.layoutIfNeeded();
+    const QString dir = QStringLiteral(TEPO_SOURCE_DIR "/build/screenshots");
+    QDir().mkpath(dir);
+    EXPECT_TRUE(f.table.grab().save(dir + QStringLiteral("/table-rows.png")));
+}
