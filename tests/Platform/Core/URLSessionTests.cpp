@@ -86,18 +86,36 @@ TEST(URLSessionRequest, WireFormCarriesTimeoutHeadersAndRedirectPolicy)
 
 TEST_F(URLSessionTest, AnErrorStatusIsAnAnswerWithItsBody)
 {
-    service->control(QStringLiteral("fail"), QUrlQuery{{"path", "/posts/all"}, {"status", "401"}, {"body", "{\"x\":1}"}});
-    Received received;
-    URLRequest request(service->url(QStringLiteral("/posts/all")));
-    request.setValue(QStringLiteral("T1"), QStringLiteral("Authorization"));
-    URLSession::shared().dataTask(request, received.handler())->resume();
-    ASSERT_TRUE(received.wait());
-    EXPECT_FALSE(received.onMainThread);
-    EXPECT_FALSE(received.error.has_value());
-    ASSERT_TRUE(received.response.has_value());
-    EXPECT_EQ(received.response->statusCode(), 401);
-    EXPECT_TRUE(received.response->value(QStringLiteral("content-type")).value_or(QString()).startsWith(QStringLiteral("application/json")));
-    EXPECT_EQ(received.data, QByteArray("{\"x\":1}"));
+    struct Case {
+        const char *name;
+        QString method;
+        QString path;
+        int status;
+        QByteArray bodyStart;
+    };
+    const Case cases[] = {
+        {"refused token", "GET", "/posts/all", 401, "{\"error\""},
+        {"bearer challenge", "POST", "/micropub", 401, "{\"error\": \"unauthorized\""},
+        {"unknown path", "GET", "/nowhere", 404, "{\"error\""},
+        {"wrong method", "DELETE", "/posts/discover", 405, ""},
+        {"server failure", "GET", "/posts/photos", 500, "<"},
+    };
+    service->control(QStringLiteral("fail"), QUrlQuery{{"path", "/posts/photos"}, {"status", "500"}});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Received received;
+        URLRequest request(service->url(c.path));
+        request.httpMethod = c.method;
+        URLSession::shared().dataTask(request, received.handler())->resume();
+        ASSERT_TRUE(received.wait());
+        EXPECT_FALSE(received.onMainThread);
+        EXPECT_FALSE(received.error.has_value());
+        ASSERT_TRUE(received.response.has_value());
+        EXPECT_EQ(received.response->statusCode(), c.status);
+        EXPECT_EQ(received.response->url(), request.url);
+        ASSERT_TRUE(received.data.has_value());
+        EXPECT_TRUE(received.data->startsWith(c.bodyStart)) << received.data->constData();
+    }
 }
 
 TEST_F(URLSessionTest, SendsMethodBodyAndHeadersAsGiven)
