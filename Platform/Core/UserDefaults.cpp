@@ -40,7 +40,15 @@ QSettings::Format jsonFormat()
 UserDefaults::UserDefaults(const QString &suiteName) : m_suiteName(suiteName)
 {
     QDir().mkpath(folder());
-    m_settings = std::make_unique<QSettings>(filePath(), jsonFormat());
+}
+
+std::unique_ptr<QSettings> UserDefaults::open() const
+{
+    // A QSettings object of its own for each call, on the calling thread: one
+    // object shared across threads would also sync itself later on the thread
+    // that created it, outside any lock. Opening reads the file again only
+    // when it changed.
+    return std::make_unique<QSettings>(filePath(), jsonFormat());
 }
 
 UserDefaults &UserDefaults::standard()
@@ -69,8 +77,7 @@ QString UserDefaults::filePath() const
 QVariant UserDefaults::value(const QString &key) const
 {
     QMutexLocker lock(&m_mutex);
-    m_settings->sync();
-    return m_settings->value(key);
+    return open()->value(key);
 }
 
 std::optional<QString> UserDefaults::string(const QString &key) const
@@ -123,32 +130,31 @@ std::optional<double> UserDefaults::number(const QString &key) const
 void UserDefaults::set(const QString &key, const QVariant &value)
 {
     QMutexLocker lock(&m_mutex);
-    m_settings->sync();
-    m_settings->setValue(key, value);
-    m_settings->sync();
+    const auto settings = open();
+    settings->setValue(key, value);
+    settings->sync();
 }
 
 void UserDefaults::remove(const QString &key)
 {
     QMutexLocker lock(&m_mutex);
-    m_settings->sync();
-    m_settings->remove(key);
-    m_settings->sync();
+    const auto settings = open();
+    settings->remove(key);
+    settings->sync();
 }
 
 QStringList UserDefaults::keys() const
 {
     QMutexLocker lock(&m_mutex);
-    m_settings->sync();
-    return m_settings->allKeys();
+    return open()->allKeys();
 }
 
 QVariantMap UserDefaults::dictionaryRepresentation() const
 {
     QMutexLocker lock(&m_mutex);
-    m_settings->sync();
+    const auto settings = open();
     QVariantMap map;
-    for (const QString &key : m_settings->allKeys())
-        map.insert(key, m_settings->value(key));
+    for (const QString &key : settings->allKeys())
+        map.insert(key, settings->value(key));
     return map;
 }

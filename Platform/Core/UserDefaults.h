@@ -12,7 +12,7 @@
 // Stored settings by key, in a JSON file under the user's config folder, so
 // texts, lists, numbers and booleans read back with the types they were
 // written with. A suite is one file that several programs open; every read
-// first picks up what another program wrote.
+// first picks up what another program wrote. Safe to use from any thread.
 class UserDefaults {
 public:
     // The suite file `<config>/tepo/<suiteName>.json`.
@@ -44,7 +44,7 @@ public:
     static QString folder();
 
 private:
+    std::unique_ptr<QSettings> open() const;
     QString m_suiteName;
     mutable QMutex m_mutex;
-    std::unique_ptr<QSettings> m_settings;
 };

@@ -1,6 +1,8 @@
+#include "Platform/Core/DispatchQueue.h"
 #include "Platform/Core/UserDefaults.h"
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QFile>
@@ -118,4 +120,30 @@ TEST(UserDefaults, UnreadableFileReadsAsNoValues)
     defaults.set(QStringLiteral("username"), QStringLiteral("ines"));
     EXPECT_EQ(defaults.string(QStringLiteral("username")), QStringLiteral("ines"));
     EXPECT_EQ(childSays(suite, QStringLiteral("username")), "ines");
+}
+
+TEST(UserDefaults, WritesFromSeveralThreadsAtOnceAreAllKept)
+{
+    const QString suite = freshSuite();
+    UserDefaults defaults(suite);
+    constexpr int threads = 4, rounds = 100;
+    std::atomic_int finished = 0, mismatches = 0;
+    for (int t = 0; t < threads; ++t) {
+        DispatchQueue::global().async([&, t] {
+            for (int i = 0; i < rounds; ++i) {
+                const QString key = QStringLiteral("t%1-%2").arg(t).arg(i);
+                defaults.set(key, QStringList{key});
+                if (defaults.stringArray(key) != QStringList{key})
+                    ++mismatches;
+            }
+            ++finished;
+        });
+    }
+    // The main thread keeps handling events meanwhile, as the application does.
+    ASSERT_TRUE(runUntil([&] { return finished == threads; }, 60000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(defaults.keys().size(), threads * rounds);
+    UserDefaults reopened(suite);
+    EXPECT_EQ(reopened.keys().size(), threads * rounds);
 }
