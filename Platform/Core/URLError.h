@@ -13,6 +13,7 @@ struct URLError {
         networkConnectionLost,
         redirectRefused,
         secureConnectionFailed,
+        dataLengthExceedsMaximum,
         unknown,
     };
     Code code = Code::unknown;

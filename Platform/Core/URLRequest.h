@@ -15,6 +15,7 @@ class URLRequest {
 public:
     enum class CachePolicy { useProtocolCachePolicy, reloadIgnoringLocalCacheData, returnCacheDataElseLoad, returnCacheDataDontLoad };
     static constexpr std::chrono::milliseconds defaultTimeoutInterval{60000};
+    static constexpr qint64 defaultMaximumBodySize = 32 * 1024 * 1024;
 
     URLRequest() = default;
     explicit URLRequest(QUrl url, CachePolicy cachePolicy = CachePolicy::useProtocolCachePolicy,
@@ -26,6 +27,8 @@ public:
     CachePolicy cachePolicy = CachePolicy::useProtocolCachePolicy;
     // The longest wait for the next bytes of the answer.
     std::chrono::milliseconds timeoutInterval = defaultTimeoutInterval;
+    // A longer answer is abandoned (URLError::Code::dataLengthExceedsMaximum).
+    qint64 maximumBodySize = defaultMaximumBodySize;
 
     // Header fields match case-insensitively; each name appears at most once.
     std::optional<QString> value(const QString &headerField) const;

@@ -117,8 +117,16 @@ void URLSessionDataTask::start()
     }
     QNetworkReply *reply = send(*manager, URLSession::networkRequest(m_request));
     m_reply = reply;
-    // The connection keeps the task alive until the reply has finished.
-    QObject::connect(reply, &QNetworkReply::finished, reply, [self = shared_from_this(), reply] { self->replyFinished(reply); });
+    // The connections keep the task alive until the reply has finished.
+    auto self = shared_from_this();
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [self, reply](qint64 received, qint64 total) {
+        const qint64 limit = self->m_request.maximumBodySize;
+        if (!self->m_tooLong && (received > limit || total > limit)) {
+            self->m_tooLong = true;
+            reply->abort();
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::finished, reply, [self, reply] { self->replyFinished(reply); });
 }
 
 void URLSessionDataTask::replyFinished(QNetworkReply *reply)
@@ -127,7 +135,8 @@ void URLSessionDataTask::replyFinished(QNetworkReply *reply)
     std::optional<HTTPURLResponse> response;
     if (status.isValid())
         response = HTTPURLResponse(reply->url(), status.toInt(), reply->rawHeaderPairs());
-    std::optional<URLError> error = transportError(reply->error(), response.has_value(), m_cancelled);
+    std::optional<URLError> error = m_tooLong ? URLError{URLError::Code::dataLengthExceedsMaximum, int(reply->error())}
+                                              : transportError(reply->error(), response.has_value(), m_cancelled);
     std::optional<QByteArray> data;
     if (!error)
         data = reply->readAll();

@@ -42,4 +42,5 @@ private:
     std::atomic_bool m_resumed = false;
     std::atomic_bool m_cancelled = false;
     std::atomic_bool m_finished = false;
+    bool m_tooLong = false; // main thread only
 };

@@ -179,6 +179,14 @@ TEST_F(URLSessionTest, TransportFailuresReportNoBody)
              return URLRequest(gone.url(QStringLiteral("/posts/discover")));
          },
          {}, URLError::Code::cannotConnectToHost},
+        {"answer too long",
+         [] {
+             URLRequest request(service->url(QStringLiteral("/posts/all")));
+             request.setValue(QStringLiteral("T1"), QStringLiteral("Authorization"));
+             request.maximumBodySize = 1000;
+             return request;
+         },
+         {}, URLError::Code::dataLengthExceedsMaximum},
         {"not http", [] { return URLRequest(QUrl(QStringLiteral("file:///etc/hostname"))); }, {}, URLError::Code::unsupportedURL},
         {"no address", [] { return URLRequest(); }, {}, URLError::Code::unsupportedURL},
     };
