@@ -1,0 +1,161 @@
+#include "TepoUIKit/Helper/LoadingViewController.h"
+
+#include "Platform/Core/DispatchQueue.h"
+#include "Platform/UI/ViewController.h"
+#include "TepoKit/Model/Color.h"
+#include "TepoUIKit/Helper/ErrorText.h"
+#include "TepoUIKit/Helper/TepoUIKitBundle.h"
+#include "TepoUIKit/View/LoadingView.h"
+
+#include <QEasingCurve>
+#include <QVariantAnimation>
+
+#include <chrono>
+
+namespace {
+
+constexpr int showDuration = 200;
+constexpr int hideDuration = 300;
+constexpr double errorSeconds = 4.0;
+
+// Runs `step` with the progress from 0 to 1 over `duration` milliseconds;
+// the animation belongs to the banner and goes with it.
+QVariantAnimation *animate(LoadingView *banner, int duration, QEasingCurve::Type curve,
+                           std::function<void(qreal)> step)
+{
+    // A banner animates one way at a time: a newer animation takes over from
+    // where the older one left the banner.
+    for (QVariantAnimation *running : banner->findChildren<QVariantAnimation *>(QString(), Qt::FindDirectChildrenOnly))
+        running->stop();
+    auto *animation = new QVariantAnimation(banner);
+    animation->setDuration(duration);
+    animation->setEasingCurve(curve);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    QObject::connect(animation, &QVariantAnimation::valueChanged, banner,
+                     [step = std::move(step)](const QVariant &value) { step(value.toReal()); });
+    QObject::connect(animation, &QAbstractAnimation::stateChanged, animation, [animation](QAbstractAnimation::State state) {
+        if (state == QAbstractAnimation::Stopped)
+            animation->deleteLater();
+    });
+    animation->start();
+    return animation;
+}
+
+qreal offEdge(const LoadingView *banner)
+{
+    const qreal h = banner->height();
+    return banner->position() == LoadingPosition::top ? -h : h;
+}
+
+} // namespace
+
+LoadingViewController::~LoadingViewController()
+{
+    if (m_pendingHideTask)
+        m_pendingHideTask->cancel();
+}
+
+QObject *LoadingViewController::screenObject()
+{
+    return dynamic_cast<QObject *>(this);
+}
+
+QWidget *LoadingViewController::rootView()
+{
+    auto *screen = dynamic_cast<ViewController *>(this);
+    Q_ASSERT_X(screen, "LoadingViewController", "only screens show message banners");
+    return screen ? screen->view() : nullptr;
+}
+
+void LoadingViewController::showLoading(LoadingPosition position, LoadingIndicatorDismissalTime dismissalTime)
+{
+    showMessage(TepoUIKitBundle::localizedString(QStringLiteral("UIVIEWCONTROLLERLOADING_LOADING_TEXT")), Color::accent(),
+                position, dismissalTime);
+}
+
+void LoadingViewController::showError(const AnyError &error, LoadingPosition position)
+{
+    showMessage(Error::text(error), Color::main(), position, LoadingIndicatorDismissalTime::seconds(errorSeconds));
+}
+
+void LoadingViewController::showMessage(const QString &text, const QColor &color, LoadingPosition position,
+                                        LoadingIndicatorDismissalTime dismissalTime)
+{
+    QWidget *root = rootView();
+    if (!root)
+        return;
+    if (m_pendingHideTask) {
+        m_pendingHideTask->cancel();
+        m_pendingHideTask.reset();
+    }
+    // The banner before goes at once, without animation.
+    delete m_currentBanner;
+
+    auto *banner = new LoadingView(text, color, position);
+    banner->setAlpha(0);
+    banner->attach(root);
+    m_currentBanner = banner;
+
+    banner->setAnchorConstant(offEdge(banner));
+    const qreal from = banner->anchorConstant();
+    animate(banner, showDuration, QEasingCurve::InQuad, [banner, from](qreal t) {
+        banner->setAlpha(t);
+        banner->setAnchorConstant(from * (1 - t));
+    });
+
+    const std::optional<double> seconds = dismissalTime.secondsValue();
+    if (!seconds)
+        return;
+    // The timed hide is for this banner only: once another message has
+    // replaced it, a hide left scheduled for it does nothing.
+    QPointer<QObject> screen(screenObject());
+    QPointer<LoadingView> madeFor(banner);
+    auto hide = std::make_shared<DispatchWorkItem>([this, screen, madeFor] {
+        if (screen && madeFor && m_currentBanner == madeFor)
+            hideMessage();
+    });
+    m_pendingHideTask = hide;
+    DispatchQueue::main().asyncAfter(std::chrono::milliseconds(qRound64(*seconds * 1000)), m_pendingHideTask);
+}
+
+void LoadingViewController::hideMessage()
+{
+    QPointer<QObject> screen(screenObject());
+    // Replaces a stored task without cancelling it; the hide runs on a
+    // later turn of the main queue, also when asked on the main thread.
+    m_pendingHideTask = std::make_shared<DispatchWorkItem>([this, screen] {
+        if (screen)
+            runHideAnimation();
+    });
+    DispatchQueue::main().async(m_pendingHideTask);
+}
+
+void LoadingViewController::runHideAnimation()
+{
+    LoadingView *banner = m_currentBanner;
+    if (!banner)
+        return;
+    const qreal alphaFrom = banner->alpha();
+    const qreal anchorFrom = banner->anchorConstant();
+    const qreal anchorTo = offEdge(banner);
+    QVariantAnimation *animation = animate(banner, hideDuration, QEasingCurve::OutQuad, [=](qreal t) {
+        banner->setAlpha(alphaFrom * (1 - t));
+        if (banner->hasAnchor())
+            banner->setAnchorConstant(anchorFrom + (anchorTo - anchorFrom) * t);
+    });
+    QPointer<QObject> screen(screenObject());
+    QPointer<LoadingView> hidden(banner);
+    // Only an animation that ran to its end removes the banner; a newer
+    // banner shown meanwhile is not touched.
+    QObject::connect(animation, &QAbstractAnimation::finished, banner, [this, screen, hidden] {
+        if (!screen || !hidden)
+            return;
+        if (m_currentBanner == hidden)
+            m_currentBanner = nullptr;
+        // Off the root view now; deleted once its animation has returned.
+        hidden->hide();
+        hidden->setParent(nullptr);
+        hidden->deleteLater();
+    });
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Platform/Core/AnyError.h"
+#include "TepoUIKit/Helper/LoadingPosition.h"
+
+#include <QColor>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class DispatchWorkItem;
+class LoadingView;
+class QObject;
+class QWidget;
+
+// What a screen that shows message banners can do. A ViewController
+// subclass that also derives from this gets the whole behaviour: a banner
+// slides in (0.2 s, ease-in) at the top or bottom edge of its root view's
+// safe area, and slides out (0.3 s, ease-out) when hidden. Only screens
+// (ViewController subclasses) may derive from it.
+class LoadingViewController {
+public:
+    virtual ~LoadingViewController();
+
+    // The loading text on the accent colour.
+    virtual void showLoading(LoadingPosition position, LoadingIndicatorDismissalTime dismissalTime);
+    // The error's text on the main colour, hidden after 4 seconds.
+    virtual void showError(const AnyError &error, LoadingPosition position);
+    // Hides the banner on a later turn of the main queue.
+    virtual void hideMessage();
+
+    // Replaces any banner at once with a new one for `text` on `color`.
+    void showMessage(const QString &text, const QColor &color, LoadingPosition position,
+                     LoadingIndicatorDismissalTime dismissalTime);
+
+    // The banner now shown or fading out, if any.
+    LoadingView *currentLoadingView() const { return m_currentBanner; }
+
+protected:
+    LoadingViewController() = default;
+
+private:
+    QObject *screenObject();
+    QWidget *rootView();
+    void runHideAnimation();
+
+    QPointer<LoadingView> m_currentBanner;
+    std::shared_ptr<DispatchWorkItem> m_pendingHideTask;
+};

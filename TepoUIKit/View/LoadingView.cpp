@@ -1,0 +1,86 @@
+#include "TepoUIKit/View/LoadingView.h"
+
+#include "TepoKit/Model/Font.h"
+
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+
+namespace {
+constexpr int inset = 4;
+}
+
+LoadingView::LoadingView(const QString &text, const QColor &color, LoadingPosition position)
+    : m_label(new QLabel(this)), m_position(position), m_opacity(new QGraphicsOpacityEffect(this))
+{
+    setObjectName(QStringLiteral("LoadingView"));
+    m_label->setTextFormat(Qt::PlainText);
+    m_label->setWordWrap(true);
+    m_label->setAlignment(Qt::AlignCenter);
+    m_label->setFont(Font().boldBody());
+    QPalette labelPalette = m_label->palette();
+    labelPalette.setColor(QPalette::WindowText, Qt::white);
+    m_label->setPalette(labelPalette);
+    m_label->setText(text);
+
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, color);
+    setPalette(palette);
+    setGraphicsEffect(m_opacity);
+    setAccessibleName(text);
+}
+
+void LoadingView::attach(QWidget *root)
+{
+    setParent(root);
+    root->installEventFilter(this);
+    m_anchor = 0;
+    place();
+    raise();
+    show();
+}
+
+void LoadingView::setAnchorConstant(qreal constant)
+{
+    if (!m_anchor)
+        return;
+    m_anchor = constant;
+    place();
+}
+
+int LoadingView::bannerHeight() const
+{
+    const int width = parentWidget() ? parentWidget()->width() : this->width();
+    return m_label->heightForWidth(std::max(1, width - 2 * inset)) + 2 * inset;
+}
+
+qreal LoadingView::alpha() const
+{
+    return m_opacity->opacity();
+}
+
+void LoadingView::setAlpha(qreal alpha)
+{
+    m_opacity->setOpacity(alpha);
+    setAttribute(Qt::WA_TransparentForMouseEvents, alpha <= 0);
+}
+
+void LoadingView::place()
+{
+    QWidget *root = parentWidget();
+    if (!root)
+        return;
+    const QRect safeArea = root->contentsRect();
+    const int height = bannerHeight();
+    const int constant = qRound(anchorConstant());
+    const int y = m_position == LoadingPosition::top ? safeArea.top() + constant : safeArea.bottom() + 1 - height + constant;
+    setGeometry(0, y, root->width(), height);
+    m_label->setGeometry(inset, inset, root->width() - 2 * inset, height - 2 * inset);
+}
+
+bool LoadingView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::ContentsRectChange))
+        place();
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,226 @@
+#include "TepoUIKit/Helper/LoadingViewController.h"
+
+#include "Platform/Core/DispatchQueue.h"
+#include "Platform/UI/ViewController.h"
+#include "TepoKit/Model/Color.h"
+#include "TepoKit/Network/NetworkingError.h"
+#include "TepoUIKit/Helper/ErrorText.h"
+#include "TepoUIKit/Helper/TepoUIKitBundle.h"
+#include "TepoUIKit/View/LoadingView.h"
+
+#include <gtest/gtest.h>
+
+#include <QAnimationDriver>
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Animation time that moves only when the test says so.
+class SteppedAnimationDriver : public QAnimationDriver {
+public:
+    qint64 elapsed() const override { return m_now; }
+    // Time passes for the animations only while some run: Qt starts the
+    // driver with the first animation and stops it after the last, and an
+    // advance() of a stopped driver would start it again.
+    void step(qint64 ms)
+    {
+        if (!isRunning())
+            return;
+        m_now += ms;
+        advance();
+    }
+
+    // Qt counts a driver's time from its start, which comes again each time
+    // an animation runs after none did.
+    SteppedAnimationDriver()
+    {
+        connect(this, &QAnimationDriver::started, this, [this] { m_now = 0; });
+    }
+
+private:
+    qint64 m_now = 0;
+};
+
+class BannerScreen : public ViewController, public LoadingViewController {
+public:
+    int hideCalls = 0;
+    void hideMessage() override
+    {
+        ++hideCalls;
+        LoadingViewController::hideMessage();
+    }
+
+protected:
+    void loadView() override
+    {
+        auto *root = new QWidget;
+        auto *layout = new QVBoxLayout(root);
+        button = new QPushButton(QStringLiteral("Beneath"));
+        layout->addWidget(button);
+        setView(root);
+    }
+
+public:
+    QPushButton *button = nullptr;
+};
+
+class LoadingViewControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        driver.install();
+        DispatchQueue::setManualClock(true);
+        screen = new BannerScreen;
+        screen->view()->resize(400, 600);
+        screen->view()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(screen->view()));
+    }
+    void TearDown() override
+    {
+        delete screen;
+        DispatchQueue::setManualClock(false);
+        driver.uninstall();
+    }
+    // Moves animation time and the main queue's clock together, letting the
+    // event loop run between steps (animations start on a queued call).
+    void advance(std::chrono::milliseconds span)
+    {
+        for (auto done = 0ms; done < span; done += 10ms) {
+            QCoreApplication::processEvents();
+            driver.step(10);
+            DispatchQueue::advanceManualClock(10ms);
+            QCoreApplication::processEvents();
+        }
+    }
+    QList<LoadingView *> banners() const { return screen->view()->findChildren<LoadingView *>(); }
+    LoadingView *banner() const
+    {
+        const QList<LoadingView *> all = banners();
+        return all.size() == 1 ? all.first() : nullptr;
+    }
+
+    SteppedAnimationDriver driver;
+    BannerScreen *screen = nullptr;
+};
+
+} // namespace
+
+TEST_F(LoadingViewControllerTest, LoadingBannerSlidesInFromItsEdgeAndStaysUntilHidden)
+{
+    for (LoadingPosition position : {LoadingPosition::top, LoadingPosition::bottom}) {
+        screen->showLoading(position, LoadingIndicatorDismissalTime::forever());
+        LoadingView *shown = banner();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->label()->text(), TepoUIKitBundle::localizedString("UIVIEWCONTROLLERLOADING_LOADING_TEXT"));
+        EXPECT_EQ(shown->palette().color(QPalette::Window), Color::accent());
+        EXPECT_EQ(shown->width(), 400);
+        const int h = shown->height();
+        const int restingY = position == LoadingPosition::top ? 0 : 600 - h;
+        const int outsideY = position == LoadingPosition::top ? -h : 600;
+        // Just outside the edge, invisible, letting clicks through.
+        EXPECT_EQ(shown->y(), outsideY);
+        EXPECT_EQ(shown->alpha(), 0);
+        EXPECT_TRUE(shown->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+        advance(100ms);
+        EXPECT_GT(shown->alpha(), 0);
+        EXPECT_LT(shown->alpha(), 1);
+        EXPECT_NE(shown->y(), outsideY);
+        EXPECT_NE(shown->y(), restingY);
+        advance(110ms);
+        EXPECT_EQ(shown->alpha(), 1);
+        EXPECT_EQ(shown->y(), restingY);
+        EXPECT_FALSE(shown->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+        advance(60s);
+        ASSERT_EQ(banner(), shown) << "a banner shown forever hid itself";
+
+        screen->hideMessage();
+        EXPECT_EQ(shown->alpha(), 1) << "the hide must start on a later turn of the main queue";
+        advance(150ms);
+        ASSERT_EQ(banner(), shown);
+        EXPECT_LT(shown->alpha(), 1);
+        EXPECT_NE(shown->y(), restingY);
+        advance(200ms);
+        EXPECT_TRUE(banners().isEmpty());
+        EXPECT_EQ(screen->currentLoadingView(), nullptr);
+    }
+}
+
+TEST_F(LoadingViewControllerTest, ErrorBannerHidesItselfAfterFourSecondsThroughHideMessage)
+{
+    screen->showError(NetworkingError::cannotParse(), LoadingPosition::bottom);
+    LoadingView *shown = banner();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->label()->text(), Error::text(NetworkingError::cannotParse()));
+    EXPECT_EQ(shown->palette().color(QPalette::Window), Color::main());
+    advance(3990ms);
+    EXPECT_EQ(screen->hideCalls, 0);
+    EXPECT_EQ(shown->alpha(), 1);
+    advance(20ms);
+    EXPECT_EQ(screen->hideCalls, 1);
+    advance(400ms);
+    EXPECT_TRUE(banners().isEmpty());
+    advance(10s);
+    EXPECT_EQ(screen->hideCalls, 1);
+}
+
+TEST_F(LoadingViewControllerTest, NewMessageReplacesTheBannerAtOnceAndItsTimedHideNeverRuns)
+{
+    screen->showError(NetworkingError::invalidInput(), LoadingPosition::top);
+    advance(1s);
+    screen->showMessage(QStringLiteral("Second"), Qt::darkGreen, LoadingPosition::top, LoadingIndicatorDismissalTime::forever());
+    ASSERT_EQ(banners().size(), 1) << "the first banner must go without animation";
+    LoadingView *second = banner();
+    EXPECT_EQ(second->label()->text(), QStringLiteral("Second"));
+    EXPECT_EQ(second->y(), -second->height());
+    advance(10s);
+    EXPECT_EQ(screen->hideCalls, 0);
+    EXPECT_EQ(banner(), second);
+}
+
+// A timed hide left scheduled by an earlier message must not take away a
+// later banner that was meant to stay.
+TEST_F(LoadingViewControllerTest, TimedHideRemovesOnlyTheBannerItWasMadeFor)
+{
+    screen->showError(NetworkingError::cannotParse(), LoadingPosition::bottom);
+    advance(1s);
+    screen->hideMessage();
+    advance(500ms);
+    EXPECT_TRUE(banners().isEmpty());
+    screen->showLoading(LoadingPosition::bottom, LoadingIndicatorDismissalTime::forever());
+    LoadingView *loading = banner();
+    ASSERT_NE(loading, nullptr);
+    advance(6s); // well past the error's four seconds
+    EXPECT_EQ(banner(), loading);
+    EXPECT_EQ(loading->alpha(), 1);
+    EXPECT_EQ(screen->hideCalls, 1);
+}
+
+TEST_F(LoadingViewControllerTest, LongTextWrapsAndTheBannerGrowsWithIt)
+{
+    screen->view()->resize(300, 600);
+    screen->showMessage(QStringLiteral("Short"), Qt::darkRed, LoadingPosition::top, LoadingIndicatorDismissalTime::forever());
+    const int oneLine = banner()->height();
+    screen->showMessage(QStringLiteral("A much longer message that cannot fit on one line of a narrow screen and wraps"),
+                        Qt::darkRed, LoadingPosition::top, LoadingIndicatorDismissalTime::forever());
+    LoadingView *tall = banner();
+    EXPECT_GT(tall->height(), 2 * oneLine - 8);
+    EXPECT_EQ(tall->label()->geometry(), QRect(4, 4, 292, tall->height() - 8));
+    EXPECT_EQ(tall->label()->textFormat(), Qt::PlainText);
+}
+
+TEST_F(LoadingViewControllerTest, PendingHideOfAScreenThatIsGoneDoesNothing)
+{
+    screen->showError(NetworkingError::cannotParse(), LoadingPosition::bottom);
+    screen->hideMessage();
+    delete screen;
+    screen = nullptr;
+    advance(5s); // neither the requested nor the timed hide may touch the screen
+    SUCCEED();
+}
