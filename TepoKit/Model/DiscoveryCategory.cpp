@@ -1,0 +1,50 @@
+#include "TepoKit/Model/DiscoveryCategory.h"
+
+#include "TepoKit/Network/ServiceAddress.h"
+
+#include <QJsonArray>
+
+std::optional<DiscoveryCategory> DiscoveryCategory::fromDictionary(const QJsonObject &dictionary)
+{
+    const QJsonValue title = dictionary.value(QLatin1String("title"));
+    const QJsonValue category = dictionary.value(QLatin1String("category"));
+    const QJsonValue emoji = dictionary.value(QLatin1String("emoji"));
+    if (!title.isString() || !category.isString() || !emoji.isString())
+        return std::nullopt;
+    return DiscoveryCategory{title.toString(), category.toString(), emoji.toString()};
+}
+
+std::optional<QList<DiscoveryCategory>> DiscoveryCategory::parseList(const QJsonValue &json)
+{
+    if (!json.isArray())
+        return std::nullopt;
+    const QJsonArray array = json.toArray();
+    for (const QJsonValue &element : array) {
+        if (!element.isObject())
+            return std::nullopt;
+    }
+    QList<DiscoveryCategory> categories;
+    for (const QJsonValue &element : array) {
+        if (std::optional<DiscoveryCategory> category = fromDictionary(element.toObject()))
+            categories.append(std::move(*category));
+    }
+    return categories;
+}
+
+Resource<QList<DiscoveryCategory>> DiscoveryCategory::all()
+{
+    return Resource<QList<DiscoveryCategory>>(ServiceAddress::discoverCategoriesURL(), HttpMethod::get(), std::nullopt,
+                                              &DiscoveryCategory::parseList);
+}
+
+QJsonValue DiscoveryCategory::encode() const
+{
+    return QJsonObject{{QStringLiteral("title"), title}, {QStringLiteral("category"), category}, {QStringLiteral("emoji"), emoji}};
+}
+
+std::optional<DiscoveryCategory> DiscoveryCategory::decode(const QJsonValue &json)
+{
+    if (!json.isObject())
+        return std::nullopt;
+    return fromDictionary(json.toObject());
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "TepoKit/Network/Resource.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+
+// One curated sub-list of the discover feed: its title, the key appended to
+// the discover path, and the emoji shown before the title.
+struct DiscoveryCategory {
+    QString title;
+    QString category;
+    QString emoji;
+
+    bool operator==(const DiscoveryCategory &) const = default;
+
+    // From one object of the categories file; none unless "title",
+    // "category" and "emoji" are all strings.
+    static std::optional<DiscoveryCategory> fromDictionary(const QJsonObject &dictionary);
+
+    // The categories file, fetched without an "Authorization" header: the
+    // file's host is not the service. Its answer must be an array of objects;
+    // objects that are not categories are skipped.
+    static Resource<QList<DiscoveryCategory>> all();
+    static std::optional<QList<DiscoveryCategory>> parseList(const QJsonValue &json);
+
+    // The cache form, by field name; all three required when reading.
+    QJsonValue encode() const;
+    static std::optional<DiscoveryCategory> decode(const QJsonValue &json);
+};

@@ -1,0 +1,26 @@
+#include "TepoKit/Model/DiscoveryCategoryStore.h"
+
+#include "TepoKit/Helper/CacheStorage.h"
+#include "TepoKit/Model/DiscoveryResponse.h"
+#include "TepoKit/Network/URLSessionClient.h"
+
+DiscoveryCategoryStore::DiscoveryCategoryStore(std::shared_ptr<Client> client)
+    : m_client(client ? std::move(client) : URLSessionClient::shared())
+{
+    if (std::optional<DiscoveryResponse> cached
+        = CacheStorage::retrieve<DiscoveryResponse>(cacheFileName, CacheStorage::Directory::caches))
+        m_categories = std::move(cached->categories);
+}
+
+void DiscoveryCategoryStore::update()
+{
+    std::weak_ptr<DiscoveryCategoryStore> weakSelf = weak_from_this();
+    m_client->load(DiscoveryCategory::all(), [weakSelf](Result<QList<DiscoveryCategory>> result) {
+        const QList<DiscoveryCategory> *categories = result.valuePointer();
+        if (!categories)
+            return;
+        if (std::shared_ptr<DiscoveryCategoryStore> self = weakSelf.lock())
+            self->m_categories = *categories;
+        CacheStorage::store(DiscoveryResponse{*categories}, CacheStorage::Directory::caches, cacheFileName);
+    });
+}

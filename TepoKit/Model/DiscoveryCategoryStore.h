@@ -1,0 +1,33 @@
+#pragma once
+
+#include "TepoKit/Model/DiscoveryCategory.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class Client;
+
+// The current list of discover categories. Starts from the cached copy
+// "DiscoveryCategoryManager.list"; update() refreshes it from the network.
+// Made with std::make_shared: update() holds the store weakly.
+class DiscoveryCategoryStore : public std::enable_shared_from_this<DiscoveryCategoryStore> {
+public:
+    static inline const QString cacheFileName = QStringLiteral("DiscoveryCategoryManager.list");
+
+    // Reads the cached list synchronously; no network work. A null client
+    // stands for the shared URL session.
+    explicit DiscoveryCategoryStore(std::shared_ptr<Client> client = {});
+
+    const QList<DiscoveryCategory> &categories() const { return m_categories; }
+
+    // Loads the categories file; on success (on the main queue) replaces the
+    // list and rewrites the cache file, also when the store has gone by then.
+    // A failure changes nothing. Returns at once.
+    void update();
+
+private:
+    QList<DiscoveryCategory> m_categories;
+    std::shared_ptr<Client> m_client;
+};

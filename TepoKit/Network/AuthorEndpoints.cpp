@@ -1,0 +1,57 @@
+#include "TepoKit/Network/AuthorEndpoints.h"
+
+#include "TepoKit/Network/ServiceAddress.h"
+
+#include <QJsonArray>
+
+namespace {
+
+template <typename A>
+Resource<A> userResource(const Author &author, const QString &path, HttpMethod method, typename Resource<A>::ParseJSON parse)
+{
+    if (!author.username)
+        return Resource<A>::failing(NetworkingError::invalidInput());
+    const QUrl url(ServiceAddress::serviceBaseURL() + path + ServiceAddress::encodedComponent(*author.username), QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
+        return Resource<A>::failing(NetworkingError::invalidInput());
+    return Resource<A>(url, std::move(method), std::move(parse));
+}
+
+std::optional<Empty> parseEmpty(const QJsonValue &)
+{
+    return Empty();
+}
+
+} // namespace
+
+Resource<Empty> AuthorEndpoints::followResource(const Author &author)
+{
+    return userResource<Empty>(author, QStringLiteral("/users/follow?username="), HttpMethod::post(), &parseEmpty);
+}
+
+Resource<Empty> AuthorEndpoints::unfollowResource(const Author &author)
+{
+    return userResource<Empty>(author, QStringLiteral("/users/unfollow?username="), HttpMethod::post(), &parseEmpty);
+}
+
+Resource<QList<Author>> AuthorEndpoints::followingResource(const Author &author)
+{
+    return userResource<QList<Author>>(author, QStringLiteral("/users/following/"), HttpMethod::get(), &parseFollowing);
+}
+
+std::optional<QList<Author>> AuthorEndpoints::parseFollowing(const QJsonValue &json)
+{
+    if (!json.isArray())
+        return std::nullopt;
+    const QJsonArray array = json.toArray();
+    for (const QJsonValue &element : array) {
+        if (!element.isObject())
+            return std::nullopt;
+    }
+    QList<Author> authors;
+    for (const QJsonValue &element : array) {
+        if (std::optional<Author> author = Author::fromDictionary(element.toObject()))
+            authors.append(std::move(*author));
+    }
+    return authors;
+}
