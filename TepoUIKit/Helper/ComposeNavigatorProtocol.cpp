@@ -1,0 +1,3 @@
+#include "TepoUIKit/Helper/ComposeNavigatorProtocol.h"
+
+ComposeNavigatorProtocol::~ComposeNavigatorProtocol() = default;

@@ -1,0 +1,3 @@
+#include "TepoUIKit/Helper/ItemNavigatorProtocol.h"
+
+ItemNavigatorProtocol::~ItemNavigatorProtocol() = default;
