@@ -111,6 +111,13 @@ void DispatchQueue::setManualClock(bool on)
     clock.pending.clear();
 }
 
+bool DispatchQueue::isManualClockOn()
+{
+    ManualClock &clock = manualClock();
+    QMutexLocker lock(&clock.mutex);
+    return clock.on;
+}
+
 void DispatchQueue::advanceManualClock(std::chrono::milliseconds step)
 {
     ManualClock &clock = manualClock();

@@ -44,6 +44,7 @@ public:
     // Test hooks: with the manual clock on, delayed work on any queue waits
     // until the test advances the clock past its deadline.
     static void setManualClock(bool on);
+    static bool isManualClockOn();
     static void advanceManualClock(std::chrono::milliseconds step);
     static std::chrono::milliseconds manualClockNow();
 
