@@ -1,6 +1,18 @@
 # Conventions shared by every deliverable. Sources are gathered from a
 # deliverable's folders, so adding a class means adding its two files.
 
+# In an existing build tree AUTOMOC does not look at a header that was added
+# to a target, so a new Q_OBJECT class fails to link until the tree is made
+# again. A listing of the target's sources, rewritten only when the list
+# changes and read by configure_file, is among the files whose change makes
+# moc look at the target again.
+function(tepo_autogen_tracks_sources target)
+  list(JOIN ARGN "\n" listing)
+  set(listing_file "${CMAKE_BINARY_DIR}/autogen-sources/${target}.txt")
+  file(CONFIGURE OUTPUT "${listing_file}" CONTENT "${listing}\n")
+  configure_file("${listing_file}" "${listing_file}.seen" COPYONLY)
+endfunction()
+
 # tepo_add_library(NAME FOLDERS dir... LIBS lib...)
 function(tepo_add_library name)
   cmake_parse_arguments(ARG "" "" "FOLDERS;LIBS;RESOURCES" ${ARGN})
@@ -21,6 +33,7 @@ function(tepo_add_library name)
     return()
   endif()
   add_library(${name} STATIC ${sources} ${ARG_RESOURCES})
+  tepo_autogen_tracks_sources(${name} ${sources})
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}" "${CMAKE_BINARY_DIR}/generated")
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
@@ -43,6 +56,7 @@ function(tepo_add_test_folders deliverable)
     endif()
     set(target "${deliverable}_${area}_tests")
     add_executable(${target} ${sources} ${resources})
+    tepo_autogen_tracks_sources(${target} ${sources})
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} TestSupport GTest::gtest GTest::gmock)
     if(ARG_WIDGETS)
       target_link_libraries(${target} PRIVATE TestSupportWidgetsMain)
