@@ -1,0 +1,297 @@
+#include "TepoKit/HTMLReader/CSS.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <limits>
+
+namespace {
+
+// A backslash and the punctuation character it escapes (captured).
+const QString kEscape = QStringLiteral(R"re((?:\\([!"#\$%&'\(\)\*\+,\./:;<=>\?@\[\\\]\^`\{\|\}~])))re");
+
+struct Patterns {
+    QRegularExpression element;
+    QRegularExpression idOrClass;
+    QRegularExpression attributeWithOperator;
+    QRegularExpression bareAttribute;
+    QRegularExpression notPseudoClass;
+    QRegularExpression pseudoClass;
+    QRegularExpression combinator;
+    QRegularExpression nthChildKeyword;
+    QRegularExpression nthChildFormula;
+    QRegularExpression nthOfType;
+    QRegularExpression contains;
+    QRegularExpression quotes;
+    QRegularExpression unescape;
+};
+
+const Patterns &patterns()
+{
+    static const Patterns built = [] {
+        const auto pattern = [](const QString &text) { return QRegularExpression(text, QRegularExpression::CaseInsensitiveOption); };
+        const QString escapes = kEscape + QStringLiteral("*");
+        Patterns p;
+        p.element = pattern(QStringLiteral(R"re(^((?:[a-z0-9\*_-]+)re") + escapes + QStringLiteral(R"re()+)((\|)((?:[a-z0-9\*_-]+)re") + escapes
+                            + QStringLiteral(")+))?"));
+        p.idOrClass = pattern(QStringLiteral(R"re(^([#.])((?:[a-z0-9\*_-]+)re") + escapes + QStringLiteral(")+)"));
+        p.attributeWithOperator = pattern(QStringLiteral(R"re(^\[\s*([^~\|\^\$\*=\s]+)\s*([~\|\^\$\*]?=)\s*(.*)\s*\])re"));
+        p.bareAttribute = pattern(QStringLiteral(R"re(^\[([^\]]*)\])re"));
+        p.notPseudoClass = pattern(QStringLiteral(R"re(^:not\((.*?\)?)\))re"));
+        p.pseudoClass = pattern(QStringLiteral(R"re(^:(['"()a-z0-9_+-]+))re"));
+        p.combinator = pattern(QStringLiteral(R"re(^\s*([\s>+~,])\s*)re"));
+        p.nthChildKeyword = pattern(QStringLiteral(R"re(^(nth-child|nth-last-child)\(\s*(odd|even|\d+)\s*\))re"));
+        p.nthChildFormula = pattern(QStringLiteral(R"re(^(nth-child|nth-last-child)\(\s*(-?\d*)n(\+\d+)?\s*\))re"));
+        p.nthOfType = pattern(QStringLiteral(R"re(nth-of-type\((odd|even|\d+)\))re"));
+        p.contains = pattern(QStringLiteral(R"re(contains\(["'](.*?)["']\))re"));
+        p.quotes = pattern(QStringLiteral(R"re(['"](.*)['"])re"));
+        p.unescape = pattern(kEscape);
+        return p;
+    }();
+    return built;
+}
+
+QString unescaped(QString text)
+{
+    return text.replace(patterns().unescape, QStringLiteral("\\1"));
+}
+
+// The match at the front of `rest`, removed from it; none without one.
+std::optional<QRegularExpressionMatch> consume(const QRegularExpression &pattern, QString &rest)
+{
+    QRegularExpressionMatch match = pattern.match(rest);
+    if (!match.hasMatch())
+        return std::nullopt;
+    rest.remove(match.capturedStart(), match.capturedLength());
+    return match;
+}
+
+bool isHorizontalSpace(QChar c)
+{
+    return c == u'\t' || c.category() == QChar::Separator_Space;
+}
+
+QString trimmedHorizontally(const QString &text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && isHorizontalSpace(text[start]))
+        ++start;
+    while (end > start && isHorizontalSpace(text[end - 1]))
+        --end;
+    return text.mid(start, end - start);
+}
+
+QString elementStep(QString &rest)
+{
+    const auto match = consume(patterns().element, rest);
+    if (!match)
+        return QStringLiteral("*");
+    const QString name = unescaped(match->captured(1));
+    const QString localName = unescaped(match->captured(5));
+    return localName.isEmpty() ? name : name + u':' + localName;
+}
+
+std::optional<QString> idOrClassCondition(QString &rest)
+{
+    const auto match = consume(patterns().idOrClass, rest);
+    if (!match)
+        return std::nullopt;
+    const QString name = unescaped(match->captured(2));
+    if (match->captured(1) == u"#")
+        return QStringLiteral("@id = '") + name + u'\'';
+    return QStringLiteral("contains(concat(' ', normalize-space(@class), ' '), ' ") + name + QStringLiteral(" ')");
+}
+
+QString nthFormula(const QString &axis, qint64 a, qint64 b)
+{
+    const QString siblings = QStringLiteral("count(") + axis + QStringLiteral("-sibling::*)");
+    const QString position = QStringLiteral("(") + siblings + QStringLiteral(" + 1)");
+    if (a == 0)
+        return siblings + QStringLiteral(" = ") + QString::number(b - 1);
+    if (a > 0 && b == 0)
+        return QStringLiteral("(") + position + QStringLiteral(" mod ") + QString::number(a) + QStringLiteral(") = 0");
+    if (a > 0)
+        return QStringLiteral("(") + position + QStringLiteral(" >= ") + QString::number(b) + QStringLiteral(") and (((") + position
+            + QStringLiteral("-") + QString::number(b) + QStringLiteral(") mod ") + QString::number(a) + QStringLiteral(") = 0)");
+    const qint64 m = -a;
+    QString condition = position + QStringLiteral(" <= ") + QString::number(b);
+    if (m != 1)
+        condition += QStringLiteral(" and (((") + position + QStringLiteral("-") + QString::number(b) + QStringLiteral(") mod ")
+            + QString::number(m) + QStringLiteral(") = 0)");
+    return condition;
+}
+
+QString nthAxis(const QString &kind)
+{
+    return kind.compare(u"nth-last-child", Qt::CaseInsensitive) == 0 ? QStringLiteral("following") : QStringLiteral("preceding");
+}
+
+std::optional<qint64> decimal(QString text)
+{
+    if (text.startsWith(u'+'))
+        text.remove(0, 1);
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    return ok ? std::optional(value) : std::nullopt;
+}
+
+// Numbers that do not fit 64 bits, or whose negation does not, give no condition.
+std::optional<QString> pseudoClassCondition(const QString &text)
+{
+    if (text == u"first-child")
+        return QStringLiteral("count(preceding-sibling::*) = 0");
+    if (text == u"last-child")
+        return QStringLiteral("count(following-sibling::*) = 0");
+    if (text == u"only-child")
+        return QStringLiteral("count(preceding-sibling::*) = 0 and count(following-sibling::*) = 0");
+    if (text == u"first-of-type")
+        return QStringLiteral("position() = 1");
+    if (text == u"last-of-type")
+        return QStringLiteral("position() = last()");
+    if (text == u"only-of-type")
+        return QStringLiteral("last() = 1");
+    if (text == u"empty")
+        return QStringLiteral("not(node())");
+    if (text == u"root")
+        return QStringLiteral("not(parent::*)");
+    if (const auto match = patterns().nthChildKeyword.match(text); match.hasMatch()) {
+        const QString argument = match.captured(2).toLower();
+        if (argument == u"odd")
+            return nthFormula(nthAxis(match.captured(1)), 2, 1);
+        if (argument == u"even")
+            return nthFormula(nthAxis(match.captured(1)), 2, 0);
+        const auto n = decimal(argument);
+        if (!n)
+            return std::nullopt;
+        return nthFormula(nthAxis(match.captured(1)), 0, *n);
+    }
+    if (const auto match = patterns().nthChildFormula.match(text); match.hasMatch()) {
+        const QString coefficient = match.captured(2);
+        std::optional<qint64> a;
+        if (coefficient == u"-")
+            a = -1;
+        else if (coefficient.isEmpty())
+            a = 1;
+        else
+            a = decimal(coefficient);
+        const std::optional<qint64> b = match.captured(3).isEmpty() ? std::optional<qint64>(0) : decimal(match.captured(3));
+        if (!a || !b || *a == std::numeric_limits<qint64>::min())
+            return std::nullopt;
+        return nthFormula(nthAxis(match.captured(1)), *a, *b);
+    }
+    if (const auto match = patterns().nthOfType.match(text); match.hasMatch()) {
+        const QString argument = match.captured(1).toLower();
+        if (argument == u"odd")
+            return QStringLiteral("(position() >= 1) and (((position()-1) mod 2) = 0)");
+        if (argument == u"even")
+            return QStringLiteral("(position() mod 2) = 0");
+        return QStringLiteral("position() = ") + match.captured(1);
+    }
+    if (const auto match = patterns().contains.match(text); match.hasMatch())
+        return QStringLiteral("contains(., '") + match.captured(1) + QStringLiteral("')");
+    return std::nullopt;
+}
+
+std::optional<QString> notArgumentCondition(const QString &argument);
+
+// An attribute, :not() or pseudo-class condition at the front of `rest`.
+std::optional<QString> attributeNotOrPseudoCondition(QString &rest)
+{
+    if (const auto match = consume(patterns().attributeWithOperator, rest)) {
+        const QString a = unescaped(match->captured(1));
+        QString value = match->captured(3);
+        value.replace(patterns().quotes, QStringLiteral("\\1"));
+        const QString v = unescaped(value);
+        const QString op = match->captured(2);
+        if (op == u"=")
+            return QStringLiteral("@") + a + QStringLiteral(" = '") + v + u'\'';
+        if (op == u"~=")
+            return QStringLiteral("contains(concat(' ', @") + a + QStringLiteral(", ' '),concat(' ', '") + v + QStringLiteral("', ' '))");
+        if (op == u"|=")
+            return QStringLiteral("@") + a + QStringLiteral(" = '") + v + QStringLiteral("' or starts-with(@") + a + QStringLiteral(",concat('")
+                + v + QStringLiteral("', '-'))");
+        if (op == u"^=")
+            return QStringLiteral("starts-with(@") + a + QStringLiteral(", '") + v + QStringLiteral("')");
+        if (op == u"$=")
+            return QStringLiteral("substring(@") + a + QStringLiteral(", string-length(@") + a + QStringLiteral(") - string-length('") + v
+                + QStringLiteral("') + 1, string-length('") + v + QStringLiteral("')) = '") + v + u'\'';
+        return QStringLiteral("contains(@") + a + QStringLiteral(", '") + v + QStringLiteral("')");
+    }
+    if (const auto match = consume(patterns().bareAttribute, rest))
+        return QStringLiteral("@") + match->captured(1);
+    if (rest.startsWith(u'['))
+        return std::nullopt;
+    if (const auto match = consume(patterns().notPseudoClass, rest)) {
+        if (const auto condition = notArgumentCondition(match->captured(1)))
+            return QStringLiteral("not(") + *condition + u')';
+        return std::nullopt;
+    }
+    if (const auto match = consume(patterns().pseudoClass, rest))
+        return pseudoClassCondition(match->captured(1));
+    return std::nullopt;
+}
+
+std::optional<QString> notArgumentCondition(const QString &argument)
+{
+    QString copy = argument;
+    if (const auto condition = attributeNotOrPseudoCondition(copy))
+        return condition;
+    if (const auto match = patterns().element.match(argument); match.hasMatch())
+        return QStringLiteral("self::") + match.captured(1);
+    copy = argument;
+    return idOrClassCondition(copy);
+}
+
+QString combinatorStep(QString &rest)
+{
+    const auto match = consume(patterns().combinator, rest);
+    if (!match)
+        return {};
+    const QString combinator = match->captured(1);
+    if (combinator == u">")
+        return QStringLiteral("/");
+    if (combinator == u"+")
+        return QStringLiteral("/following-sibling::*[1]/self::");
+    if (combinator == u"~")
+        return QStringLiteral("/following-sibling::");
+    return QStringLiteral("//");
+}
+
+Result<QString> convertPart(const QString &part)
+{
+    QString output = QStringLiteral("//");
+    QString rest = part;
+    while (!rest.isEmpty()) {
+        const QString noted = rest;
+        rest = trimmedHorizontally(rest);
+        const QString element = elementStep(rest);
+        QStringList conditions;
+        while (const auto condition = idOrClassCondition(rest))
+            conditions << *condition;
+        while (const auto condition = attributeNotOrPseudoCondition(rest))
+            conditions << *condition;
+        const QString combinator = combinatorStep(rest);
+        output += element;
+        if (!conditions.isEmpty())
+            output += u'[' + conditions.join(QStringLiteral(" and ")) + u']';
+        output += combinator;
+        if (rest == noted)
+            return Result<QString>::error(CSSError::UnsupportSyntax(part));
+    }
+    return Result<QString>::success(output);
+}
+
+} // namespace
+
+Result<QString> CSS::toXPath(const QString &selector)
+{
+    QStringList converted;
+    for (const QString &part : selector.split(u',')) {
+        Result<QString> xpath = convertPart(part);
+        if (!xpath.isSuccess())
+            return xpath;
+        converted << *xpath.valuePointer();
+    }
+    return Result<QString>::success(converted.join(QStringLiteral(" | ")));
+}

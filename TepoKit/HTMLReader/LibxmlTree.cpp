@@ -1,0 +1,130 @@
+#include "TepoKit/HTMLReader/LibxmlTree.h"
+
+#include <QStringDecoder>
+
+#include <libxml/globals.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlerror.h>
+
+#include <cstring>
+#include <mutex>
+
+LibxmlTree::LibxmlTree(xmlDocPtr doc)
+{
+    if (doc)
+        m_docs.push_back(doc);
+}
+
+LibxmlTree::~LibxmlTree()
+{
+    // Removed nodes first: freeing one may look at its document (its
+    // dictionary, its ID table).
+    for (xmlNodePtr node : m_detached)
+        xmlFreeNode(node);
+    for (xmlDocPtr doc : m_docs)
+        xmlFreeDoc(doc);
+}
+
+std::shared_ptr<LibxmlTree> LibxmlTree::owner(std::shared_ptr<LibxmlTree> tree)
+{
+    while (tree && tree->m_mergedInto)
+        tree = tree->m_mergedInto;
+    return tree;
+}
+
+void LibxmlTree::merge(const std::shared_ptr<LibxmlTree> &a, const std::shared_ptr<LibxmlTree> &b)
+{
+    auto into = owner(a);
+    auto from = owner(b);
+    if (!into || !from || into == from)
+        return;
+    into->m_docs.insert(into->m_docs.end(), from->m_docs.begin(), from->m_docs.end());
+    into->m_detached.insert(from->m_detached.begin(), from->m_detached.end());
+    from->m_docs.clear();
+    from->m_detached.clear();
+    // Only ever towards the surviving owner, so forwarding never makes a cycle.
+    from->m_mergedInto = into;
+}
+
+void LibxmlTree::keepDetached(xmlNodePtr node)
+{
+    if (node)
+        m_detached.insert(node);
+}
+
+void LibxmlTree::forgetDetached(xmlNodePtr node)
+{
+    m_detached.erase(node);
+}
+
+namespace LibxmlEnvironment {
+
+namespace {
+
+xmlParserInputPtr refuseExternalEntity(const char *, const char *, xmlParserCtxtPtr)
+{
+    return nullptr;
+}
+
+void ignoreStructuredError(void *, xmlErrorPtr) {}
+
+void ignoreGenericError(void *, const char *, ...) {}
+
+} // namespace
+
+void initialize()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        xmlInitParser();
+        xmlSetExternalEntityLoader(refuseExternalEntity);
+        // Threads that start using libxml2 later inherit silence too.
+        xmlThrDefSetStructuredErrorFunc(nullptr, ignoreStructuredError);
+        xmlThrDefSetGenericErrorFunc(nullptr, ignoreGenericError);
+    });
+}
+
+Quiet::Quiet()
+    : m_structured(reinterpret_cast<void *>(xmlStructuredError))
+    , m_structuredContext(xmlStructuredErrorContext)
+    , m_generic(reinterpret_cast<void *>(xmlGenericError))
+    , m_genericContext(xmlGenericErrorContext)
+{
+    xmlSetStructuredErrorFunc(nullptr, ignoreStructuredError);
+    xmlSetGenericErrorFunc(nullptr, ignoreGenericError);
+}
+
+Quiet::~Quiet()
+{
+    xmlSetStructuredErrorFunc(m_structuredContext, reinterpret_cast<xmlStructuredErrorFunc>(m_structured));
+    xmlSetGenericErrorFunc(m_genericContext, reinterpret_cast<xmlGenericErrorFunc>(m_generic));
+}
+
+std::optional<QString> strictUtf8(const unsigned char *bytes, qsizetype length)
+{
+    if (!bytes)
+        return std::nullopt;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = decoder.decode(QByteArrayView(reinterpret_cast<const char *>(bytes), length));
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+std::optional<QString> strictUtf8(const unsigned char *zeroTerminated)
+{
+    if (!zeroTerminated)
+        return std::nullopt;
+    return strictUtf8(zeroTerminated, qsizetype(std::strlen(reinterpret_cast<const char *>(zeroTerminated))));
+}
+
+QString lenientUtf8(const unsigned char *bytes, qsizetype length)
+{
+    if (!bytes)
+        return {};
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(reinterpret_cast<const char *>(bytes), length));
+}
+
+} // namespace LibxmlEnvironment

@@ -1,0 +1,73 @@
+#pragma once
+
+// Internal to the HTML reader: who owns libxml2 memory, and the few libxml2
+// calls every entry point needs. Not for use outside TepoKit/HTMLReader.
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <unordered_set>
+#include <vector>
+
+struct _xmlDoc;
+struct _xmlNode;
+
+// Owns one or more libxml2 documents and every node removed from them.
+// Documents and node objects hold it strongly, so no tree memory is freed
+// while anything can still reach it. Removed nodes are unlinked and kept
+// here until the last holder goes. When an edit moves a node from one
+// document into another, the two owners merge: the later one forwards to
+// the earlier, which then frees both trees when the last holder of either
+// goes.
+class LibxmlTree {
+public:
+    explicit LibxmlTree(_xmlDoc *doc);
+    ~LibxmlTree();
+    LibxmlTree(const LibxmlTree &) = delete;
+    LibxmlTree &operator=(const LibxmlTree &) = delete;
+
+    // The owner that holds this tree's memory now.
+    static std::shared_ptr<LibxmlTree> owner(std::shared_ptr<LibxmlTree> tree);
+    // From now on a and b free their memory together.
+    static void merge(const std::shared_ptr<LibxmlTree> &a, const std::shared_ptr<LibxmlTree> &b);
+
+    // A node that was unlinked: it is freed with the tree, not before.
+    void keepDetached(_xmlNode *node);
+    // A kept node that is linked into a tree again.
+    void forgetDetached(_xmlNode *node);
+
+private:
+    std::vector<_xmlDoc *> m_docs;
+    std::unordered_set<_xmlNode *> m_detached;
+    std::shared_ptr<LibxmlTree> m_mergedInto;
+};
+
+namespace LibxmlEnvironment {
+// Sets libxml2 up once per process: thread support, and an external-entity
+// loader that refuses everything, so parsing never reads a file or the
+// network whatever the flags.
+void initialize();
+
+// While alive, libxml2 reports nothing on this thread (no output on stderr).
+class Quiet {
+public:
+    Quiet();
+    ~Quiet();
+    Quiet(const Quiet &) = delete;
+    Quiet &operator=(const Quiet &) = delete;
+
+private:
+    void *m_structured;
+    void *m_structuredContext;
+    void *m_generic;
+    void *m_genericContext;
+};
+
+// libxml2's bytes as text; none when they are not valid UTF-8.
+std::optional<QString> strictUtf8(const unsigned char *bytes, qsizetype length);
+std::optional<QString> strictUtf8(const unsigned char *zeroTerminated);
+// libxml2's bytes as text, invalid sequences replaced by U+FFFD.
+QString lenientUtf8(const unsigned char *bytes, qsizetype length);
+} // namespace LibxmlEnvironment

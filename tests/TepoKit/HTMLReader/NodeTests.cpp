@@ -1,0 +1,211 @@
+#include "TepoKit/HTMLReader/Parsing.h"
+#include "TepoKit/HTMLReader/XMLElement.h"
+
+#include "tests/TepoKit/HTMLReader/QStringPrinter.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::shared_ptr<HTMLDocument> html(const char *text)
+{
+    auto result = HTML(QString::fromUtf8(text), std::nullopt, StringEncoding::utf8);
+    EXPECT_TRUE(result.isSuccess()) << text;
+    return result.isSuccess() ? *result.valuePointer() : nullptr;
+}
+
+std::shared_ptr<XMLDocument> xml(const char *text)
+{
+    auto result = XML(QString::fromUtf8(text), std::nullopt, StringEncoding::utf8);
+    EXPECT_TRUE(result.isSuccess()) << text;
+    return result.isSuccess() ? *result.valuePointer() : nullptr;
+}
+
+QStringList names(const XPathObject &object)
+{
+    QStringList list;
+    for (const auto &node : object)
+        list << node->elementName().value_or(QStringLiteral("?")) + u'=' + node->text().value_or(QStringLiteral("?"));
+    return list;
+}
+
+} // namespace
+
+TEST(Node, ReadsTextMarkupAndAttributes)
+{
+    auto doc = html("<div><p class='' id=p1 hidden>One <b>two</b></p><img src='a.png' alt=\"A &amp; B\"><p class='x y'>3</p></div>");
+    auto p = doc->firstXPath(QStringLiteral("//p"));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->text(), QStringLiteral("One two"));
+    // libxml2 formats HTML: a line break after a block element with a sibling, which inner HTML keeps.
+    EXPECT_EQ(p->innerHTML(), QStringLiteral("One <b>two</b>\n"));
+    EXPECT_EQ(p->toHTML(), QStringLiteral("<p class=\"\" id=\"p1\" hidden>One <b>two</b></p>\n"));
+    EXPECT_EQ(p->toXMLString(), QStringLiteral("<p class=\"\" id=\"p1\" hidden=\"\">One <b>two</b></p>"));
+    EXPECT_EQ(p->elementName(), QStringLiteral("p"));
+    // An empty class is the empty text, a valueless attribute too; a missing one is none.
+    EXPECT_EQ(p->classAttribute(), QString());
+    EXPECT_EQ((*p)[QStringLiteral("hidden")], QString());
+    EXPECT_EQ((*p)[QStringLiteral("id")], QStringLiteral("p1"));
+    EXPECT_EQ((*p)[QStringLiteral("title")], std::nullopt);
+
+    auto img = doc->firstCSS(QStringLiteral("img"));
+    EXPECT_EQ(img->innerHTML(), QString());
+    EXPECT_EQ(img->classAttribute(), std::nullopt);
+    EXPECT_EQ(img->attribute(QStringLiteral("alt")), QStringLiteral("A & B"));
+    EXPECT_EQ(img->attribute(QStringLiteral("src")), QStringLiteral("a.png"));
+
+    // A text node's inner HTML is its serialised text.
+    auto textNode = doc->firstXPath(QStringLiteral("//p/text()"));
+    EXPECT_EQ(textNode->innerHTML(), QStringLiteral("One "));
+}
+
+TEST(Node, EditsTextNamesAndAttributes)
+{
+    auto doc = html("<p><b>old</b></p>");
+    auto p = doc->firstCSS(QStringLiteral("p"));
+    const QString literal[] = {QStringLiteral("a & b < c > d"), QStringLiteral("&amp; stays &lt;"), QStringLiteral("plain")};
+    for (const QString &text : literal) {
+        p->setTextContent(text);
+        EXPECT_EQ(p->text(), text);
+        EXPECT_EQ(p->textContent(), text);
+    }
+    p->setTextContent(std::nullopt);
+    EXPECT_EQ(p->text(), QStringLiteral("plain"));
+
+    // A text node takes its text literally too.
+    auto textNode = doc->firstXPath(QStringLiteral("//p/text()"));
+    textNode->setTextContent(QStringLiteral("x &amp; y"));
+    EXPECT_EQ(p->text(), QStringLiteral("x &amp; y"));
+
+    p->setElementName(QStringLiteral("div"));
+    EXPECT_EQ(p->elementName(), QStringLiteral("div"));
+    p->setElementName(std::nullopt);
+    EXPECT_EQ(p->elementName(), QStringLiteral("div"));
+
+    p->setAttribute(QStringLiteral("data-x"), QStringLiteral("1 & 2"));
+    EXPECT_EQ(p->attribute(QStringLiteral("data-x")), QStringLiteral("1 & 2"));
+    p->setAttribute(QStringLiteral("data-x"), QStringLiteral("3"));
+    EXPECT_EQ(p->attribute(QStringLiteral("data-x")), QStringLiteral("3"));
+    p->setAttribute(QStringLiteral("data-x"), std::nullopt);
+    EXPECT_EQ(p->attribute(QStringLiteral("data-x")), std::nullopt);
+    EXPECT_EQ(doc->firstXPath(QStringLiteral("//div"))->toHTML(), QStringLiteral("<div>x &amp;amp; y</div>"));
+}
+
+TEST(Node, XPathAnswersEveryResultType)
+{
+    auto doc = html("<ul><li>a</li><li>b</li></ul>");
+    const XPathObject count = doc->searchXPath(QStringLiteral("count(//li)"));
+    EXPECT_EQ(count.kind(), XPathObject::Kind::Number);
+    EXPECT_EQ(count.number(), 2.0);
+    EXPECT_EQ(count.count(), 0);
+    EXPECT_FALSE(count.first());
+
+    const XPathObject string = doc->searchXPath(QStringLiteral("string(//li[2])"));
+    EXPECT_EQ(string.string(), QStringLiteral("b"));
+    EXPECT_EQ(string.begin(), string.end());
+    EXPECT_EQ(doc->searchXPath(QStringLiteral("boolean(//li)")).boolValue(), true);
+    EXPECT_FALSE(doc->firstXPath(QStringLiteral("count(//li)")));
+    EXPECT_FALSE(doc->firstXPath(QStringLiteral("string(//li)")));
+
+    // No match, an invalid expression and an unknown prefix are all none.
+    const char *nothing[] = {"//table", "//li[", "//x:li"};
+    for (const char *xpath : nothing) {
+        const XPathObject object = doc->searchXPath(QString::fromUtf8(xpath));
+        EXPECT_EQ(object.kind(), XPathObject::Kind::none) << xpath;
+        EXPECT_EQ(object.count(), 0);
+        EXPECT_FALSE(object.first());
+        EXPECT_EQ(object.begin(), object.end());
+    }
+
+    const XPathObject items = doc->searchXPath(QStringLiteral("//li"));
+    EXPECT_EQ(names(items), QStringList({QStringLiteral("li=a"), QStringLiteral("li=b")}));
+    EXPECT_EQ(items[1]->text(), QStringLiteral("b"));
+    const auto set = items.nodeSet();
+    EXPECT_EQ(set->first()->text(), QStringLiteral("a"));
+    EXPECT_EQ(set->last()->text(), QStringLiteral("b"));
+    EXPECT_FALSE(set->at(2));
+    EXPECT_FALSE(set->at(-1));
+    EXPECT_EQ(set->text(), QStringLiteral("ab"));
+    EXPECT_EQ(set->toHTML(), QStringLiteral("<li>a</li>\n<li>b</li>"));
+    EXPECT_EQ(set->innerHTML(), QStringLiteral("a\nb"));
+    EXPECT_EQ(XMLNodeSet().first(), nullptr);
+    EXPECT_EQ(XMLNodeSet().text(), std::nullopt);
+
+    // Attributes come back as attribute nodes; nodes with empty text join to none.
+    EXPECT_EQ(names(html("<a href='x'></a><a href='y'></a>")->searchXPath(QStringLiteral("//@href"))),
+              QStringList({QStringLiteral("href=x"), QStringLiteral("href=y")}));
+    EXPECT_EQ(html("<p></p><p></p>")->searchXPath(QStringLiteral("//p")).nodeSet()->text(), std::nullopt);
+}
+
+TEST(Node, SearchesRelativeToTheNode)
+{
+    auto doc = html("<div id=a><p>1</p><span><p>2</p></span></div><p>3</p>");
+    auto div = doc->firstCSS(QStringLiteral("#a"));
+    EXPECT_EQ(names(div->searchXPath(QStringLiteral("p"))), QStringList({QStringLiteral("p=1")}));
+    EXPECT_EQ(div->searchXPath(QStringLiteral("//p")).count(), 3);
+    EXPECT_EQ(div->searchCSS(QStringLiteral("p")).count(), 2);
+    EXPECT_EQ(doc->searchCSS(QStringLiteral("p")).count(), 3);
+    // Only the first alternative of a group is limited to the node.
+    EXPECT_EQ(names(div->searchCSS(QStringLiteral("span, p"))).size(), 4);
+    EXPECT_FALSE(div->firstCSS(QStringLiteral("!")));
+    EXPECT_EQ(div->searchCSS(QStringLiteral("!")).kind(), XPathObject::Kind::none);
+
+    auto x = xml("<r xmlns:m='urn:m'><m:a>1</m:a><a>2</a></r>");
+    EXPECT_EQ(x->searchXPath(QStringLiteral("//n:a"), {{QStringLiteral("n"), QStringLiteral("urn:m")}}).first()->text(), QStringLiteral("1"));
+    EXPECT_EQ(x->searchCSS(QStringLiteral("n|a"), {{QStringLiteral("n"), QStringLiteral("urn:m")}}).count(), 1);
+    EXPECT_EQ(x->searchXPath(QStringLiteral("//n:a")).kind(), XPathObject::Kind::none);
+}
+
+TEST(Node, NavigatesParentsAndElementSiblings)
+{
+    auto doc = html("<body><p>1</p> text <!-- c --><i>2</i></body>");
+    auto p = doc->firstCSS(QStringLiteral("p"));
+    auto i = p->nextElementSibling();
+    ASSERT_TRUE(i);
+    EXPECT_EQ(i->text(), QStringLiteral("2"));
+    EXPECT_FALSE(i->nextElementSibling());
+    EXPECT_EQ(i->previousElementSibling()->text(), QStringLiteral("1"));
+    EXPECT_FALSE(p->previousElementSibling());
+    EXPECT_EQ(p->parentElement()->elementName(), QStringLiteral("body"));
+
+    // Above the root element is the document node, and above that nothing.
+    auto root = doc->firstXPath(QStringLiteral("/html"));
+    auto documentNode = root->parentElement();
+    ASSERT_TRUE(documentNode);
+    EXPECT_FALSE(documentNode->parentElement());
+    EXPECT_EQ(documentNode->text(), QStringLiteral("1 text 2"));
+}
+
+TEST(Node, MovesAndRemovesNodes)
+{
+    auto doc = html("<div id=a><p>1</p><p>2</p></div><div id=b><p>3</p></div>");
+    auto a = doc->firstCSS(QStringLiteral("#a"));
+    auto b = doc->firstCSS(QStringLiteral("#b"));
+    auto one = doc->firstXPath(QStringLiteral("//p[.='1']"));
+    auto three = doc->firstXPath(QStringLiteral("//p[.='3']"));
+
+    one->setParentElement(b);
+    EXPECT_EQ(b->text(), QStringLiteral("31"));
+    b->insertSiblingBefore(three);
+    EXPECT_EQ(doc->firstXPath(QStringLiteral("//body"))->text(), QStringLiteral("231"));
+    EXPECT_EQ(doc->firstXPath(QStringLiteral("//body"))->innerHTML(),
+              QStringLiteral("\n<div id=\"a\"><p>2</p></div>\n<p>3</p>\n<div id=\"b\"><p>1</p></div>\n"));
+    a->insertSiblingAfter(one);
+    EXPECT_EQ(doc->firstXPath(QStringLiteral("//body"))->text(), QStringLiteral("213"));
+
+    // Removal works on any node of the tree, child or not.
+    b->removeChildElement(a);
+    EXPECT_EQ(doc->firstXPath(QStringLiteral("//body"))->text(), QStringLiteral("13"));
+    EXPECT_EQ(doc->searchCSS(QStringLiteral("#a")).count(), 0);
+    // Edits with none change nothing.
+    b->setParentElement(nullptr);
+    b->insertSiblingBefore(nullptr);
+    b->removeChildElement(nullptr);
+    EXPECT_EQ(doc->firstXPath(QStringLiteral("//body"))->text(), QStringLiteral("13"));
+    // A node moved into itself or below itself stays where it is.
+    auto body = doc->firstXPath(QStringLiteral("//body"));
+    body->setParentElement(b);
+    b->insertSiblingBefore(body);
+    b->setParentElement(b);
+    EXPECT_EQ(doc->firstXPath(QStringLiteral("//body"))->text(), QStringLiteral("13"));
+}
