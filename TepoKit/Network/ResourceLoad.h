@@ -20,10 +20,10 @@ public:
         auto shared = std::make_shared<std::function<void(Result<A>)>>(std::move(completion));
         m_parseAndDeliver = [parse = resource.parse(), shared](const QByteArray &body) {
             Result<A> result = parse(body);
-            DispatchQueue::main().async([shared, result = std::move(result)] { (*shared)(result); });
+            DispatchQueue::main().async([shared, result = std::move(result)] { callOnce(*shared, result); });
         };
         m_deliverError = [shared](const AnyError &error) {
-            DispatchQueue::main().async([shared, error] { (*shared)(Result<A>::error(error)); });
+            DispatchQueue::main().async([shared, error] { callOnce(*shared, Result<A>::error(error)); });
         };
     }
 
@@ -39,6 +39,16 @@ public:
     void fail(const AnyError &error) const;
 
 private:
+    // Takes the completion out before calling it, so what it holds (a view
+    // model, say) is let go here on the main thread, not on the queue that
+    // parsed the answer.
+    template <typename A> static void callOnce(std::function<void(Result<A>)> &completion, const Result<A> &result)
+    {
+        std::function<void(Result<A>)> taken = std::move(completion);
+        completion = nullptr;
+        if (taken)
+            taken(result);
+    }
     bool claim() const { return !m_done->exchange(true); }
     URLRequest m_urlRequest;
     std::optional<NetworkingError> m_addressError;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QThread>
+
 // The fake that view-model tests hold in place of the session: it sees the
 // resource's request and answers through the same judging and main-queue hop.
 TEST(RecordingClient, StandsInForTheSession)
@@ -32,4 +34,34 @@ TEST(RecordingClient, StandsInForTheSession)
     EXPECT_TRUE(results[0].isSuccess());
     EXPECT_EQ(results[1].error()->as<NetworkingError>()->httpStatusCode(), 500);
     EXPECT_EQ(*results[2].error()->as<NetworkingError>(), NetworkingError::cannotParse());
+}
+
+TEST(RecordingClient, CompletionIsReleasedOnTheMainThread)
+{
+    // Whatever the completion holds goes when it has run, on the main thread,
+    // even when the load itself is dropped elsewhere.
+    struct Holder {
+        explicit Holder(std::atomic_bool *flag) : releasedOnMain(flag) {}
+        ~Holder() { *releasedOnMain = DispatchQueue::isMainThread(); }
+        std::atomic_bool *releasedOnMain;
+    };
+    std::atomic_bool releasedOnMain = false, called = false;
+    auto recording = std::make_shared<RecordingClient>();
+    const Resource<Empty> resource(QUrl(QStringLiteral("https://pond.example/posts/all")), HttpMethod::get(), std::nullopt,
+                                   [](const QJsonValue &json) { return Empty::decode(json); });
+    {
+        auto holder = std::make_shared<Holder>(&releasedOnMain);
+        recording->load(resource, [holder, &called](Result<Empty>) { called = true; });
+    }
+    std::atomic_bool answered = false;
+    DispatchQueue::global().async([&] {
+        {
+            QList<ResourceLoad> loads = std::move(recording->loads);
+            loads.first().finish(QByteArray("{}"), std::nullopt);
+            QThread::msleep(50); // the main thread runs the completion meanwhile
+        }
+        answered = true;
+    });
+    ASSERT_TRUE(runUntil([&] { return called && answered; }));
+    EXPECT_TRUE(releasedOnMain);
 }
