@@ -1,0 +1,175 @@
+#include "TepoKit/Network/MicropubRequestController.h"
+
+#include "Platform/Core/DispatchQueue.h"
+#include "Platform/Core/MultipartFormData.h"
+#include "Platform/Core/URLSessionUploadTask.h"
+#include "TepoKit/Network/FormURLEncoding.h"
+#include "TepoKit/Network/MediaEndpoint.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageWriter>
+#include <QUuid>
+
+namespace {
+
+// Why an upload body could not be made.
+struct UploadBodyError {
+    QString reason;
+};
+
+URLRequest micropubRequest(const QUrl &url, const QString &token)
+{
+    URLRequest request(url);
+    request.httpMethod = QStringLiteral("POST");
+    request.setValue(QStringLiteral("Bearer ") + token, QStringLiteral("Authorization"));
+    return request;
+}
+
+std::optional<QByteArray> jpegData(const QImage &image)
+{
+    if (image.isNull())
+        return std::nullopt;
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(100);
+    if (!writer.write(image))
+        return std::nullopt;
+    return data;
+}
+
+std::optional<QUrl> locationURL(const std::optional<HTTPURLResponse> &response)
+{
+    if (!response)
+        return std::nullopt;
+    const std::optional<QString> location = response->value(QStringLiteral("Location"));
+    if (!location || location->trimmed().isEmpty())
+        return std::nullopt;
+    const QUrl url(location->trimmed(), QUrl::StrictMode);
+    if (!url.isValid())
+        return std::nullopt;
+    return url.isRelative() ? response->url().resolved(url) : url;
+}
+
+} // namespace
+
+MicropubRequestController::MicropubRequestController(std::shared_ptr<Client> client) : m_client(std::move(client)) {}
+
+void MicropubRequestController::post(const QString &text, const MicropubEndpoint &endpoint, PostCompletion completion)
+{
+    const std::optional<QUrl> url = MicropubEndpoint::credentialURL(endpoint.urlString());
+    if (!url) {
+        completion(AnyError(NetworkingError::micropubURLError()));
+        return;
+    }
+    URLRequest request = micropubRequest(*url, endpoint.token());
+    request.setValue(QStringLiteral("application/x-www-form-urlencoded"), QStringLiteral("Content-Type"));
+    request.httpBody = formURLEncoded(QList<QPair<QString, QString>>{
+                                          {QStringLiteral("h"), QStringLiteral("entry")},
+                                          {QStringLiteral("content"), text},
+                                          {QStringLiteral("name"), QString()},
+                                      })
+                           .toUtf8();
+    URLSession::shared()
+        .dataTask(request,
+                  [completion = std::move(completion)](std::optional<QByteArray>, std::optional<HTTPURLResponse> response,
+                                                       std::optional<URLError> error) {
+                      std::optional<AnyError> result;
+                      // A refused post is no post: the compose screen must keep the text.
+                      if (error || !response || response->statusCode() < 200 || response->statusCode() > 299)
+                          result = AnyError(NetworkingError::micropubURLError());
+                      DispatchQueue::main().async([completion, result] { completion(result); });
+                  })
+        ->resume();
+}
+
+void MicropubRequestController::upload(const QImage &image, const MicropubEndpoint &endpoint, UploadProgress progress,
+                                       UploadCompletion completion)
+{
+    auto task = std::make_shared<MicropubUploadTask>();
+    m_currentlyRunningTask = task;
+    task->m_cancelCompletion = [completion] {
+        DispatchQueue::main().async([completion] { completion(std::nullopt, std::nullopt); });
+    };
+    auto finish = [task, completion](std::optional<ComposeViewModelImage> uploaded, std::optional<AnyError> error) {
+        if (task->isCancelled() || !task->claimCompletion())
+            return;
+        task->m_cancelCompletion = nullptr;
+        completion(std::move(uploaded), std::move(error));
+    };
+
+    const QString token = endpoint.token();
+    const std::optional<QUrl> endpointURL = MicropubEndpoint::credentialURL(endpoint.urlString());
+    m_client->load(MediaEndpoint::get(endpoint), [task, finish, endpointURL, token, image, progress](Result<MediaEndpoint> result) {
+        if (task->isCancelled() || task->isFinished())
+            return;
+        if (!result.isSuccess()) {
+            finish(std::nullopt, *result.error());
+            return;
+        }
+        const QUrl mediaEndpoint = result.valuePointer()->mediaEndpoint;
+        const QUrl resolved = endpointURL ? endpointURL->resolved(mediaEndpoint) : mediaEndpoint;
+        const std::optional<QUrl> mediaURL = MicropubEndpoint::credentialURL(resolved.toString());
+        if (!mediaURL) {
+            finish(std::nullopt, AnyError(NetworkingError::micropubURLError()));
+            return;
+        }
+        startTransfer(task, *mediaURL, token, image, progress, finish);
+    });
+}
+
+void MicropubRequestController::startTransfer(const std::shared_ptr<MicropubUploadTask> &task, const QUrl &mediaURL,
+                                              const QString &token, const QImage &image, const UploadProgress &progress,
+                                              const UploadCompletion &finish)
+{
+    const QString fileName = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".jpg");
+    DispatchQueue::global(DispatchQueue::QoS::userInitiated).async([task, mediaURL, token, image, progress, finish, fileName] {
+        // Off the main thread: only the image and the body's file are touched here.
+        const std::optional<QByteArray> jpeg = jpegData(image);
+        if (!jpeg) {
+            DispatchQueue::main().async([finish] { finish(std::nullopt, AnyError(NetworkingError::invalidInput())); });
+            return;
+        }
+        MultipartFormData form;
+        form.append(*jpeg, QStringLiteral("file"), fileName, QStringLiteral("image/jpeg"));
+        const std::optional<QString> bodyPath = form.writeToTemporaryFile();
+        if (!bodyPath) {
+            DispatchQueue::main().async([finish] {
+                finish(std::nullopt, AnyError(UploadBodyError{QStringLiteral("The upload could not be written to a temporary file.")}));
+            });
+            return;
+        }
+        const QByteArray contentType = form.contentType();
+        DispatchQueue::main().async([task, mediaURL, token, progress, finish, fileName, path = *bodyPath, contentType] {
+            if (task->isCancelled() || task->isFinished()) {
+                QFile::remove(path);
+                return;
+            }
+            URLRequest request = micropubRequest(mediaURL, token);
+            request.setValue(QString::fromLatin1(contentType), QStringLiteral("Content-Type"));
+            std::weak_ptr<MicropubUploadTask> weakTask = task;
+            auto transfer = URLSessionUploadTask::make(
+                URLSession::shared(), request, path,
+                [weakTask, progress](double fraction) {
+                    const auto running = weakTask.lock();
+                    if (running && !running->isCancelled() && !running->isFinished() && progress)
+                        progress(float(fraction));
+                },
+                [finish, fileName, path](std::optional<QByteArray>, std::optional<HTTPURLResponse> response,
+                                         std::optional<URLError>) {
+                    QFile::remove(path);
+                    const std::optional<QUrl> link = locationURL(response);
+                    DispatchQueue::main().async([finish, fileName, link] {
+                        if (link)
+                            finish(ComposeViewModelImage(fileName, *link), std::nullopt);
+                        else
+                            finish(std::nullopt, std::nullopt);
+                    });
+                });
+            task->m_transfer = transfer;
+            transfer->resume();
+        });
+    });
+}

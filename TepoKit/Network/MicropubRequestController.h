@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Platform/Core/AnyError.h"
+#include "TepoKit/Network/Client.h"
+#include "TepoKit/Network/URLSessionClient.h"
+#include "TepoKit/Network/MicropubEndpoint.h"
+#include "TepoKit/Network/MicropubUploadTask.h"
+#include "TepoKit/ViewModel/ComposeViewModelImage.h"
+
+#include <QImage>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// Creates posts at a Micropub endpoint and uploads images to its media
+// endpoint. Main thread only; shared as std::shared_ptr.
+class MicropubRequestController {
+public:
+    using PostCompletion = std::function<void(std::optional<AnyError> error)>;
+    using UploadProgress = std::function<void(float fractionCompleted)>;
+    using UploadCompletion = std::function<void(std::optional<ComposeViewModelImage> image, std::optional<AnyError> error)>;
+
+    // `client` runs the configuration query.
+    explicit MicropubRequestController(std::shared_ptr<Client> client = URLSessionClient::shared());
+
+    // Sends the text as a form post ("h" = "entry", "content", an empty
+    // "name") with the endpoint's token. The completion runs once: before
+    // this returns, with `micropubURLError`, when the endpoint's address is no
+    // http or https URL; otherwise later on the main queue, with
+    // `micropubURLError` when the transport failed or the endpoint answered
+    // with a status outside 200-299, and with no error when it took the post.
+    void post(const QString &text, const MicropubEndpoint &endpoint, PostCompletion completion);
+
+    // Asks the endpoint for its media endpoint, encodes the image as JPEG at
+    // the highest quality off the main thread and sends it there as the
+    // multipart part "file" named by a new upper-case UUID and ".jpg". Returns
+    // at once; progress and the one completion run on the main queue. The
+    // image is the address of the answer's "Location"; an answer without one
+    // gives no image and no error. Errors: the configuration query's,
+    // `micropubURLError` for an address that is no http or https URL,
+    // `invalidInput` for an image that cannot be encoded.
+    void upload(const QImage &image, const MicropubEndpoint &endpoint, UploadProgress progress, UploadCompletion completion);
+
+    // The latest upload, set when it starts and kept after it ended.
+    const std::shared_ptr<MicropubUploadTask> &currentlyRunningTask() const { return m_currentlyRunningTask; }
+    const std::shared_ptr<Client> &client() const { return m_client; }
+
+private:
+    static void startTransfer(const std::shared_ptr<MicropubUploadTask> &task, const QUrl &mediaURL, const QString &token,
+                       const QImage &image, const UploadProgress &progress, const UploadCompletion &completion);
+
+    std::shared_ptr<MicropubUploadTask> m_currentlyRunningTask;
+    std::shared_ptr<Client> m_client;
+};

@@ -1,0 +1,441 @@
+#include "TepoKit/Model/UserSettings.h"
+#include "TepoKit/Network/MediaEndpoint.h"
+#include "TepoKit/Network/MicropubRequestController.h"
+#include "TepoKit/Network/NetworkingError.h"
+
+#include "tests/support/EventLoop.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/RecordingClient.h"
+#include "tests/support/ServiceStandIn.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QImage>
+#include <QImageReader>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString serviceToken = QStringLiteral("T1");
+const QString micropubToken = QStringLiteral("MP-own-token");
+
+std::optional<NetworkingError::Kind> kindOf(const std::optional<AnyError> &error)
+{
+    if (!error || !error->is<NetworkingError>())
+        return std::nullopt;
+    return error->as<NetworkingError>()->kind();
+}
+
+struct PostOutcome {
+    int calls = 0;
+    bool beforeReturn = false;
+    bool onMainThread = false;
+    std::optional<AnyError> error;
+};
+
+struct UploadOutcome {
+    int calls = 0;
+    bool onMainThread = false;
+    std::optional<ComposeViewModelImage> image;
+    std::optional<AnyError> error;
+    QList<float> progress;
+    bool progressOffMain = false;
+    int progressAfterCompletion = 0;
+};
+
+QImage makeImage(int width = 64, int height = 48)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb(x * 4 % 256, y * 5 % 256, (x + y) % 256));
+    return image;
+}
+
+class MicropubTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ServiceStandIn::Options options;
+        options.tokens = {serviceToken};
+        options.extraArguments = {QStringLiteral("--micropub-token"), micropubToken};
+        service = new ServiceStandIn(options);
+    }
+    static void TearDownTestSuite()
+    {
+        delete service;
+        service = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(service->isRunning());
+        service->reset();
+        UserDefaults::appGroup().set(QStringLiteral("serviceBaseURL"), service->baseUrl().toString());
+        UserSettings::shared()->setToken(serviceToken);
+    }
+    void TearDown() override
+    {
+        UserDefaults::appGroup().remove(QStringLiteral("serviceBaseURL"));
+        UserSettings::shared()->setToken(QString());
+    }
+
+    MicropubEndpoint customEndpoint() const
+    {
+        return MicropubEndpoint::custom({service->url(QStringLiteral("/micropub")).toString(), micropubToken});
+    }
+
+    std::shared_ptr<PostOutcome> post(const QString &text, const MicropubEndpoint &endpoint, bool wait = true)
+    {
+        auto outcome = std::make_shared<PostOutcome>();
+        bool returned = false;
+        controller->post(text, endpoint, [outcome, &returned](std::optional<AnyError> error) {
+            ++outcome->calls;
+            outcome->beforeReturn = !returned;
+            outcome->onMainThread = DispatchQueue::isMainThread();
+            outcome->error = std::move(error);
+        });
+        returned = true;
+        if (wait) {
+            EXPECT_TRUE(runUntil([outcome] { return outcome->calls > 0; }));
+            QCoreApplication::processEvents();
+        }
+        return outcome;
+    }
+
+    std::shared_ptr<UploadOutcome> startUpload(const QImage &image, const MicropubEndpoint &endpoint)
+    {
+        auto outcome = std::make_shared<UploadOutcome>();
+        controller->upload(
+            image, endpoint,
+            [outcome](float fraction) {
+                outcome->progress << fraction;
+                outcome->progressOffMain |= !DispatchQueue::isMainThread();
+                if (outcome->calls > 0)
+                    ++outcome->progressAfterCompletion;
+            },
+            [outcome](std::optional<ComposeViewModelImage> image, std::optional<AnyError> error) {
+                ++outcome->calls;
+                outcome->onMainThread = DispatchQueue::isMainThread();
+                outcome->image = std::move(image);
+                outcome->error = std::move(error);
+            });
+        return outcome;
+    }
+
+    std::shared_ptr<UploadOutcome> upload(const QImage &image, const MicropubEndpoint &endpoint)
+    {
+        auto outcome = startUpload(image, endpoint);
+        EXPECT_TRUE(runUntil([outcome] { return outcome->calls > 0; }));
+        settle();
+        return outcome;
+    }
+
+    // Lets anything late arrive, so "exactly once" and "nothing after" hold.
+    static void settle(int ms = 300)
+    {
+        runUntil([] { return false; }, ms);
+    }
+
+    static QJsonArray logged(const QString &route, const QString &method = {})
+    {
+        QJsonArray matching;
+        for (const QJsonValue &entry : service->requests()) {
+            const QJsonObject request = entry.toObject();
+            if (request.value("route").toString() == route && (method.isEmpty() || request.value("method").toString() == method))
+                matching.append(request);
+        }
+        return matching;
+    }
+
+    std::shared_ptr<MicropubRequestController> controller = std::make_shared<MicropubRequestController>();
+    static ServiceStandIn *service;
+};
+ServiceStandIn *MicropubTest::service = nullptr;
+
+} // namespace
+
+TEST_F(MicropubTest, PostSendsTheFormToTheServiceEndpoint)
+{
+    const struct {
+        QString text;
+        QString encoded;
+    } cases[] = {
+        {"Hello world", "Hello%20world"},
+        {"1+1 & done!", "1%2B1%20%26%20done%21"},
+        {"caf\u00e9", "caf%C3%A9"},
+        {"AZaz09*-._", "AZaz09*-._"},
+        {"~line\nbreak", "%7Eline%0Abreak"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        service->clearRequests();
+        const auto outcome = post(c.text, MicropubEndpoint::micropub());
+        EXPECT_EQ(outcome->calls, 1);
+        EXPECT_FALSE(outcome->beforeReturn);
+        EXPECT_TRUE(outcome->onMainThread);
+        EXPECT_FALSE(outcome->error.has_value());
+
+        const QJsonArray posts = logged("/micropub", "POST");
+        ASSERT_EQ(posts.size(), 1);
+        const QJsonObject request = posts.first().toObject();
+        const QJsonObject headers = request.value("headers").toObject();
+        EXPECT_EQ(headers.value("Authorization").toString(), "Bearer " + serviceToken);
+        EXPECT_EQ(headers.value("Content-Type").toString(), "application/x-www-form-urlencoded");
+        QStringList pairs = request.value("body").toString().split('&');
+        pairs.sort();
+        EXPECT_EQ(pairs, QStringList({"content=" + c.encoded, "h=entry", "name="}));
+        EXPECT_EQ(request.value("form").toObject().value("content").toArray().first().toString(), c.text);
+    }
+}
+
+TEST_F(MicropubTest, ConfiguredEndpointGetsOnlyItsOwnToken)
+{
+    const auto posted = post("Own endpoint", customEndpoint());
+    EXPECT_FALSE(posted->error.has_value());
+    const auto uploaded = upload(makeImage(), customEndpoint());
+    EXPECT_TRUE(uploaded->image.has_value());
+
+    const QJsonArray requests = service->requests();
+    ASSERT_EQ(requests.size(), 3); // the post, the configuration query, the upload
+    for (const QJsonValue &entry : requests) {
+        const QJsonObject request = entry.toObject();
+        SCOPED_TRACE(request.value("path").toString().toStdString());
+        EXPECT_EQ(request.value("headers").toObject().value("Authorization").toString(), "Bearer " + micropubToken);
+        EXPECT_LT(request.value("status").toInt(), 300);
+    }
+    EXPECT_EQ(requests[1].toObject().value("path").toString(), "/micropub?q=config");
+}
+
+TEST_F(MicropubTest, ConfigurationQueryOfTheServiceEndpoint)
+{
+    const Resource<MediaEndpoint> resource = MediaEndpoint::get(MicropubEndpoint::micropub());
+    EXPECT_FALSE(resource.addressError().has_value());
+    EXPECT_EQ(resource.urlRequest.url, service->url("/micropub?q=config"));
+    EXPECT_EQ(resource.urlRequest.httpMethod, "GET");
+    EXPECT_EQ(resource.urlRequest.value("Authorization"), "Bearer " + serviceToken);
+
+    const struct {
+        const char *body;
+        std::optional<QString> mediaEndpoint;
+    } answers[] = {
+        {R"({"media-endpoint": "https://media.example/up"})", QStringLiteral("https://media.example/up")},
+        {R"({"syndicate-to": []})", std::nullopt},
+        {R"({"media-endpoint": 7})", std::nullopt},
+        {R"({"media-endpoint": null})", std::nullopt},
+        {R"({"media-endpoint": "not a url"})", std::nullopt},
+        {R"(["media-endpoint"])", std::nullopt},
+        {R"("https://media.example/up")", std::nullopt},
+    };
+    for (const auto &answer : answers) {
+        SCOPED_TRACE(answer.body);
+        const Result<MediaEndpoint> result = resource.parse()(QByteArray(answer.body));
+        if (answer.mediaEndpoint) {
+            ASSERT_TRUE(result.isSuccess());
+            EXPECT_EQ(result.valuePointer()->mediaEndpoint, QUrl(*answer.mediaEndpoint));
+        } else {
+            ASSERT_TRUE(result.isError());
+            EXPECT_EQ(result.error()->as<NetworkingError>()->kind(), NetworkingError::Kind::cannotParse);
+        }
+    }
+}
+
+TEST_F(MicropubTest, AddressesThatMustNotGetTheTokenFailBeforeSending)
+{
+    for (const char *address : {"", "not a url", "micropub", "ftp://127.0.0.1/micropub", "file:///etc/passwd",
+                                "javascript:alert(1)", "http://", "http://exa mple.org/micropub"}) {
+        SCOPED_TRACE(address);
+        service->clearRequests();
+        const MicropubEndpoint endpoint = MicropubEndpoint::custom({QString::fromUtf8(address), micropubToken});
+
+        const auto posted = post("Never sent", endpoint, false);
+        EXPECT_EQ(posted->calls, 1);
+        EXPECT_TRUE(posted->beforeReturn);
+        EXPECT_EQ(kindOf(posted->error), NetworkingError::Kind::micropubURLError);
+
+        EXPECT_TRUE(MediaEndpoint::get(endpoint).addressError().has_value());
+        const auto uploaded = upload(makeImage(), endpoint);
+        EXPECT_EQ(uploaded->calls, 1);
+        EXPECT_TRUE(uploaded->onMainThread);
+        EXPECT_FALSE(uploaded->image.has_value());
+        EXPECT_EQ(kindOf(uploaded->error), NetworkingError::Kind::micropubURLError);
+        EXPECT_TRUE(uploaded->progress.isEmpty());
+        EXPECT_TRUE(service->requests().isEmpty());
+    }
+}
+
+TEST_F(MicropubTest, RefusedOrLostPostsAreErrors)
+{
+    const struct {
+        const char *name;
+        QUrlQuery rule; // applied to the post
+        const char *control;
+        std::optional<NetworkingError::Kind> error;
+    } cases[] = {
+        {"201 created", {}, nullptr, std::nullopt},
+        {"server error", QUrlQuery{{"status", "500"}}, "fail", NetworkingError::Kind::micropubURLError},
+        {"rejected token", QUrlQuery{{"status", "401"}, {"body", "{\"error\":\"unauthorized\"}"}}, "fail",
+         NetworkingError::Kind::micropubURLError},
+        {"bad request", QUrlQuery{{"status", "400"}, {"body", "{\"error\":\"invalid_request\"}"}}, "fail",
+         NetworkingError::Kind::micropubURLError},
+        // Every time: Qt sends a request again once when a kept-alive connection closes.
+        {"connection dropped", QUrlQuery{{"count", "0"}}, "drop", NetworkingError::Kind::micropubURLError},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        service->reset();
+        if (c.control) {
+            QUrlQuery rule = c.rule;
+            rule.addQueryItem("path", "/micropub$");
+            rule.addQueryItem("method", "POST");
+            service->control(QString::fromLatin1(c.control), rule);
+        }
+        const auto outcome = post("Status matters", MicropubEndpoint::micropub());
+        EXPECT_EQ(outcome->calls, 1);
+        EXPECT_EQ(kindOf(outcome->error), c.error);
+    }
+    // A wrong token at the real endpoint.
+    service->reset();
+    const auto outcome = post("Wrong token", MicropubEndpoint::custom({service->url("/micropub").toString(), "nope"}));
+    EXPECT_EQ(kindOf(outcome->error), NetworkingError::Kind::micropubURLError);
+}
+
+TEST_F(MicropubTest, UploadSendsOneJpegPartAndGivesItsLocation)
+{
+    const QImage image = makeImage(320, 240);
+    const auto outcome = upload(image, MicropubEndpoint::micropub());
+    ASSERT_EQ(outcome->calls, 1);
+    EXPECT_TRUE(outcome->onMainThread);
+    EXPECT_FALSE(outcome->error.has_value());
+    ASSERT_TRUE(outcome->image.has_value());
+
+    static const QRegularExpression uuidName(
+        "^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.jpg$");
+    EXPECT_TRUE(uuidName.match(outcome->image->title()).hasMatch()) << outcome->image->title().toStdString();
+
+    const QJsonArray uploads = logged("/micropub/media", "POST");
+    ASSERT_EQ(uploads.size(), 1);
+    const QJsonObject request = uploads.first().toObject();
+    EXPECT_EQ(request.value("headers").toObject().value("Authorization").toString(), "Bearer " + serviceToken);
+    EXPECT_TRUE(request.value("headers").toObject().value("Content-Type").toString().startsWith("multipart/form-data; boundary="));
+    const QJsonArray parts = request.value("multipart").toArray();
+    ASSERT_EQ(parts.size(), 1);
+    const QJsonObject part = parts.first().toObject();
+    EXPECT_EQ(part.value("name").toString(), "file");
+    EXPECT_EQ(part.value("filename").toString(), outcome->image->title());
+    EXPECT_EQ(part.value("content_type").toString(), "image/jpeg");
+
+    // The link serves back exactly the bytes that were sent: a JPEG of the image.
+    const TestHttp::Reply served = TestHttp::send("GET", outcome->image->link());
+    ASSERT_EQ(served.status, 200);
+    EXPECT_EQ(QString::fromLatin1(QCryptographicHash::hash(served.body, QCryptographicHash::Sha256).toHex()),
+              part.value("sha256").toString());
+    QBuffer buffer(const_cast<QByteArray *>(&served.body));
+    QImageReader reader(&buffer);
+    EXPECT_EQ(reader.format(), "jpeg");
+    EXPECT_EQ(reader.read().size(), image.size());
+
+    ASSERT_FALSE(outcome->progress.isEmpty());
+    EXPECT_FALSE(outcome->progressOffMain);
+    EXPECT_EQ(outcome->progressAfterCompletion, 0);
+    for (float fraction : outcome->progress) {
+        EXPECT_GE(fraction, 0.0f);
+        EXPECT_LE(fraction, 1.0f);
+    }
+}
+
+TEST_F(MicropubTest, UploadOutcomesFromTheAnswers)
+{
+    const QJsonObject location{{"Location", "https://media.example/a.jpg"}};
+    const struct {
+        const char *name;
+        QJsonObject rule; // a "fail" rule
+        bool image;
+        std::optional<NetworkingError::Kind> error;
+        bool uploaded; // whether anything reached the media endpoint
+    } cases[] = {
+        {"no media endpoint in the configuration",
+         {{"path", "/micropub$"}, {"status", 200}, {"body", "{\"syndicate-to\":[]}"}}, false, NetworkingError::Kind::cannotParse,
+         false},
+        {"configuration that is no JSON", {{"path", "/micropub$"}, {"status", 200}, {"body", "<html></html>"}}, false,
+         NetworkingError::Kind::cannotParse, false},
+        {"media endpoint that is no web address",
+         {{"path", "/micropub$"}, {"status", 200}, {"body", "{\"media-endpoint\":\"file:///tmp/x\"}"}}, false,
+         NetworkingError::Kind::micropubURLError, false},
+        {"answer without Location", {{"path", "/micropub/media"}, {"status", 201}, {"body", "{}"}}, false, std::nullopt, true},
+        {"Location that is no URL",
+         {{"path", "/micropub/media"}, {"status", 201}, {"body", "{}"}, {"headers", QJsonObject{{"Location", "http://exa mple/x"}}}},
+         false, std::nullopt, true},
+        {"error status with a Location", {{"path", "/micropub/media"}, {"status", 500}, {"body", "{}"}, {"headers", location}},
+         true, std::nullopt, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        service->reset();
+        const auto set = TestHttp::send("POST", service->url("/__control/fail"), QJsonDocument(c.rule).toJson(),
+                                        {{"Content-Type", "application/json"}});
+        ASSERT_EQ(set.status, 200) << set.body.toStdString();
+        const auto outcome = upload(makeImage(), MicropubEndpoint::micropub());
+        EXPECT_EQ(outcome->calls, 1);
+        EXPECT_EQ(outcome->image.has_value(), c.image);
+        EXPECT_EQ(kindOf(outcome->error), c.error);
+        EXPECT_EQ(!logged("/micropub/media").isEmpty(), c.uploaded);
+    }
+}
+
+TEST_F(MicropubTest, ImageThatCannotBeEncodedIsInvalidInput)
+{
+    const auto outcome = upload(QImage(), MicropubEndpoint::micropub());
+    EXPECT_EQ(outcome->calls, 1);
+    EXPECT_EQ(kindOf(outcome->error), NetworkingError::Kind::invalidInput);
+    EXPECT_TRUE(logged("/micropub/media").isEmpty());
+}
+
+TEST_F(MicropubTest, CancelEndsTheUploadAtEveryStage)
+{
+    // While the configuration query runs.
+    service->control("delay", QUrlQuery{{"path", "/micropub$"}, {"ms", "1500"}});
+    auto outcome = startUpload(makeImage(), MicropubEndpoint::micropub());
+    ASSERT_TRUE(controller->currentlyRunningTask());
+    controller->currentlyRunningTask()->cancel();
+    EXPECT_EQ(outcome->calls, 0) << "the completion comes through the main queue";
+    settle(2500);
+    EXPECT_EQ(outcome->calls, 1);
+    EXPECT_FALSE(outcome->image.has_value());
+    EXPECT_FALSE(outcome->error.has_value());
+    EXPECT_TRUE(outcome->progress.isEmpty());
+    EXPECT_TRUE(logged("/micropub/media").isEmpty());
+
+    // While the body is being encoded: the configuration answers, then the
+    // cancel comes before the encoded body is back on the main thread.
+    auto recording = std::make_shared<RecordingClient>();
+    controller = std::make_shared<MicropubRequestController>(recording);
+    service->reset();
+    outcome = startUpload(makeImage(2000, 1500), MicropubEndpoint::micropub());
+    ASSERT_EQ(recording->loads.size(), 1);
+    recording->answer(0, QStringLiteral("{\"media-endpoint\":\"%1\"}").arg(service->url("/micropub/media").toString()).toUtf8());
+    // The configuration's answer arrives through the main queue; then cancel.
+    QCoreApplication::processEvents();
+    controller->currentlyRunningTask()->cancel();
+    settle(1500);
+    EXPECT_EQ(outcome->calls, 1);
+    EXPECT_FALSE(outcome->image.has_value());
+    EXPECT_TRUE(outcome->progress.isEmpty());
+    EXPECT_TRUE(logged("/micropub/media").isEmpty());
+
+    // While the transfer waits for its answer: the server stores the file and
+    // answers with its Location, but the cancelled image never comes back.
+    controller = std::make_shared<MicropubRequestController>();
+    service->reset();
+    service->control("delay", QUrlQuery{{"path", "/micropub/media"}, {"ms", "1500"}});
+    outcome = startUpload(makeImage(), MicropubEndpoint::micropub());
+    ASSERT_TRUE(runUntil([&] { return !outcome->progress.isEmpty() && outcome->progress.last() == 1.0f; }));
+    controller->currentlyRunningTask()->cancel();
+    settle(2500);
+    EXPECT_EQ(outcome->calls, 1);
+    EXPECT_FALSE(outcome->image.has_value());
+    EXPECT_FALSE(outcome->error.has_value());
+    EXPECT_EQ(outcome->progressAfterCompletion, 0);
+}
