@@ -28,7 +28,8 @@ public:
     virtual void loadData(const URLRequest &request, URLSession::CompletionHandler completionHandler) = 0;
 
 protected:
-    // Sends `load.urlRequest()` (or fails with `load.addressError()`) and
-    // reports the answer with `load.finish(...)` from any thread but the caller's stack.
+    // Sends `load.urlRequest()`, or fails at once with `load.addressError()`
+    // when it carries one, and hands the answer to `load.finish(...)` on any
+    // thread; the caller hears of it through the main queue either way.
     virtual void loadResource(ResourceLoad load) = 0;
 };
