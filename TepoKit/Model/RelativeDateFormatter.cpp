@@ -1,5 +1,7 @@
 #include "TepoKit/Model/RelativeDateFormatter.h"
 
+#include <QTimeZone>
+
 #include <unicode/locid.h>
 #include <unicode/reldatefmt.h>
 #include <unicode/unistr.h>
@@ -62,8 +64,12 @@ QString RelativeDateFormatter::string(const QDateTime &date, const QDateTime &no
     const icu::RelativeDateTimeFormatter *shared = formatter();
     if (!shared || !date.isValid() || !now.isValid())
         return QString();
-    const QDateTime localDate = date.toLocalTime();
-    const QDateTime localNow = now.toLocalTime();
+    // Calendar units count in the local time zone. The zone object is looked
+    // up once: converting through it reads no system files, where local-time
+    // conversions would look at the zone file on every call.
+    static const QTimeZone zone = QTimeZone::systemTimeZone();
+    const QDateTime localDate = date.toTimeZone(zone);
+    const QDateTime localNow = now.toTimeZone(zone);
     const bool past = localDate < localNow;
     const Difference difference = past ? largestUnit(localDate, localNow) : largestUnit(localNow, localDate);
     UErrorCode status = U_ZERO_ERROR;

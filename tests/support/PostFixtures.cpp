@@ -55,7 +55,7 @@ QJsonObject itemFromRecord(const QJsonObject &record, bool isFavorite)
     return QJsonObject{
         {QStringLiteral("id"), record[QLatin1String("id")]},
         {QStringLiteral("content_html"), expand(record[QLatin1String("content_html")].toString())},
-        {QStringLiteral("url"), record[QLatin1String("url")]},
+        {QStringLiteral("url"), expand(record[QLatin1String("url")].toString())},
         {QStringLiteral("date_published"), record[QLatin1String("date_published")]},
         {QStringLiteral("author"), authorObject(record[QLatin1String("author")].toString())},
         {QStringLiteral("_microblog"), QJsonObject{{QStringLiteral("is_favorite"), isFavorite}}},

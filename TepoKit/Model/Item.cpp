@@ -1,0 +1,187 @@
+#include "TepoKit/Model/Item.h"
+
+#include "Platform/Core/DispatchQueue.h"
+#include "TepoKit/Helper/CacheStorage.h"
+#include "TepoKit/Model/JSONReader.h"
+#include "TepoKit/Model/RelativeDateFormatter.h"
+
+#include <QJsonArray>
+
+namespace {
+
+const QLatin1String kId("id"), kHtmlContent("htmlContent"), kUrl("url"), kDatePublished("date_published"),
+    kAuthor("author"), kIsFavorite("isFavorite");
+
+QList<Media> mediaOf(const HTMLContent &htmlContent)
+{
+    QList<Media> media;
+    media.reserve(htmlContent.imageLinks().size() + htmlContent.videoLinks().size());
+    for (const QUrl &url : htmlContent.imageLinks())
+        media.append(Media{url, false});
+    for (const QUrl &url : htmlContent.videoLinks())
+        media.append(Media{url, true});
+    return media;
+}
+
+QString counted(qsizetype count, QLatin1String one, QLatin1String many)
+{
+    return QStringLiteral(", ") + QString::number(count) + (count == 1 ? one : many);
+}
+
+} // namespace
+
+Item::Item(QString id, std::shared_ptr<const HTMLContent> htmlContent, QUrl url, QDateTime date_published,
+           Author author, bool isFavorite)
+    : m_id(std::move(id)), m_htmlContent(std::move(htmlContent)), m_url(std::move(url)),
+      m_datePublished(std::move(date_published)), m_author(std::move(author)), m_isFavorite(isFavorite)
+{
+}
+
+std::shared_ptr<Item> Item::fromDictionary(const QJsonObject &dictionary)
+{
+    const auto id = JSONReader::text(dictionary, QLatin1String("id"));
+    if (!id)
+        return nullptr;
+    const auto html = JSONReader::text(dictionary, QLatin1String("content_html"));
+    if (!html)
+        return nullptr;
+    const auto url = JSONReader::url(dictionary, QLatin1String("url"));
+    if (!url)
+        return nullptr;
+    const auto dateText = JSONReader::text(dictionary, QLatin1String("date_published"));
+    const auto date = dateText ? JSONReader::internetDateTime(*dateText) : std::nullopt;
+    if (!date)
+        return nullptr;
+    const auto authorObject = JSONReader::dictionary(dictionary, QLatin1String("author"));
+    auto author = authorObject ? Author::fromDictionary(*authorObject) : std::nullopt;
+    if (!author)
+        return nullptr;
+    bool isFavorite = false;
+    if (const auto microBlog = JSONReader::dictionary(dictionary, QLatin1String("_microblog")))
+        isFavorite = JSONReader::boolean(*microBlog, QLatin1String("is_favorite")).value_or(false);
+
+    auto [htmlContent, rendering] = HTMLContent::makeRendered(*html, *id);
+    auto item = std::make_shared<Item>(*id, std::move(htmlContent), *url, *date, std::move(*author), isFavorite);
+    // Everything the cell shows is made here, on the parsing queue.
+    item->m_media = mediaOf(*item->m_htmlContent);
+    item->m_content = std::move(rendering.content);
+    item->relativeDateString();
+    item->m_accessibilityContent = item->makeAccessibilityContent(rendering.imageDescs);
+    return item;
+}
+
+const AttributedString &Item::content() const
+{
+    if (!m_content)
+        m_content = m_htmlContent->attributedStringWithoutImages().value_or(AttributedString());
+    return *m_content;
+}
+
+const QList<Media> &Item::media() const
+{
+    if (!m_media)
+        m_media = mediaOf(*m_htmlContent);
+    return *m_media;
+}
+
+const QString &Item::relativeDateString() const
+{
+    if (!m_relativeDateString)
+        m_relativeDateString = RelativeDateFormatter::string(m_datePublished, QDateTime::currentDateTimeUtc());
+    return *m_relativeDateString;
+}
+
+const QString &Item::accessibilityContent() const
+{
+    if (!m_accessibilityContent)
+        m_accessibilityContent = makeAccessibilityContent(m_htmlContent->imageDescs());
+    return *m_accessibilityContent;
+}
+
+QString Item::makeAccessibilityContent(const QStringList &imageDescs) const
+{
+    const AttributedString &text = content();
+    QString spoken = m_author.name + QStringLiteral(": ") + text.string();
+    for (const QString &description : imageDescs) {
+        if (!description.isEmpty())
+            spoken += QStringLiteral(", image: ") + description;
+    }
+    if (const qsizetype images = m_htmlContent->imageLinks().size())
+        spoken += counted(images, QLatin1String("image"), QLatin1String("images"));
+    if (const qsizetype links = HTMLContent::textLinks(text).size())
+        spoken += counted(links, QLatin1String("link"), QLatin1String("links"));
+    if (m_isFavorite)
+        spoken += QStringLiteral(", favorited");
+    spoken += QStringLiteral(", , ") + relativeDateString();
+    return spoken;
+}
+
+void Item::resetContent()
+{
+    m_content = m_htmlContent->attributedStringWithoutImages().value_or(AttributedString());
+    m_accessibilityContent = makeAccessibilityContent(m_htmlContent->imageDescs());
+}
+
+QJsonObject Item::encode() const
+{
+    return QJsonObject{
+        {kId, m_id},
+        {kHtmlContent, m_htmlContent->encode()},
+        {kUrl, m_url.toString(QUrl::FullyEncoded)},
+        {kDatePublished, JSONReader::referenceSeconds(m_datePublished)},
+        {kAuthor, m_author.encode()},
+        {kIsFavorite, m_isFavorite},
+    };
+}
+
+std::shared_ptr<Item> Item::decode(const QJsonValue &value)
+{
+    if (!value.isObject())
+        return nullptr;
+    const QJsonObject object = value.toObject();
+    const auto id = JSONReader::text(object, kId);
+    auto htmlContent = HTMLContent::decode(object.value(kHtmlContent));
+    const auto url = JSONReader::url(object, kUrl);
+    const auto date = JSONReader::dateFromReferenceSeconds(object.value(kDatePublished));
+    auto author = Author::decode(object.value(kAuthor));
+    const auto isFavorite = JSONReader::boolean(object, kIsFavorite);
+    if (!id || !htmlContent || !url || !date || !author || !isFavorite)
+        return nullptr;
+    return std::make_shared<Item>(*id, std::move(htmlContent), *url, *date, std::move(*author), *isFavorite);
+}
+
+void Item::allCached(std::function<void(std::optional<ItemResponse>)> completion)
+{
+    DispatchQueue::global(DispatchQueue::QoS::background).async([completion = std::move(completion)]() mutable {
+        auto cached = CacheStorage::retrieve<ItemResponse>(homestreamFileName, CacheStorage::Directory::caches);
+        DispatchQueue::main().async([completion = std::move(completion), cached = std::move(cached)]() mutable {
+            completion(std::move(cached));
+        });
+    });
+}
+
+void Item::saveAllCached(const ItemResponse &itemResponse)
+{
+    if (itemResponse.items().size() <= maxCachedItems) {
+        CacheStorage::store(itemResponse, CacheStorage::Directory::caches, homestreamFileName);
+        return;
+    }
+    const ItemResponse newest(itemResponse.author(), itemResponse.items().first(maxCachedItems));
+    CacheStorage::store(newest, CacheStorage::Directory::caches, homestreamFileName);
+}
+
+void Item::deleteAllCached()
+{
+    CacheStorage::remove(homestreamFileName, CacheStorage::Directory::caches);
+}
+
+void Item::deleteTop(int number)
+{
+    if (number < 0)
+        return;
+    const auto cached = CacheStorage::retrieve<ItemResponse>(homestreamFileName, CacheStorage::Directory::caches);
+    if (!cached)
+        return;
+    const qsizetype dropped = std::min<qsizetype>(qsizetype(number) + 1, cached->items().size());
+    saveAllCached(ItemResponse(cached->author(), cached->items().mid(dropped)));
+}

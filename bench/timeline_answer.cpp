@@ -1,0 +1,114 @@
+// A 1,000-post timeline answer turned into items with their display text,
+// beside the floor of the same work: reading the JSON and parsing each post's
+// HTML once with libxml2. Also reports the memory the 1,000 items hold.
+#include "TepoKit/Model/Item.h"
+
+#include "tests/support/PostFixtures.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <benchmark/benchmark.h>
+
+#include <libxml/HTMLparser.h>
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <malloc.h>
+
+namespace {
+
+constexpr int postCount = 1000;
+
+const QByteArray &answer()
+{
+    static const QByteArray bytes = PostFixtures::timelineAnswer(postCount);
+    return bytes;
+}
+
+QList<std::shared_ptr<Item>> parseItems(const QByteArray &bytes)
+{
+    const QJsonArray elements = QJsonDocument::fromJson(bytes).object().value(QLatin1String("items")).toArray();
+    QList<std::shared_ptr<Item>> items;
+    items.reserve(elements.size());
+    for (const QJsonValue &element : elements) {
+        if (auto item = Item::fromDictionary(element.toObject()))
+            items.append(std::move(item));
+    }
+    return items;
+}
+
+void TimelineAnswerToItems(benchmark::State &state)
+{
+    qsizetype made = 0;
+    for (auto _ : state) {
+        auto items = parseItems(answer());
+        made = items.size();
+        benchmark::DoNotOptimize(items);
+    }
+    // Posts whose author has no avatar are dropped, as the service's rules say.
+    state.counters["items"] = double(made);
+    state.counters["answer_kB"] = double(answer().size()) / 1000.0;
+}
+
+void FloorJsonAndOneLibxml2ParseEach(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const QJsonArray elements = QJsonDocument::fromJson(answer()).object().value(QLatin1String("items")).toArray();
+        for (const QJsonValue &element : elements) {
+            const QByteArray html = element[QLatin1String("content_html")].toString().toUtf8();
+            htmlDocPtr document = htmlReadMemory(html.constData(), int(html.size()), "", "UTF-8",
+                                                 HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING);
+            benchmark::DoNotOptimize(document);
+            if (document)
+                xmlFreeDoc(document);
+        }
+    }
+}
+
+long residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
+
+// Heap bytes in use, and the resident set, held by 1,000 finished items.
+void MemoryOf1000Items(benchmark::State &state)
+{
+    double heapBytes = 0, residentBytes = 0;
+    for (auto _ : state) {
+        malloc_trim(0);
+        const size_t heapBefore = mallinfo2().uordblks;
+        const long residentBefore = residentKiB();
+        auto items = parseItems(answer());
+        heapBytes = double(mallinfo2().uordblks - heapBefore);
+        residentBytes = double(residentKiB() - residentBefore) * 1024.0;
+        benchmark::DoNotOptimize(items);
+    }
+    state.counters["heap_MB"] = heapBytes / 1e6;
+    state.counters["resident_MB"] = residentBytes / 1e6;
+}
+
+} // namespace
+
+BENCHMARK(MemoryOf1000Items)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(TimelineAnswerToItems)->Unit(benchmark::kMillisecond);
+BENCHMARK(FloorJsonAndOneLibxml2ParseEach)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    TestEnvironment::isolateUserFolders();
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
