@@ -9,87 +9,222 @@
 #include "TepoKit/Model/JSONReader.h"
 
 #include <QJsonArray>
+#include <QStringDecoder>
+
+#include <libxml/HTMLparser.h>
+#include <libxml/HTMLtree.h>
+#include <libxml/tree.h>
+
+#include <limits>
+#include <memory>
+#include <vector>
 
 namespace {
 
-using Document = std::shared_ptr<libxmlHTMLDocument>;
-
-// One search finds every element the rules look at, in document order:
-// images ("//img | //src"), videos ("//video | //src"), described images
-// ("//img | //alt"), links ("//a | //href") and the body ("//body").
-const QString elementsQuery = QStringLiteral("//img | //src | //video | //alt | //a | //href | //body");
-
-using Element = std::shared_ptr<XMLElement>;
-
-struct Elements {
-    Element body;
-    std::vector<Element> images, videos, described, links;
+// What the rules read of a parsed post: the elements that the searches
+// "//img | //src" (images), "//video | //src" (videos), "//img | //alt"
+// (described images), "//a | //href" (links) and "//body" find, in document
+// order, with the attributes and texts that are read of them.
+struct Scanned {
+    struct Medium {
+        std::optional<QString> classes;
+        std::optional<QString> source;
+        QString markup; // images only: how the parser writes the element
+    };
+    struct Link {
+        std::optional<QString> text;
+        std::optional<QString> href;
+    };
+    bool hasBody = false;
+    std::optional<QString> bodyText;
+    std::vector<Medium> images, videos;
+    std::vector<std::optional<QString>> descriptions;
+    std::vector<Link> links;
 };
 
-// Every parse: UTF-8, no URL, the reader's default HTML options.
-Document parse(const QString &html)
+enum class ElementKind { other, img, src, video, alt, link, body };
+
+ElementKind kindOf(const char *name)
 {
-    auto result = libxmlHTMLDocument::make(html, std::nullopt, StringEncoding::utf8, kDefaultHtmlParseOption.rawValue());
-    if (const auto *document = result.valuePointer())
-        return *document;
-    return nullptr;
+    static const struct {
+        const char *name;
+        ElementKind kind;
+    } kinds[] = {{"img", ElementKind::img},   {"src", ElementKind::src},   {"video", ElementKind::video}, {"alt", ElementKind::alt},
+                 {"a", ElementKind::link},    {"href", ElementKind::link}, {"body", ElementKind::body}};
+    for (const auto &entry : kinds) {
+        if (qstrcmp(name, entry.name) == 0)
+            return entry.kind;
+    }
+    return ElementKind::other;
 }
 
-Elements scan(const libxmlHTMLDocument &document)
+// Adds one found element; `read` gives an attribute, `markup` the element's
+// HTML and `text` its text, each when the element's kind needs it.
+template <typename Read, typename Markup, typename Text>
+void collect(Scanned &scanned, ElementKind kind, Read read, Markup markup, Text text)
 {
-    Elements found;
-    for (const Element &element : document.searchXPath(elementsQuery)) {
-        const QString name = element->elementName().value_or(QString());
-        if (name == QLatin1String("img")) {
-            found.images.push_back(element);
-            found.described.push_back(element);
-        } else if (name == QLatin1String("src")) {
-            found.images.push_back(element);
-            found.videos.push_back(element);
-        } else if (name == QLatin1String("video")) {
-            found.videos.push_back(element);
-        } else if (name == QLatin1String("alt")) {
-            found.described.push_back(element);
-        } else if (name == QLatin1String("a") || name == QLatin1String("href")) {
-            found.links.push_back(element);
-        } else if (name == QLatin1String("body") && !found.body) {
-            found.body = element;
-        }
+    switch (kind) {
+    case ElementKind::img:
+    case ElementKind::src: {
+        Scanned::Medium medium{read("class"), read("src"), markup()};
+        if (kind == ElementKind::src)
+            scanned.videos.push_back(Scanned::Medium{medium.classes, medium.source, QString()});
+        else
+            scanned.descriptions.push_back(read("alt"));
+        scanned.images.push_back(std::move(medium));
+        break;
     }
-    return found;
+    case ElementKind::video:
+        scanned.videos.push_back(Scanned::Medium{read("class"), read("src"), QString()});
+        break;
+    case ElementKind::alt:
+        scanned.descriptions.push_back(read("alt"));
+        break;
+    case ElementKind::link:
+        scanned.links.push_back(Scanned::Link{text(), read("href")});
+        break;
+    case ElementKind::body:
+        if (!scanned.hasBody) {
+            scanned.hasBody = true;
+            scanned.bodyText = text();
+        }
+        break;
+    case ElementKind::other:
+        break;
+    }
+}
+
+// Through the HTML reader: UTF-8, no URL, the reader's default HTML options,
+// and one search for all the elements above.
+std::optional<Scanned> scanWithReader(const QString &html)
+{
+    auto parsed = libxmlHTMLDocument::make(html, std::nullopt, StringEncoding::utf8, kDefaultHtmlParseOption.rawValue());
+    const auto *document = parsed.valuePointer();
+    if (!document)
+        return std::nullopt;
+    Scanned scanned;
+    const XPathObject found = (*document)->searchXPath(QStringLiteral("//img | //src | //video | //alt | //a | //href | //body"));
+    for (const auto &element : found) {
+        const ElementKind kind = kindOf(element->elementName().value_or(QString()).toUtf8().constData());
+        collect(
+            scanned, kind, [&](const char *name) { return element->attribute(QString::fromLatin1(name)); },
+            [&] { return element->toHTML().value_or(QString()); }, [&] { return element->text(); });
+    }
+    return scanned;
+}
+
+// The same reads straight over libxml2, for the posts of a timeline answer,
+// where the reader's per-search set-up would cost more than the parse. It
+// gives what scanWithReader() gives (the tests and the fuzz target compare
+// the two); text the reader would not encode the same way goes to the reader.
+// Only valid UTF-8 counts as text, as in the reader.
+std::optional<QString> utf8Text(const xmlChar *bytes)
+{
+    if (!bytes)
+        return std::nullopt;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder(QByteArrayView(reinterpret_cast<const char *>(bytes)));
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+std::optional<QString> contentOf(xmlNodePtr node)
+{
+    xmlChar *content = xmlNodeGetContent(node);
+    if (!content)
+        return std::nullopt;
+    std::optional<QString> text = utf8Text(content);
+    xmlFree(content);
+    return text;
+}
+
+std::optional<QString> attributeOf(xmlNodePtr element, const char *name)
+{
+    for (xmlAttrPtr attribute = element->properties; attribute; attribute = attribute->next) {
+        if (qstrcmp(reinterpret_cast<const char *>(attribute->name), name) != 0)
+            continue;
+        if (!attribute->children)
+            return QString();
+        return contentOf(attribute->children);
+    }
+    return std::nullopt;
+}
+
+QString markupOf(xmlDocPtr doc, xmlNodePtr element)
+{
+    xmlBufferPtr buffer = xmlBufferCreate();
+    if (!buffer)
+        return QString();
+    htmlNodeDump(buffer, doc, element);
+    QString markup = QString::fromUtf8(reinterpret_cast<const char *>(xmlBufferContent(buffer)), xmlBufferLength(buffer));
+    xmlBufferFree(buffer);
+    return markup;
+}
+
+struct DocFree {
+    void operator()(xmlDocPtr doc) const { xmlFreeDoc(doc); }
+};
+
+std::optional<Scanned> scanDirect(const QString &html)
+{
+    if (!html.isValidUtf16())
+        return scanWithReader(html);
+    const QByteArray bytes = html.toUtf8();
+    if (bytes.isEmpty() || bytes.size() > std::numeric_limits<int>::max())
+        return std::nullopt;
+    const std::unique_ptr<xmlDoc, DocFree> doc(htmlReadMemory(bytes.constData(), int(bytes.size()), "", "UTF-8",
+                                                              int(kDefaultHtmlParseOption.rawValue()) | HTML_PARSE_NONET));
+    if (!doc)
+        return std::nullopt;
+    Scanned scanned;
+    // Every element below the document node, in document order.
+    xmlNodePtr node = doc->children;
+    while (node) {
+        if (node->type == XML_ELEMENT_NODE && !node->ns) {
+            const ElementKind kind = kindOf(reinterpret_cast<const char *>(node->name));
+            if (kind != ElementKind::other)
+                collect(
+                    scanned, kind, [&](const char *name) { return attributeOf(node, name); },
+                    [&] { return markupOf(doc.get(), node); }, [&] { return contentOf(node); });
+        }
+        if (node->type == XML_ELEMENT_NODE && node->children) {
+            node = node->children;
+            continue;
+        }
+        while (node && !node->next)
+            node = node->parent == reinterpret_cast<xmlNodePtr>(doc.get()) ? nullptr : node->parent;
+        if (node)
+            node = node->next;
+    }
+    return scanned;
 }
 
 // Small pictures that belong to the text (emoji, book covers) are not media.
 // Only a class attribute that is exactly one of these names counts.
-bool isExcluded(const XMLElement &element)
+bool isExcluded(const Scanned::Medium &medium)
 {
-    const auto classes = element.attribute(QStringLiteral("class"));
-    return classes && (*classes == QLatin1String("mini_thumbnail") || *classes == QLatin1String("wp-smiley"));
+    return medium.classes && (*medium.classes == QLatin1String("mini_thumbnail") || *medium.classes == QLatin1String("wp-smiley"));
 }
 
-QList<QUrl> mediaLinks(const std::vector<Element> &elements)
+QList<QUrl> mediaLinks(const std::vector<Scanned::Medium> &media)
 {
     QList<QUrl> links;
-    for (const auto &element : elements) {
-        if (isExcluded(*element))
+    for (const auto &medium : media) {
+        if (isExcluded(medium) || !medium.source)
             continue;
-        if (const auto source = element->attribute(QStringLiteral("src"))) {
-            if (auto url = JSONReader::url(*source))
-                links.append(std::move(*url));
-        }
+        if (auto url = JSONReader::url(*medium.source))
+            links.append(std::move(*url));
     }
     return links;
 }
 
-// Cuts every occurrence of each image's serialisation out of `html`.
-QString withoutImages(QString html, const std::vector<Element> &images)
+// Cuts every occurrence of each image's markup out of `html`.
+QString withoutImages(QString html, const std::vector<Scanned::Medium> &images)
 {
     for (const auto &image : images) {
-        if (isExcluded(*image))
-            continue;
-        const QString markup = image->toHTML().value_or(QString());
-        if (!markup.isEmpty())
-            html.remove(markup);
+        if (!isExcluded(image) && !image.markup.isEmpty())
+            html.remove(image.markup);
     }
     return html;
 }
@@ -104,21 +239,12 @@ QStringView trimmedLineFeeds(QStringView text)
     return text.sliced(start, end - start);
 }
 
-bool hasLineFeedAtAnEnd(const QString &text)
+// The display text of a scanned post (see HTMLContent::attributedString).
+std::optional<AttributedString> displayText(const Scanned &scanned)
 {
-    return text.startsWith(u'\n') || text.endsWith(u'\n');
-}
-
-// The display text of a parsed document (see HTMLContent::attributedString).
-std::optional<AttributedString> displayText(const Elements &elements)
-{
-    const Element &body = elements.body;
-    if (!body)
+    if (!scanned.hasBody || !scanned.bodyText)
         return std::nullopt;
-    const auto bodyText = body->text();
-    if (!bodyText)
-        return std::nullopt;
-    const QString text = trimmedLineFeeds(*bodyText).toString();
+    const QString text = trimmedLineFeeds(*scanned.bodyText).toString();
 
     TextAttributes base;
     base.font = Font().body();
@@ -128,65 +254,54 @@ std::optional<AttributedString> displayText(const Elements &elements)
 
     TextAttributes link;
     link.foregroundColor = Color::main();
-    for (const auto &anchor : elements.links) {
-        const auto linkText = anchor->textContent();
-        if (!linkText || linkText->isEmpty())
+    for (const auto &anchor : scanned.links) {
+        if (!anchor.text || anchor.text->isEmpty() || !anchor.href)
             continue;
-        const auto href = anchor->attribute(QStringLiteral("href"));
-        if (!href)
-            continue;
-        auto url = JSONReader::url(*href);
+        auto url = JSONReader::url(*anchor.href);
         if (!url)
             continue;
         // A link marks the first place its text appears, which may be
         // plain text before the link itself.
-        const qsizetype location = text.indexOf(*linkText);
+        const qsizetype location = text.indexOf(*anchor.text);
         if (location < 0)
             continue;
         link.link = std::move(url);
-        result.addAttributes(link, location, linkText->size());
+        result.addAttributes(link, location, anchor.text->size());
     }
     return result;
 }
 
-QStringList descriptions(const Elements &elements)
+QStringList descriptions(const Scanned &scanned)
 {
     QStringList result;
-    for (const auto &image : elements.described) {
-        if (auto alt = image->attribute(QStringLiteral("alt")))
-            result.append(std::move(*alt));
+    for (const auto &description : scanned.descriptions) {
+        if (description)
+            result.append(*description);
     }
     return result;
 }
 
-// The rendering of `html` given what its parse holds (none when it does not
-// parse). The parse serves for the display text only when cutting the images
-// out and trimming line feeds left the HTML as it was; otherwise the changed
-// HTML is parsed again.
-HTMLContent::Rendering render(const QString &html, const std::optional<Elements> &elements)
+// The rendering of `html` given its scan (none when it does not parse). The
+// scan serves for the display text only when cutting the images out and
+// trimming line feeds left the HTML as it was; otherwise the changed HTML is
+// parsed again.
+HTMLContent::Rendering render(const QString &html, const std::optional<Scanned> &scanned)
 {
     HTMLContent::Rendering rendering;
-    if (!elements) {
-        rendering.content = HTMLContent::attributedString(html).value_or(AttributedString());
-        return rendering;
-    }
-    const QString cut = withoutImages(html, elements->images);
     std::optional<AttributedString> text;
-    if (cut.size() == html.size() && !hasLineFeedAtAnEnd(html))
-        text = displayText(*elements);
-    else
-        text = HTMLContent::attributedString(cut);
+    if (!scanned) {
+        text = HTMLContent::attributedString(html);
+    } else {
+        const QString cut = withoutImages(html, scanned->images);
+        if (cut.size() == html.size() && !html.startsWith(u'\n') && !html.endsWith(u'\n')) {
+            text = displayText(*scanned);
+        } else if (const auto again = scanDirect(trimmedLineFeeds(cut).toString())) {
+            text = displayText(*again);
+        }
+        rendering.imageDescs = descriptions(*scanned);
+    }
     rendering.content = std::move(text).value_or(AttributedString());
-    rendering.imageDescs = descriptions(*elements);
     return rendering;
-}
-
-std::optional<Elements> parseAndScan(const QString &html)
-{
-    const Document document = parse(html);
-    if (!document)
-        return std::nullopt;
-    return scan(*document);
 }
 
 } // namespace
@@ -194,9 +309,9 @@ std::optional<Elements> parseAndScan(const QString &html)
 HTMLContent::HTMLContent(QString rawHTMLString, QString itemID)
     : m_rawHTMLString(std::move(rawHTMLString)), m_itemID(std::move(itemID))
 {
-    if (const auto elements = parseAndScan(m_rawHTMLString)) {
-        m_imageLinks = mediaLinks(elements->images);
-        m_videoLinks = mediaLinks(elements->videos);
+    if (const auto scanned = scanWithReader(m_rawHTMLString)) {
+        m_imageLinks = mediaLinks(scanned->images);
+        m_videoLinks = mediaLinks(scanned->videos);
     }
 }
 
@@ -208,18 +323,18 @@ HTMLContent::HTMLContent(QString rawHTMLString, QString itemID, QList<QUrl> imag
 
 QString HTMLContent::htmlStringWithoutImages(const QString &html)
 {
-    const auto elements = parseAndScan(html);
-    if (!elements)
+    const auto scanned = scanWithReader(html);
+    if (!scanned)
         return html;
-    return withoutImages(html, elements->images);
+    return withoutImages(html, scanned->images);
 }
 
 std::optional<AttributedString> HTMLContent::attributedString(const QString &fromHTML)
 {
-    const auto elements = parseAndScan(trimmedLineFeeds(fromHTML).toString());
-    if (!elements)
+    const auto scanned = scanWithReader(trimmedLineFeeds(fromHTML).toString());
+    if (!scanned)
         return std::nullopt;
-    return displayText(*elements);
+    return displayText(*scanned);
 }
 
 std::optional<AttributedString> HTMLContent::attributedStringWithoutImages() const
@@ -229,10 +344,10 @@ std::optional<AttributedString> HTMLContent::attributedStringWithoutImages() con
 
 QStringList HTMLContent::imageDescs() const
 {
-    const auto elements = parseAndScan(m_rawHTMLString);
-    if (!elements)
+    const auto scanned = scanWithReader(m_rawHTMLString);
+    if (!scanned)
         return {};
-    return descriptions(*elements);
+    return descriptions(*scanned);
 }
 
 QList<HTMLContent::TextLink> HTMLContent::textLinks(const AttributedString &string)
@@ -250,18 +365,18 @@ QList<HTMLContent::TextLink> HTMLContent::textLinks(const std::optional<Attribut
 
 HTMLContent::Rendering HTMLContent::render() const
 {
-    return ::render(m_rawHTMLString, parseAndScan(m_rawHTMLString));
+    return ::render(m_rawHTMLString, scanDirect(m_rawHTMLString));
 }
 
 std::pair<std::shared_ptr<const HTMLContent>, HTMLContent::Rendering> HTMLContent::makeRendered(QString rawHTMLString, QString itemID)
 {
-    const auto elements = parseAndScan(rawHTMLString);
+    const auto scanned = scanDirect(rawHTMLString);
     QList<QUrl> images, videos;
-    if (elements) {
-        images = mediaLinks(elements->images);
-        videos = mediaLinks(elements->videos);
+    if (scanned) {
+        images = mediaLinks(scanned->images);
+        videos = mediaLinks(scanned->videos);
     }
-    Rendering rendering = ::render(rawHTMLString, elements);
+    Rendering rendering = ::render(rawHTMLString, scanned);
     auto content = std::shared_ptr<const HTMLContent>(
         new HTMLContent(std::move(rawHTMLString), std::move(itemID), std::move(images), std::move(videos)));
     return {std::move(content), std::move(rendering)};

@@ -1,5 +1,6 @@
 #include "TepoKit/Model/RelativeDateFormatter.h"
 
+#include <QHash>
 #include <QTimeZone>
 
 #include <unicode/locid.h>
@@ -7,6 +8,7 @@
 #include <unicode/unistr.h>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -24,37 +26,62 @@ const icu::RelativeDateTimeFormatter *formatter()
 }
 
 struct Difference {
-    double value;
+    qint64 value;
     URelativeDateTimeUnit unit;
 };
 
-// The calendar difference from `from` to the later `to`, in its largest non-zero unit.
+// Wall-clock fields compared in order: a later one is the greater.
+bool earlierInMonth(const QDateTime &a, const QDateTime &b)
+{
+    return std::pair(a.date().day(), a.time()) < std::pair(b.date().day(), b.time());
+}
+
+// The calendar difference from `from` to the later `to` (both in local
+// time), in its largest non-zero unit.
 Difference largestUnit(const QDateTime &from, const QDateTime &to)
 {
-    QDateTime cursor = from;
-    int years = to.date().year() - cursor.date().year();
-    if (years > 0 && cursor.addYears(years) > to)
-        --years;
-    if (years > 0)
-        return {double(years), UDAT_REL_UNIT_YEAR};
-    int months = (to.date().year() - cursor.date().year()) * 12 + to.date().month() - cursor.date().month();
-    if (months > 0 && cursor.addMonths(months) > to)
+    const QDate fromDate = from.date(), toDate = to.date();
+    qint64 months = qint64(toDate.year() - fromDate.year()) * 12 + toDate.month() - fromDate.month();
+    if (months > 0 && earlierInMonth(to, from))
         --months;
+    if (months >= 12)
+        return {months / 12, UDAT_REL_UNIT_YEAR};
     if (months > 0)
-        return {double(months), UDAT_REL_UNIT_MONTH};
-    qint64 days = cursor.date().daysTo(to.date());
-    if (days > 0 && cursor.addDays(days) > to)
+        return {months, UDAT_REL_UNIT_MONTH};
+    qint64 days = fromDate.daysTo(toDate);
+    if (days > 0 && to.time() < from.time())
         --days;
     if (days >= 7)
-        return {double(days / 7), UDAT_REL_UNIT_WEEK};
+        return {days / 7, UDAT_REL_UNIT_WEEK};
     if (days > 0)
-        return {double(days), UDAT_REL_UNIT_DAY};
-    const qint64 seconds = cursor.secsTo(to);
+        return {days, UDAT_REL_UNIT_DAY};
+    const qint64 seconds = from.secsTo(to);
     if (seconds >= 3600)
-        return {double(seconds / 3600), UDAT_REL_UNIT_HOUR};
+        return {seconds / 3600, UDAT_REL_UNIT_HOUR};
     if (seconds >= 60)
-        return {double(seconds / 60), UDAT_REL_UNIT_MINUTE};
-    return {double(seconds), UDAT_REL_UNIT_SECOND};
+        return {seconds / 60, UDAT_REL_UNIT_MINUTE};
+    return {seconds, UDAT_REL_UNIT_SECOND};
+}
+
+QString format(const icu::RelativeDateTimeFormatter &formatter, const Difference &difference, bool past)
+{
+    // Timelines repeat a few wordings ("2 hr. ago") many times; each thread
+    // keeps the ones it made.
+    thread_local QHash<quint64, QString> made;
+    const quint64 key = (quint64(difference.value) << 8) | (quint64(difference.unit) << 1) | (past ? 1 : 0);
+    const auto found = made.constFind(key);
+    if (found != made.constEnd())
+        return *found;
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString text;
+    const double offset = double(difference.value);
+    formatter.formatNumeric(past ? -offset : offset, difference.unit, text, status);
+    if (U_FAILURE(status))
+        return QString();
+    QString result(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
+    if (made.size() < 4096)
+        made.insert(key, result);
+    return result;
 }
 
 } // namespace
@@ -72,10 +99,5 @@ QString RelativeDateFormatter::string(const QDateTime &date, const QDateTime &no
     const QDateTime localNow = now.toTimeZone(zone);
     const bool past = localDate < localNow;
     const Difference difference = past ? largestUnit(localDate, localNow) : largestUnit(localNow, localDate);
-    UErrorCode status = U_ZERO_ERROR;
-    icu::UnicodeString text;
-    shared->formatNumeric(past ? -difference.value : difference.value, difference.unit, text, status);
-    if (U_FAILURE(status))
-        return QString();
-    return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
+    return format(*shared, difference, past);
 }
