@@ -1,6 +1,7 @@
 // Arbitrary bytes as a timeline element, an author, a profile answer and a
-// cached home timeline: nothing may crash, and whatever the cache decoder
-// accepts must survive being written and read again.
+// cached home timeline: nothing may crash, whatever the cache decoder accepts
+// must survive being written and read again, and a post's HTML renders the
+// same on both of its roads.
 #include "TepoKit/Helper/CacheStorage.h"
 #include "TepoKit/Model/Author.h"
 #include "TepoKit/Model/Item.h"
@@ -35,8 +36,22 @@ void touch(const Item &item)
     (void)HTMLContent::textLinks(item.content()).size();
 }
 
+// A post's HTML rendered for a timeline (one direct parse) and through the
+// HTML reader's operations must agree.
+void renderings(const QString &html)
+{
+    const auto [made, rendering] = HTMLContent::makeRendered(html, QStringLiteral("1"));
+    const HTMLContent content(html, QStringLiteral("1"));
+    check(made->imageLinks() == content.imageLinks() && made->videoLinks() == content.videoLinks());
+    check(rendering.content == content.attributedStringWithoutImages().value_or(AttributedString()));
+    check(rendering.imageDescs == content.imageDescs());
+}
+
 void elements(const QJsonObject &object)
 {
+    const QJsonValue html = object.value(QLatin1String("content_html"));
+    if (html.isString())
+        renderings(html.toString());
     if (auto item = Item::fromDictionary(object))
         touch(*item);
     (void)Author::fromDictionary(object);
