@@ -28,7 +28,12 @@ void ManualAnimationDriver::advance(std::chrono::milliseconds by, std::chrono::m
         m_elapsed += now;
         if (DispatchQueue::isManualClockOn())
             DispatchQueue::advanceManualClock(std::chrono::milliseconds(now));
-        QAnimationDriver::advance();
+        // A stopped driver is left alone: Qt stops it when the last animation
+        // ends, and advancing it then would start it again behind the
+        // animation timer's back, so the next animation would jump by all
+        // the time that passed in between.
+        if (isRunning())
+            QAnimationDriver::advance();
         // Animations started by a completion or by timed work register on
         // a queued call too.
         QCoreApplication::processEvents();
@@ -44,9 +49,14 @@ void ManualAnimationDriver::start()
 
 void ManualAnimationDriver::primeAfterRegistration()
 {
+    // An animation that starts reaches the timer in two queued hops (the
+    // animation timer, then the unified timer, which starts this driver);
+    // each turn of the event loop takes one.
+    QCoreApplication::processEvents();
     // The animation timer spends its first tick after animations register
     // on setting its own clock: give it one at the current time, so the
     // time that follows reaches the animations in full. A tick at an
     // unchanged time moves nothing that already runs.
-    QAnimationDriver::advance();
+    if (isRunning())
+        QAnimationDriver::advance();
 }

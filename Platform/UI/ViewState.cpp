@@ -93,11 +93,15 @@ QPointer<QAbstractAnimation> Animation::animate(QObject *context, std::chrono::m
                              step(easingCurve.valueForProgress(std::clamp(linear, 0.0, 1.0)));
                          });
     }
+    // The total is kept here: an animation deleted while it runs (with its
+    // context) reports its stop from its base destructor, where asking it
+    // for its duration would call a pure virtual function.
+    const qint64 totalMs = delayMs + durationMs;
     QObject::connect(animation, &QAbstractAnimation::stateChanged, context,
-                     [animation, completion](QAbstractAnimation::State state) {
+                     [animation, completion, totalMs](QAbstractAnimation::State state) {
                          if (state != QAbstractAnimation::Stopped)
                              return;
-                         const bool finished = animation->currentTime() >= animation->totalDuration();
+                         const bool finished = animation->currentTime() >= totalMs;
                          if (completion)
                              completion(finished);
                          animation->deleteLater();
