@@ -2,45 +2,23 @@
 
 #include "Platform/Core/DispatchQueue.h"
 #include "Platform/UI/ViewController.h"
+#include "Platform/UI/ViewState.h"
 #include "TepoKit/Model/Color.h"
 #include "TepoUIKit/Helper/ErrorText.h"
 #include "TepoUIKit/Helper/TepoUIKitBundle.h"
 #include "TepoUIKit/View/LoadingView.h"
 
-#include <QEasingCurve>
-#include <QVariantAnimation>
+#include <QAbstractAnimation>
 
 #include <chrono>
 
 namespace {
 
-constexpr int showDuration = 200;
-constexpr int hideDuration = 300;
-constexpr double errorSeconds = 4.0;
+using namespace std::chrono_literals;
 
-// Runs `step` with the progress from 0 to 1 over `duration` milliseconds;
-// the animation belongs to the banner and goes with it.
-QVariantAnimation *animate(LoadingView *banner, int duration, QEasingCurve::Type curve,
-                           std::function<void(qreal)> step)
-{
-    // A banner animates one way at a time: a newer animation takes over from
-    // where the older one left the banner.
-    for (QVariantAnimation *running : banner->findChildren<QVariantAnimation *>(QString(), Qt::FindDirectChildrenOnly))
-        running->stop();
-    auto *animation = new QVariantAnimation(banner);
-    animation->setDuration(duration);
-    animation->setEasingCurve(curve);
-    animation->setStartValue(0.0);
-    animation->setEndValue(1.0);
-    QObject::connect(animation, &QVariantAnimation::valueChanged, banner,
-                     [step = std::move(step)](const QVariant &value) { step(value.toReal()); });
-    QObject::connect(animation, &QAbstractAnimation::stateChanged, animation, [animation](QAbstractAnimation::State state) {
-        if (state == QAbstractAnimation::Stopped)
-            animation->deleteLater();
-    });
-    animation->start();
-    return animation;
-}
+constexpr auto showDuration = 200ms;
+constexpr auto hideDuration = 300ms;
+constexpr double errorSeconds = 4.0;
 
 qreal offEdge(const LoadingView *banner)
 {
@@ -99,7 +77,7 @@ void LoadingViewController::showMessage(const QString &text, const QColor &color
 
     banner->setAnchorConstant(offEdge(banner));
     const qreal from = banner->anchorConstant();
-    animate(banner, showDuration, QEasingCurve::InQuad, [banner, from](qreal t) {
+    m_bannerAnimation = Animation::animate(banner, showDuration, 0ms, AnimationCurve::easeIn, [banner, from](qreal t) {
         banner->setAlpha(t);
         banner->setAnchorConstant(from * (1 - t));
     });
@@ -136,26 +114,31 @@ void LoadingViewController::runHideAnimation()
     LoadingView *banner = m_currentBanner;
     if (!banner)
         return;
+    // A newer animation takes over from where the running one left the banner.
+    if (m_bannerAnimation)
+        m_bannerAnimation->stop();
     const qreal alphaFrom = banner->alpha();
     const qreal anchorFrom = banner->anchorConstant();
     const qreal anchorTo = offEdge(banner);
-    QVariantAnimation *animation = animate(banner, hideDuration, QEasingCurve::OutQuad, [=](qreal t) {
-        banner->setAlpha(alphaFrom * (1 - t));
-        if (banner->hasAnchor())
-            banner->setAnchorConstant(anchorFrom + (anchorTo - anchorFrom) * t);
-    });
     QPointer<QObject> screen(screenObject());
     QPointer<LoadingView> hidden(banner);
-    // Only an animation that ran to its end removes the banner; a newer
-    // banner shown meanwhile is not touched.
-    QObject::connect(animation, &QAbstractAnimation::finished, banner, [this, screen, hidden] {
-        if (!screen || !hidden)
-            return;
-        if (m_currentBanner == hidden)
-            m_currentBanner = nullptr;
-        // Off the root view now; deleted once its animation has returned.
-        hidden->hide();
-        hidden->setParent(nullptr);
-        hidden->deleteLater();
-    });
+    m_bannerAnimation = Animation::animate(
+        banner, hideDuration, 0ms, AnimationCurve::easeOut,
+        [=](qreal t) {
+            banner->setAlpha(alphaFrom * (1 - t));
+            if (banner->hasAnchor())
+                banner->setAnchorConstant(anchorFrom + (anchorTo - anchorFrom) * t);
+        },
+        // Only an animation that ran to its end removes the banner; a newer
+        // banner shown meanwhile is not touched.
+        [this, screen, hidden](bool finished) {
+            if (!finished || !screen || !hidden)
+                return;
+            if (m_currentBanner == hidden)
+                m_currentBanner = nullptr;
+            // Off the root view now; deleted once its animation has returned.
+            hidden->hide();
+            hidden->setParent(nullptr);
+            hidden->deleteLater();
+        });
 }

@@ -10,6 +10,7 @@
 #include <memory>
 
 class DispatchWorkItem;
+class QAbstractAnimation;
 class LoadingView;
 class QObject;
 class QWidget;
@@ -46,5 +47,6 @@ private:
     void runHideAnimation();
 
     QPointer<LoadingView> m_currentBanner;
+    QPointer<QAbstractAnimation> m_bannerAnimation;
     std::shared_ptr<DispatchWorkItem> m_pendingHideTask;
 };

@@ -1,16 +1,16 @@
 #include "TepoUIKit/View/LoadingView.h"
 
+#include "Platform/UI/ViewState.h"
 #include "TepoKit/Model/Font.h"
 
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 
 namespace {
 constexpr int inset = 4;
 }
 
 LoadingView::LoadingView(const QString &text, const QColor &color, LoadingPosition position)
-    : m_label(new QLabel(this)), m_position(position), m_opacity(new QGraphicsOpacityEffect(this))
+    : m_label(new QLabel(this)), m_position(position)
 {
     setObjectName(QStringLiteral("LoadingView"));
     m_label->setTextFormat(Qt::PlainText);
@@ -26,7 +26,6 @@ LoadingView::LoadingView(const QString &text, const QColor &color, LoadingPositi
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, color);
     setPalette(palette);
-    setGraphicsEffect(m_opacity);
     setAccessibleName(text);
 }
 
@@ -56,13 +55,12 @@ int LoadingView::bannerHeight() const
 
 qreal LoadingView::alpha() const
 {
-    return m_opacity->opacity();
+    return ViewState::alpha(this);
 }
 
 void LoadingView::setAlpha(qreal alpha)
 {
-    m_opacity->setOpacity(alpha);
-    setAttribute(Qt::WA_TransparentForMouseEvents, alpha <= 0);
+    ViewState::setAlpha(this, alpha);
 }
 
 void LoadingView::place()

@@ -9,8 +9,6 @@
 
 #include <optional>
 
-class QGraphicsOpacityEffect;
-
 // One message banner: white bold text, wrapped and centred, 4 points inside a
 // coloured strip as wide as the screen. It sits on the screen's root view,
 // outside its layout, with its top (or bottom) edge tied to the top (or
@@ -46,5 +44,4 @@ private:
     QLabel *m_label;
     std::optional<qreal> m_anchor;
     LoadingPosition m_position;
-    QGraphicsOpacityEffect *m_opacity;
 };

@@ -1,6 +1,7 @@
 #include "TepoUIKit/Helper/LoadingViewController.h"
 
 #include "Platform/Core/DispatchQueue.h"
+#include "Platform/Core/ManualAnimationDriver.h"
 #include "Platform/UI/ViewController.h"
 #include "TepoKit/Model/Color.h"
 #include "TepoKit/Network/NetworkingError.h"
@@ -10,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QAnimationDriver>
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QTest>
@@ -19,32 +19,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-// Animation time that moves only when the test says so.
-class SteppedAnimationDriver : public QAnimationDriver {
-public:
-    qint64 elapsed() const override { return m_now; }
-    // Time passes for the animations only while some run: Qt starts the
-    // driver with the first animation and stops it after the last, and an
-    // advance() of a stopped driver would start it again.
-    void step(qint64 ms)
-    {
-        if (!isRunning())
-            return;
-        m_now += ms;
-        advance();
-    }
-
-    // Qt counts a driver's time from its start, which comes again each time
-    // an animation runs after none did.
-    SteppedAnimationDriver()
-    {
-        connect(this, &QAnimationDriver::started, this, [this] { m_now = 0; });
-    }
-
-private:
-    qint64 m_now = 0;
-};
 
 class BannerScreen : public ViewController, public LoadingViewController {
 public:
@@ -73,7 +47,6 @@ class LoadingViewControllerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        driver.install();
         DispatchQueue::setManualClock(true);
         screen = new BannerScreen;
         screen->view()->resize(400, 600);
@@ -84,19 +57,9 @@ protected:
     {
         delete screen;
         DispatchQueue::setManualClock(false);
-        driver.uninstall();
     }
-    // Moves animation time and the main queue's clock together, letting the
-    // event loop run between steps (animations start on a queued call).
-    void advance(std::chrono::milliseconds span)
-    {
-        for (auto done = 0ms; done < span; done += 10ms) {
-            QCoreApplication::processEvents();
-            driver.step(10);
-            DispatchQueue::advanceManualClock(10ms);
-            QCoreApplication::processEvents();
-        }
-    }
+    // Moves animation time and the main queue's clock together.
+    void advance(std::chrono::milliseconds span) { driver.advance(span, 10ms); }
     QList<LoadingView *> banners() const { return screen->view()->findChildren<LoadingView *>(); }
     LoadingView *banner() const
     {
@@ -104,7 +67,7 @@ protected:
         return all.size() == 1 ? all.first() : nullptr;
     }
 
-    SteppedAnimationDriver driver;
+    ManualAnimationDriver driver;
     BannerScreen *screen = nullptr;
 };
 
