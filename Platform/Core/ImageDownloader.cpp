@@ -1,0 +1,288 @@
+#include "Platform/Core/ImageDownloader.h"
+
+#include "Platform/Core/DispatchQueue.h"
+#include "Platform/Core/URLSession.h"
+#include "Platform/Core/URLSessionDataTask.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+namespace {
+
+
+QString fileFor(const QString &directory, const QString &key)
+{
+    const QByteArray hash = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return directory + QLatin1Char('/') + QString::fromLatin1(hash);
+}
+
+QImage decode(const QByteArray &data)
+{
+    return QImage::fromData(data);
+}
+
+// Past the limit, removes the least recently used files until the folder
+// is at 90% of it, so trims stay rare; gives what is left. Pool thread.
+qint64 trim(const QString &directory, qint64 limit)
+{
+    const QFileInfoList oldestFirst = QDir(directory).entryInfoList(QDir::Files | QDir::NoDotAndDotDot,
+                                                                   QDir::Time | QDir::Reversed);
+    qint64 total = 0;
+    for (const QFileInfo &file : oldestFirst)
+        total += file.size();
+    if (total <= limit)
+        return total;
+    const qint64 target = limit - limit / 10;
+    for (const QFileInfo &file : oldestFirst) {
+        if (total <= target)
+            break;
+        if (QFile::remove(file.absoluteFilePath()))
+            total -= file.size();
+    }
+    return total;
+}
+
+} // namespace
+
+void ImageDownloader::Task::cancel()
+{
+    if (m_cancelled)
+        return;
+    m_cancelled = true;
+    if (m_owner)
+        m_owner->cancel(m_key, m_id);
+}
+
+ImageDownloader &ImageDownloader::shared()
+{
+    static QPointer<ImageDownloader> instance;
+    if (!instance)
+        instance = new ImageDownloader(QCoreApplication::instance());
+    return *instance;
+}
+
+ImageDownloader::ImageDownloader(Options options, URLSession *session, QObject *parent)
+    : QObject(parent), m_options(std::move(options)), m_session(session),
+      m_diskBytes(std::make_shared<std::atomic<qint64>>(-1))
+{
+    m_directory = m_options.diskCacheDirectory.isEmpty()
+        ? QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/images")
+        : m_options.diskCacheDirectory;
+    m_memory.setMaxCost(std::max<qint64>(1, m_options.memoryCostLimit));
+}
+
+ImageDownloader::~ImageDownloader()
+{
+    for (const auto &pending : std::as_const(m_pending)) {
+        if (pending->task)
+            pending->task->cancel();
+    }
+}
+
+std::optional<QImage> ImageDownloader::cachedImage(const QString &key) const
+{
+    if (const QImage *image = m_memory.object(key))
+        return *image;
+    return std::nullopt;
+}
+
+void ImageDownloader::clearMemoryCache()
+{
+    m_memory.clear();
+}
+
+void ImageDownloader::clearDiskCache()
+{
+    QDir dir(m_directory);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::NoDotAndDotDot))
+        dir.remove(name);
+    m_diskBytes->store(0);
+}
+
+void ImageDownloader::insertInMemory(const QString &key, const QImage &image)
+{
+    const qint64 cost = std::max<qint64>(1, image.sizeInBytes());
+    if (cost <= m_memory.maxCost())
+        m_memory.insert(key, new QImage(image), cost);
+}
+
+std::shared_ptr<ImageDownloader::Task> ImageDownloader::retrieveImage(const QUrl &url, Completion completion)
+{
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        auto task = std::shared_ptr<Task>(new Task(this, cacheKey(url), m_nextId++));
+        DispatchQueue::main().async([task, completion = std::move(completion)] {
+            if (!task->isCancelled() && completion)
+                completion(Result<QImage>::error(Error{Error::Code::unsupportedURL}));
+        });
+        return task;
+    }
+    QPointer<ImageDownloader> self = this;
+    const Options options = m_options;
+    Fetch fetch = [self, url, options](std::function<void(Result<QByteArray>)> done) {
+        URLSession &session = self && self->m_session ? *self->m_session : URLSession::shared();
+        URLRequest request(url, URLRequest::CachePolicy::reloadIgnoringLocalCacheData, options.timeout);
+        request.maximumBodySize = options.maximumDownloadSize;
+        auto task = session.dataTask(request, [done](std::optional<QByteArray> data, std::optional<HTTPURLResponse> response,
+                                                     std::optional<URLError> error) {
+            if (error) {
+                Error failure{Error::Code::transport};
+                failure.urlErrorCode = int(error->code);
+                if (error->code == URLError::Code::dataLengthExceedsMaximum)
+                    failure.code = Error::Code::tooLarge;
+                else if (error->code == URLError::Code::timedOut)
+                    failure.code = Error::Code::timedOut;
+                done(Result<QByteArray>::error(failure));
+                return;
+            }
+            const int status = response ? response->statusCode() : 0;
+            if (status < 200 || status > 299) {
+                Error failure{Error::Code::httpStatus};
+                failure.status = status;
+                done(Result<QByteArray>::error(failure));
+                return;
+            }
+            done(Result<QByteArray>::success(data.value_or(QByteArray())));
+        });
+        task->resume();
+        return task;
+    };
+    return retrieve(cacheKey(url), std::move(fetch), std::move(completion));
+}
+
+std::shared_ptr<ImageDownloader::Task> ImageDownloader::retrieveImage(const ImageDataProvider &provider, Completion completion)
+{
+    Fetch fetch = [provider](std::function<void(Result<QByteArray>)> done) {
+        provider.data([done](Result<QByteArray> result) {
+            if (const AnyError *error = result.error()) {
+                Error failure{Error::Code::provider};
+                failure.providerError = *error;
+                done(Result<QByteArray>::error(failure));
+                return;
+            }
+            done(std::move(result));
+        });
+        return std::shared_ptr<URLSessionDataTask>();
+    };
+    return retrieve(provider.cacheKey(), std::move(fetch), std::move(completion));
+}
+
+std::shared_ptr<ImageDownloader::Task> ImageDownloader::retrieve(const QString &key, Fetch fetch, Completion completion)
+{
+    auto task = std::shared_ptr<Task>(new Task(this, key, m_nextId++));
+    if (const QImage *image = m_memory.object(key)) {
+        DispatchQueue::main().async([task, image = *image, completion = std::move(completion)] {
+            if (!task->isCancelled() && completion)
+                completion(Result<QImage>::success(image));
+        });
+        return task;
+    }
+    if (auto pending = m_pending.value(key)) {
+        pending->waiters.append({task->m_id, std::move(completion)});
+        return task;
+    }
+    auto pending = std::make_shared<Pending>();
+    pending->waiters.append({task->m_id, std::move(completion)});
+    m_pending.insert(key, pending);
+
+    QPointer<ImageDownloader> self = this;
+    std::weak_ptr<Pending> weakPending = pending;
+    const QString path = fileFor(m_directory, key);
+    const QString directory = m_directory;
+    const qint64 diskLimit = m_options.diskSizeLimit;
+    auto diskBytes = m_diskBytes;
+
+    // Hands the outcome to the main queue, to the fetch it belongs to.
+    auto finish = [self, key, weakPending](Result<QImage> result) {
+        DispatchQueue::main().async([self, key, weakPending, result = std::move(result)] {
+            if (self)
+                self->fetched(key, weakPending.lock(), result);
+        });
+    };
+    // Decodes fetched data and keeps it on disk. Any thread.
+    auto decodeAndStore = [finish, path, directory, diskLimit, diskBytes](Result<QByteArray> data) {
+        DispatchQueue::global(DispatchQueue::QoS::userInitiated).async([finish, path, directory, diskLimit, diskBytes, data] {
+            if (data.isError()) {
+                finish(Result<QImage>::error(*data.error()));
+                return;
+            }
+            const QByteArray bytes = *data.valuePointer();
+            const QImage image = decode(bytes);
+            if (image.isNull()) {
+                finish(Result<QImage>::error(Error{Error::Code::notAnImage}));
+                return;
+            }
+            if (QDir().mkpath(directory)) {
+                QSaveFile file(path);
+                if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) {
+                    // The folder is listed only when the running total
+                    // is unknown or passes the limit.
+                    if (diskBytes->load() < 0)
+                        diskBytes->store(trim(directory, diskLimit));
+                    else if (diskBytes->fetch_add(bytes.size()) + bytes.size() > diskLimit)
+                        diskBytes->store(trim(directory, diskLimit));
+                }
+            }
+            finish(Result<QImage>::success(image));
+        });
+    };
+    // The disk first, on the pool; on a miss the fetch starts on the main queue.
+    DispatchQueue::global(DispatchQueue::QoS::userInitiated).async(
+        [self, weakPending, path, finish, decodeAndStore, fetch = std::move(fetch)] {
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly)) {
+                const QImage image = decode(file.readAll());
+                file.close();
+                if (!image.isNull()) {
+                    // Marks it as recently used for trimming.
+                    QFile touched(path);
+                    if (touched.open(QIODevice::ReadWrite))
+                        touched.setFileTime(QDateTime::currentDateTimeUtc(), QFileDevice::FileModificationTime);
+                    finish(Result<QImage>::success(image));
+                    return;
+                }
+            }
+            DispatchQueue::main().async([self, weakPending, decodeAndStore, fetch] {
+                auto pending = weakPending.lock();
+                if (!self || !pending)
+                    return; // everybody cancelled
+                pending->task = fetch(decodeAndStore);
+            });
+        });
+    return task;
+}
+
+void ImageDownloader::fetched(const QString &key, const std::shared_ptr<Pending> &pending, Result<QImage> result)
+{
+    if (const QImage *image = result.valuePointer())
+        insertInMemory(key, *image);
+    if (!pending || m_pending.value(key) != pending)
+        return;
+    m_pending.remove(key);
+    for (const Waiter &waiter : std::as_const(pending->waiters)) {
+        if (waiter.completion)
+            waiter.completion(result);
+    }
+}
+
+void ImageDownloader::cancel(const QString &key, quint64 id)
+{
+    const auto pending = m_pending.value(key);
+    if (!pending)
+        return; // delivered already, or waiting on the main queue (the task's flag stops it)
+    pending->waiters.removeIf([id](const Waiter &waiter) { return waiter.id == id; });
+    if (pending->waiters.isEmpty()) {
+        if (pending->task)
+            pending->task->cancel();
+        m_pending.remove(key);
+    }
+}

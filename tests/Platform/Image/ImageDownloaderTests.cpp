@@ -1,0 +1,210 @@
+#include "Platform/Core/DispatchQueue.h"
+#include "Platform/Core/ImageDownloader.h"
+
+#include "tests/support/EventLoop.h"
+#include "tests/support/ServiceStandIn.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+using Code = ImageDownloader::Error::Code;
+
+struct Fixture {
+    Fixture()
+    {
+        options.diskCacheDirectory = dir.path() + QStringLiteral("/images");
+    }
+    // Waits for one answer.
+    Result<QImage> load(ImageDownloader &downloader, const QUrl &url)
+    {
+        std::optional<Result<QImage>> answer;
+        downloader.retrieveImage(url, [&](Result<QImage> result) { answer = result; });
+        EXPECT_FALSE(answer) << "answers come later, never inside the call";
+        EXPECT_TRUE(runUntil([&] { return answer.has_value(); }));
+        return answer.value_or(Result<QImage>::error(AnyError()));
+    }
+    int requestsFor(const QString &path) const { return int(service.requests(path).size()); }
+
+    ServiceStandIn service;
+    QTemporaryDir dir;
+    ImageDownloader::Options options;
+};
+
+std::optional<Code> codeOf(const Result<QImage> &result)
+{
+    if (!result.isError() || !result.error()->is<ImageDownloader::Error>())
+        return std::nullopt;
+    return result.error()->as<ImageDownloader::Error>()->code;
+}
+
+// A provider that counts its calls and answers from a pool thread.
+struct CountingProvider {
+    QString key;
+    QByteArray bytes;
+    std::shared_ptr<std::atomic_int> calls = std::make_shared<std::atomic_int>(0);
+    QString cacheKey() const { return key; }
+    void data(ImageDataProvider::Handler handler) const
+    {
+        ++*calls;
+        DispatchQueue::global().async([handler, bytes = bytes] {
+            if (bytes.isEmpty())
+                handler(Result<QByteArray>::error(QStringLiteral("no still")));
+            else
+                handler(Result<QByteArray>::success(bytes));
+        });
+    }
+};
+
+QByteArray pngOf(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+TEST(ImageDownloader, DownloadsOnceAndServesFromMemoryThenDisk)
+{
+    Fixture f;
+    ASSERT_TRUE(f.service.isRunning());
+    const QUrl url = f.service.url("/media/photo-30x20.png");
+    {
+        ImageDownloader downloader(f.options);
+        const Result<QImage> first = f.load(downloader, url);
+        ASSERT_TRUE(first.isSuccess());
+        EXPECT_EQ(first.valuePointer()->size(), QSize(30, 20));
+        EXPECT_TRUE(downloader.cachedImage(ImageDownloader::cacheKey(url)));
+        EXPECT_TRUE(f.load(downloader, url).isSuccess());
+    }
+    // The file is named by the hash of its key, not by anything of the address.
+    const QString hashed = QString::fromLatin1(
+        QCryptographicHash::hash(url.toString(QUrl::FullyEncoded).toUtf8(), QCryptographicHash::Sha256).toHex());
+    EXPECT_TRUE(QFileInfo::exists(f.options.diskCacheDirectory + "/" + hashed));
+
+    // A new downloader has an empty memory but finds the file.
+    ImageDownloader later(f.options);
+    EXPECT_FALSE(later.cachedImage(ImageDownloader::cacheKey(url)));
+    const Result<QImage> fromDisk = f.load(later, url);
+    ASSERT_TRUE(fromDisk.isSuccess());
+    EXPECT_EQ(fromDisk.valuePointer()->size(), QSize(30, 20));
+    EXPECT_EQ(f.requestsFor("/media/photo-30x20.png"), 1);
+}
+
+TEST(ImageDownloader, FailuresAreReportedAndNotCached)
+{
+    Fixture f;
+    f.options.maximumDownloadSize = 2000;
+    f.options.timeout = 300ms;
+    ImageDownloader downloader(f.options);
+    f.service.control("delay", QUrlQuery{{"path", "/media/slow-10x10.png"}, {"ms", "2000"}});
+    struct Case {
+        const char *what;
+        QUrl url;
+        Code code;
+    };
+    const Case cases[] = {
+        {"not http", QUrl("file:///etc/hostname"), Code::unsupportedURL},
+        {"ftp", QUrl("ftp://127.0.0.1/a.png"), Code::unsupportedURL},
+        {"missing", f.service.url("/media/missing.jpg"), Code::httpStatus},
+        {"not an image", f.service.url("/discover-categories.json"), Code::notAnImage},
+        {"too large", f.service.url("/media/big-800x800.png"), Code::tooLarge},
+        {"too slow", f.service.url("/media/slow-10x10.png"), Code::timedOut},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Result<QImage> result = f.load(downloader, c.url);
+        EXPECT_EQ(codeOf(result), c.code);
+        EXPECT_FALSE(downloader.cachedImage(ImageDownloader::cacheKey(c.url)));
+    }
+    EXPECT_TRUE(QDir(f.options.diskCacheDirectory).entryList(QDir::Files).isEmpty());
+}
+
+TEST(ImageDownloader, WaitersShareOneFetchAndCancelledOnesHearNothing)
+{
+    Fixture f;
+    ImageDownloader downloader(f.options);
+    f.service.control("delay", QUrlQuery{{"path", "/media/shared-12x12.png"}, {"ms", "300"}});
+    const QUrl url = f.service.url("/media/shared-12x12.png");
+    int kept = 0;
+    int cancelledCalls = 0;
+    auto first = downloader.retrieveImage(url, [&](Result<QImage> r) { kept += r.isSuccess(); });
+    auto second = downloader.retrieveImage(url, [&](Result<QImage>) { ++cancelledCalls; });
+    auto third = downloader.retrieveImage(url, [&](Result<QImage> r) { kept += r.isSuccess(); });
+    second->cancel();
+    ASSERT_TRUE(runUntil([&] { return kept == 2; }));
+    EXPECT_EQ(cancelledCalls, 0);
+    EXPECT_EQ(f.requestsFor("/media/shared-12x12.png"), 1);
+
+    // Cancelling every waiter stops the fetch: nothing is kept.
+    const QUrl dropped = f.service.url("/media/dropped-12x12.png");
+    downloader.retrieveImage(dropped, [&](Result<QImage>) { ++cancelledCalls; })->cancel();
+    runUntil([] { return false; }, 600);
+    EXPECT_EQ(cancelledCalls, 0);
+    EXPECT_FALSE(downloader.cachedImage(ImageDownloader::cacheKey(dropped)));
+}
+
+TEST(ImageDownloader, ProvidersAreAskedOnlyOnAMissOfTheirKey)
+{
+    Fixture f;
+    ImageDownloader downloader(f.options);
+    CountingProvider still{"http://example.invalid/clip.mp4_(500.0, 500.0)", pngOf({50, 25})};
+    const ImageDataProvider provider = ImageDataProvider::from(still);
+    for (int round = 0; round < 2; ++round) {
+        std::optional<Result<QImage>> answer;
+        downloader.retrieveImage(provider, [&](Result<QImage> r) { answer = r; });
+        ASSERT_TRUE(runUntil([&] { return answer.has_value(); }));
+        ASSERT_TRUE(answer->isSuccess());
+        EXPECT_EQ(answer->valuePointer()->size(), QSize(50, 25));
+    }
+    EXPECT_EQ(*still.calls, 1);
+    EXPECT_TRUE(downloader.cachedImage(still.key));
+
+    // Its error comes through, as a provider error.
+    CountingProvider broken{"broken_(500.0, 500.0)", {}};
+    std::optional<Result<QImage>> answer;
+    downloader.retrieveImage(ImageDataProvider::from(broken), [&](Result<QImage> r) { answer = r; });
+    ASSERT_TRUE(runUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(codeOf(*answer), Code::provider);
+    EXPECT_EQ(*answer->error()->as<ImageDownloader::Error>()->providerError.as<QString>(), "no still");
+}
+
+TEST(ImageDownloader, TheDiskCacheStaysWithinItsLimit)
+{
+    Fixture f;
+    f.options.diskSizeLimit = 20000;
+    ImageDownloader downloader(f.options);
+    qint64 oneFile = 0;
+    for (int i = 0; i < 30; ++i) {
+        const QUrl url = f.service.url(QStringLiteral("/media/tile%1-120x120.png").arg(i));
+        ASSERT_TRUE(f.load(downloader, url).isSuccess());
+        qint64 total = 0;
+        const QFileInfoList files = QDir(f.options.diskCacheDirectory).entryInfoList(QDir::Files);
+        for (const QFileInfo &file : files)
+            total += file.size();
+        if (i == 0)
+            oneFile = total;
+        EXPECT_LE(total, f.options.diskSizeLimit);
+    }
+    ASSERT_GT(oneFile, 0);
+    ASSERT_LT(oneFile * 30, 100000) << "the images should be small";
+    // The newest stays.
+    const QString newest = QString::fromLatin1(QCryptographicHash::hash(
+        f.service.url("/media/tile29-120x120.png").toString(QUrl::FullyEncoded).toUtf8(), QCryptographicHash::Sha256).toHex());
+    EXPECT_TRUE(QFileInfo::exists(f.options.diskCacheDirectory + "/" + newest));
+}
