@@ -73,7 +73,7 @@ std::shared_ptr<Item> Item::fromDictionary(const QJsonObject &dictionary)
 const AttributedString &Item::content() const
 {
     if (!m_content)
-        m_content = m_htmlContent->attributedStringWithoutImages().value_or(AttributedString());
+        m_content = m_htmlContent->render().content;
     return *m_content;
 }
 
@@ -94,7 +94,7 @@ const QString &Item::relativeDateString() const
 const QString &Item::accessibilityContent() const
 {
     if (!m_accessibilityContent)
-        m_accessibilityContent = makeAccessibilityContent(m_htmlContent->imageDescs());
+        m_accessibilityContent = makeAccessibilityContent(m_htmlContent->render().imageDescs);
     return *m_accessibilityContent;
 }
 
@@ -118,8 +118,9 @@ QString Item::makeAccessibilityContent(const QStringList &imageDescs) const
 
 void Item::resetContent()
 {
-    m_content = m_htmlContent->attributedStringWithoutImages().value_or(AttributedString());
-    m_accessibilityContent = makeAccessibilityContent(m_htmlContent->imageDescs());
+    HTMLContent::Rendering rendering = m_htmlContent->render();
+    m_content = std::move(rendering.content);
+    m_accessibilityContent = makeAccessibilityContent(rendering.imageDescs);
 }
 
 QJsonObject Item::encode() const
