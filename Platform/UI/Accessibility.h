@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+// A named action a screen reader offers on a view besides its default one
+// ("Images (2)", "Links (3)"), with what choosing it does.
+struct AccessibilityCustomAction {
+    QString name;
+    std::function<void()> handler;
+};
+
+// What a screen reader says of a view and may do with it, exposed through
+// Qt's accessibility interfaces: the label is the accessible name, and the
+// custom actions are listed, by name and in order, after the view's own
+// actions in its QAccessibleActionInterface, so an assistive tool lists
+// them and can trigger each.
+namespace Accessibility {
+
+void setLabel(QWidget *widget, const QString &label);
+QString label(const QWidget *widget);
+
+// Replaces the view's custom actions; an empty list removes them. The
+// actions go with the widget.
+void setCustomActions(QWidget *widget, const QList<AccessibilityCustomAction> &actions);
+QList<AccessibilityCustomAction> customActions(const QWidget *widget);
+
+} // namespace Accessibility
