@@ -2,6 +2,7 @@
 
 #include "TepoKit/Model/JSONReader.h"
 
+#include <QHash>
 #include <QHashFunctions>
 
 namespace {
@@ -19,6 +20,25 @@ bool decodeOptional(const QJsonObject &object, QLatin1String key, std::optional<
     return field.has_value();
 }
 
+// A timeline repeats its authors' avatars and home pages in every post: each
+// thread keeps the addresses it read last.
+std::optional<QUrl> repeatedUrl(const QJsonObject &object, QLatin1String key)
+{
+    const QJsonValue value = object.value(key);
+    if (!value.isString())
+        return std::nullopt;
+    const QString text = value.toString();
+    thread_local QHash<QString, std::optional<QUrl>> recent;
+    const auto found = recent.constFind(text);
+    if (found != recent.constEnd())
+        return *found;
+    std::optional<QUrl> url = JSONReader::url(text);
+    if (recent.size() >= 256)
+        recent.clear();
+    recent.insert(text, url);
+    return url;
+}
+
 } // namespace
 
 std::optional<Author> Author::fromDictionary(const QJsonObject &dictionary)
@@ -26,10 +46,10 @@ std::optional<Author> Author::fromDictionary(const QJsonObject &dictionary)
     const auto name = JSONReader::text(dictionary, QLatin1String("name"));
     if (!name)
         return std::nullopt;
-    const auto avatar = JSONReader::url(dictionary, QLatin1String("avatar"));
+    const auto avatar = repeatedUrl(dictionary, QLatin1String("avatar"));
     if (!avatar)
         return std::nullopt;
-    Author author{*name, JSONReader::url(dictionary, QLatin1String("url")), *avatar};
+    Author author{*name, repeatedUrl(dictionary, QLatin1String("url")), *avatar};
     std::optional<QString> username;
     if (const auto microBlog = JSONReader::dictionary(dictionary, QLatin1String("_microblog")))
         username = JSONReader::text(*microBlog, QLatin1String("username"));

@@ -170,6 +170,12 @@ std::optional<Scanned> scanDirect(const QString &html)
 {
     if (!html.isValidUtf16())
         return scanWithReader(html);
+    // The reader sets libxml2 up for the process (thread support, an entity
+    // loader that refuses everything) on its first parse: have it done once,
+    // whichever thread comes first.
+    static const bool readerReady = libxmlHTMLDocument::make(QStringLiteral("<p></p>"), std::nullopt, StringEncoding::utf8,
+                                                             kDefaultHtmlParseOption.rawValue()).isSuccess();
+    Q_UNUSED(readerReady);
     const QByteArray bytes = html.toUtf8();
     if (bytes.isEmpty() || bytes.size() > std::numeric_limits<int>::max())
         return std::nullopt;

@@ -94,7 +94,10 @@ QByteArray timelineAnswer(int count)
     QJsonArray feedItems;
     for (int i = 0; i < count; ++i) {
         QJsonObject entry = all[i % all.size()].toObject();
-        entry.insert(QStringLiteral("id"), QString::number(9000000 - i));
+        const QString id = QString::number(9000000 - i);
+        entry.insert(QStringLiteral("id"), id);
+        // Each post has an address of its own, as in a real timeline.
+        entry.insert(QStringLiteral("url"), entry[QLatin1String("url")].toString() + QStringLiteral("?copy=") + id);
         feedItems.append(entry);
     }
     const QJsonObject feed{

@@ -19,6 +19,6 @@ QJsonArray items();
 // A post's HTML with the placeholders replaced.
 QString contentHTML(const QString &id);
 // A timeline answer of `count` items, cycling through the fixture posts with
-// fresh ids, newest first.
+// fresh ids and addresses, newest first.
 QByteArray timelineAnswer(int count);
 } // namespace PostFixtures
