@@ -1,6 +1,8 @@
 #include "Platform/UI/TableView.h"
 
+#include <QContextMenuEvent>
 #include <QLayout>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QVariantAnimation>
@@ -21,6 +23,7 @@ qreal TableViewDelegate::estimatedHeightForRow(TableView &tableView, const Index
 void TableViewDelegate::willDisplay(TableView &, TableViewCell *, const IndexPath &) {}
 void TableViewDelegate::didEndDisplaying(TableView &, TableViewCell *, const IndexPath &) {}
 void TableViewDelegate::didSelectRow(TableView &, const IndexPath &) {}
+QMenu *TableViewDelegate::contextMenuForRow(TableView &, const IndexPath &, const QPoint &) { return nullptr; }
 
 TableView::TableView(QWidget *parent)
     : QAbstractScrollArea(parent), m_cellPool(viewport()), m_headerFooterPool(viewport())
@@ -600,5 +603,22 @@ void TableView::mouseReleaseEvent(QMouseEvent *event)
     if (m_delegate)
         m_delegate->didSelectRow(*this, path);
     Q_EMIT rowSelected(path);
+    event->accept();
+}
+
+void TableView::contextMenuEvent(QContextMenuEvent *event)
+{
+    const QPoint point = event->reason() == QContextMenuEvent::Mouse ? event->pos() : QPoint(viewport()->width() / 2, 0);
+    const auto path = event->reason() == QContextMenuEvent::Mouse ? indexPathForRow(point) : m_selected;
+    QMenu *menu = path && m_delegate ? m_delegate->contextMenuForRow(*this, *path, point) : nullptr;
+    if (!menu) {
+        event->ignore();
+        return;
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QPoint at = event->reason() == QContextMenuEvent::Mouse ? event->globalPos()
+                                                                  : viewport()->mapToGlobal(rectForRow(*path).topLeft()
+                                                                                            - QPoint(0, contentOffset()));
+    menu->popup(at);
     event->accept();
 }

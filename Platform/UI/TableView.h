@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+class QMenu;
 class QVariantAnimation;
 class TableView;
 
@@ -36,6 +37,10 @@ public:
     virtual void willDisplay(TableView &tableView, TableViewCell *cell, const IndexPath &indexPath);
     virtual void didEndDisplaying(TableView &tableView, TableViewCell *cell, const IndexPath &indexPath);
     virtual void didSelectRow(TableView &tableView, const IndexPath &indexPath);
+    // The menu for a right click (or the menu key) on a row, or null for
+    // none. The table takes the menu, shows it at the pointer and deletes
+    // it once it closes.
+    virtual QMenu *contextMenuForRow(TableView &tableView, const IndexPath &indexPath, const QPoint &viewportPoint);
 };
 
 // A vertical list of rows in sections that builds widgets only for the rows
@@ -132,6 +137,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     struct Row {

@@ -1,4 +1,5 @@
 #include "Platform/UI/CollectionView.h"
+#include "Platform/UI/CollectionViewDiffableDataSource.h"
 
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -102,4 +103,32 @@ TEST(CollectionView, AVerticalGridFillsLinesAndReportsTaps)
     grid.view.setAllowsSelection(false);
     QTest::mouseClick(grid.view.viewport(), Qt::LeftButton, {}, grid.view.frameForItem({0, 0}).center().toPoint());
     EXPECT_EQ(grid.tiles.selected, (QList<int>{4}));
+}
+
+TEST(CollectionViewDiffableDataSource, ShowsTheAppliedItems)
+{
+    enum class Section { images };
+    CollectionView strip;
+    strip.resize(300, 140);
+    strip.setLayout(horizontalTiles());
+    strip.registerCell("TileCell", [] { return new TileCell; });
+    CollectionViewDiffableDataSource<Section, int> source(&strip, [](CollectionView &view, const IndexPath &path, const int &id) {
+        auto *cell = static_cast<TileCell *>(view.dequeueReusableCell("TileCell", path));
+        cell->item = id;
+        return cell;
+    });
+    Snapshot<Section, int> snapshot;
+    snapshot.appendSections({Section::images});
+    snapshot.appendItems({70, 71});
+    source.apply(snapshot);
+    strip.show();
+    strip.layoutIfNeeded();
+    EXPECT_EQ(strip.numberOfItems(0), 2);
+    EXPECT_EQ(static_cast<TileCell *>(strip.cellForItem({0, 1}))->item, 71);
+    snapshot.deleteItems({70});
+    source.apply(snapshot);
+    strip.layoutIfNeeded();
+    EXPECT_EQ(strip.numberOfItems(0), 1);
+    EXPECT_EQ(static_cast<TileCell *>(strip.cellForItem({0, 0}))->item, 71);
+    EXPECT_EQ(source.itemIdentifier({0, 1}), std::nullopt);
 }

@@ -2,7 +2,9 @@
 #include "Platform/UI/TableView.h"
 
 #include <QDir>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -290,4 +292,32 @@ TEST(TableView, ScreenshotOfAFewRows)
     const QString dir = QStringLiteral(TEPO_SOURCE_DIR "/build/screenshots");
     QDir().mkpath(dir);
     EXPECT_TRUE(f.table.grab().save(dir + QStringLiteral("/table-rows.png")));
+}
+
+TEST(TableView, ARightClickAsksTheDelegateForTheRowsMenu)
+{
+    struct MenuDelegate : TableViewDelegate {
+        QMenu *contextMenuForRow(TableView &, const IndexPath &path, const QPoint &) override
+        {
+            asked.append(path.row);
+            auto *menu = new QMenu;
+            menu->addAction(QStringLiteral("Reply"));
+            shown = menu;
+            return menu;
+        }
+        QList<int> asked;
+        QPointer<QMenu> shown;
+    } delegate;
+    Fixture f(20);
+    f.table.setDelegate(&delegate);
+    f.table.layoutIfNeeded();
+    const QPoint onThird = f.table.rectForRow({0, 3}).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, onThird, f.table.viewport()->mapToGlobal(onThird));
+    QCoreApplication::sendEvent(f.table.viewport(), &event);
+    EXPECT_EQ(delegate.asked, (QList<int>{3}));
+    ASSERT_TRUE(delegate.shown);
+    EXPECT_TRUE(delegate.shown->isVisible());
+    delegate.shown->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(delegate.shown.isNull());
 }
