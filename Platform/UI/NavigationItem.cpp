@@ -8,8 +8,17 @@ void NavigationItem::setTitle(const QString &title)
     Q_EMIT changed();
 }
 
+NavigationItem::~NavigationItem()
+{
+    delete m_titleView;
+}
+
 void NavigationItem::setTitleView(QWidget *view)
 {
+    if (view == m_titleView)
+        return;
+    if (m_titleView)
+        m_titleView->deleteLater();
     m_titleView = view;
     Q_EMIT changed();
 }

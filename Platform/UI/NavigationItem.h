@@ -15,11 +15,13 @@ class NavigationItem : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
+    ~NavigationItem() override;
 
     QString title() const { return m_title; }
     void setTitle(const QString &title);
 
-    // Shown in place of the title; the item does not own it.
+    // Shown in place of the title. The item owns it: a replaced title view
+    // is deleted later, and the last one goes with the item.
     QWidget *titleView() const { return m_titleView; }
     void setTitleView(QWidget *view);
 

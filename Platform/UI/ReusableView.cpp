@@ -10,8 +10,10 @@ void ReusePool::registerFactory(const QString &identifier, Factory factory)
 ReusableView *ReusePool::dequeue(const QString &identifier)
 {
     auto idle = m_idle.find(identifier);
-    if (idle != m_idle.end() && !idle->isEmpty()) {
+    while (idle != m_idle.end() && !idle->isEmpty()) {
         ReusableView *view = idle->takeLast();
+        if (!view)
+            continue;
         view->prepareForReuse();
         return view;
     }
@@ -33,6 +35,7 @@ void ReusePool::enqueue(ReusableView *view)
         return;
     view->hide();
     auto &idle = m_idle[view->reuseIdentifier()];
+    idle.removeAll(nullptr);
     if (!idle.contains(view))
         idle.append(view);
 }
@@ -40,13 +43,15 @@ void ReusePool::enqueue(ReusableView *view)
 void ReusePool::remove(ReusableView *view)
 {
     for (auto &idle : m_idle)
-        idle.removeAll(view);
+        idle.removeAll(QPointer<ReusableView>(view));
 }
 
 int ReusePool::idleCount() const
 {
     int count = 0;
-    for (const auto &idle : m_idle)
-        count += int(idle.size());
+    for (const auto &idle : m_idle) {
+        for (const auto &view : idle)
+            count += view ? 1 : 0;
+    }
     return count;
 }

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -51,6 +52,7 @@ public:
 private:
     QWidget *m_owner;
     QHash<QString, Factory> m_factories;
-    QHash<QString, QList<ReusableView *>> m_idle;
+    // Guarded: a view deleted elsewhere drops out instead of dangling.
+    QHash<QString, QList<QPointer<ReusableView>>> m_idle;
     int m_created = 0;
 };

@@ -321,3 +321,34 @@ TEST(TableView, ARightClickAsksTheDelegateForTheRowsMenu)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(delegate.shown.isNull());
 }
+
+TEST(TableView, RowsOfSeveralSectionsFollowOneAnother)
+{
+    // Sections of 0, 3 and 2 rows, 30 points each.
+    struct Sections : TableViewDataSource {
+        int numberOfSections(TableView &) const override { return 3; }
+        int numberOfRows(TableView &, int section) const override { return QList<int>{0, 3, 2}.at(section); }
+        TableViewCell *cellForRow(TableView &table, const IndexPath &path) override
+        {
+            auto *cell = static_cast<NumberCell *>(table.dequeueReusableCell("NumberCell", path));
+            cell->configure(path.section * 100 + path.row);
+            return cell;
+        }
+    } sections;
+    TableView table;
+    table.resize(300, 400);
+    table.registerCell("NumberCell", [] { return new NumberCell; });
+    table.setRowHeight(30);
+    table.setDataSource(&sections);
+    table.show();
+    table.layoutIfNeeded();
+    EXPECT_EQ(table.numberOfSections(), 3);
+    EXPECT_EQ(table.numberOfRows(0), 0);
+    EXPECT_EQ(table.indexPathsForVisibleRows(),
+              (QList<IndexPath>{{1, 0}, {1, 1}, {1, 2}, {2, 0}, {2, 1}}));
+    EXPECT_EQ(table.rectForRow({2, 0}), QRect(0, 90, table.viewport()->width(), 30));
+    EXPECT_EQ(table.indexPathForRow({5, 95}), (IndexPath{2, 0}));
+    EXPECT_EQ(static_cast<NumberCell *>(table.cellForRow({2, 1}))->row, 201);
+    EXPECT_EQ(table.indexPathForRow({5, 151}), std::nullopt);
+    EXPECT_EQ(table.cellForRow({0, 0}), nullptr);
+}

@@ -173,3 +173,24 @@ TEST(ViewController, PresentedScreensCoverTheWindowStackAndGoOnDismissal)
     EXPECT_TRUE(over.isNull());
     EXPECT_EQ(window.findChild<QWidget *>("presentationLayer"), nullptr);
 }
+
+TEST(NavigationController, TheTopScreensTitleViewStandsInForItsTitle)
+{
+    QStringList log;
+    NavigationController navigation(new LoggingScreen("first", &log));
+    auto *screen = navigation.topViewController();
+    QPointer<QLabel> titleView = new QLabel("Discover");
+    screen->navigationItem()->setTitleView(titleView);
+    QWidget *bar = navigation.navigationBar();
+    EXPECT_EQ(titleView->parentWidget(), bar);
+    EXPECT_EQ(bar->findChild<QLabel *>("titleLabel"), nullptr);
+
+    // A new title view replaces the old one, which goes.
+    QPointer<QLabel> next = new QLabel("Discover: books");
+    screen->navigationItem()->setTitleView(next);
+    flushDeletes();
+    EXPECT_TRUE(titleView.isNull());
+    EXPECT_EQ(next->parentWidget(), bar);
+    navigation.setNavigationBarHidden(true);
+    EXPECT_TRUE(bar->isHidden());
+}
