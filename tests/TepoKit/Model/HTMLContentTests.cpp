@@ -175,7 +175,10 @@ TEST(HTMLContent, RenderingMatchesTheSeparateOperations)
     for (const QJsonValue &item : PostFixtures::items())
         htmls << item[QLatin1String("content_html")].toString();
     htmls << QString() << QStringLiteral("\n<p>a <a href=\"https://x.example/\">a</a></p>\n")
-          << QStringLiteral("<p>x <img src=\"https://i.example/1.jpg\" alt=\"one\"></p>\n");
+          << QStringLiteral("<p>x <img src=\"https://i.example/1.jpg\" alt=\"one\"></p>\n")
+          << QStringLiteral("<p>a") + QChar(0) + QStringLiteral("b <a href=\"https://x.example/\">b</a></p>")
+          << QStringLiteral("<p>lone ") + QChar(0xD800) + QStringLiteral(" half</p>")
+          << QStringLiteral("<p><img src=\"https://i.example/1.jpg\">x<a href=\"https://x.example/\"><img src=\"https://i.example/2.jpg\"></a></p>");
     for (const QString &html : htmls) {
         SCOPED_TRACE(html.toStdString());
         const HTMLContent content(html, QStringLiteral("1"));
