@@ -97,9 +97,15 @@ QPointer<QAbstractAnimation> Animation::animate(QObject *context, std::chrono::m
     // context) reports its stop from its base destructor, where asking it
     // for its duration would call a pure virtual function.
     const qint64 totalMs = delayMs + durationMs;
+    // A widget deletes its children before its connections go: a context
+    // on its way out says so first, and its completion is not called.
+    auto contextGoing = std::make_shared<bool>(false);
+    QObject::connect(context, &QObject::destroyed, animation, [contextGoing] { *contextGoing = true; });
     QObject::connect(animation, &QAbstractAnimation::stateChanged, context,
-                     [animation, completion, totalMs](QAbstractAnimation::State state) {
+                     [animation, completion, totalMs, contextGoing](QAbstractAnimation::State state) {
                          if (state != QAbstractAnimation::Stopped)
+                             return;
+                         if (*contextGoing)
                              return;
                          const bool finished = animation->currentTime() >= totalMs;
                          if (completion)

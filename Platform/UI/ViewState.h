@@ -28,7 +28,7 @@ enum class AnimationCurve { easeInOut, easeIn, easeOut, linear };
 // eased) that sets the values in between, called on every frame and
 // with 1 at the end. The completion is told whether the animation ran to
 // its end (true) or was stopped first (false); nothing is called once the
-// context object is gone. Every Qt animation runs on the animation timer,
+// context object is being deleted. Every Qt animation runs on the animation timer,
 // which tests step exactly with a ManualAnimationDriver.
 namespace Animation {
 

@@ -98,6 +98,14 @@ TEST(Animation, StoppedOrOrphanedAnimationsEndAsTheyShould)
     // The context went first: no completion for it.
     driver.advance(500ms);
     EXPECT_FALSE(finished);
+    // Nor for a widget, which deletes its children (the animation) before
+    // its connections go.
+    auto *fading = new QWidget;
+    Animation::animateAlpha(fading, 0, 200ms, 0ms, AnimationCurve::easeOut, [&](bool done) { finished = done; });
+    driver.advance(50ms);
+    delete fading;
+    driver.advance(500ms);
+    EXPECT_FALSE(finished);
 
     // No duration: the end state at once, completion on the next turn.
     QObject context;
