@@ -26,9 +26,11 @@ struct Patterns {
     QRegularExpression unescape;
 };
 
+// Built once per thread: conversions may run on any thread, and each
+// thread keeps its own compiled patterns.
 const Patterns &patterns()
 {
-    static const Patterns built = [] {
+    static thread_local const Patterns built = [] {
         const auto pattern = [](const QString &text) { return QRegularExpression(text, QRegularExpression::CaseInsensitiveOption); };
         const QString escapes = kEscape + QStringLiteral("*");
         Patterns p;

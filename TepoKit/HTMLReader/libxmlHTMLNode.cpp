@@ -292,8 +292,9 @@ std::optional<QString> libxmlHTMLNode::innerHTML() const
     std::optional<QString> html = toHTML();
     if (!html)
         return std::nullopt;
-    static const QRegularExpression closingTag(QStringLiteral("</[^>]*>$"));
-    static const QRegularExpression openingTag(QStringLiteral("^<[^>]*>"));
+    // One compiled pattern per thread: documents may be read on any thread.
+    static thread_local const QRegularExpression closingTag(QStringLiteral("</[^>]*>$"));
+    static thread_local const QRegularExpression openingTag(QStringLiteral("^<[^>]*>"));
     QString inner = *html;
     const QRegularExpressionMatch closing = closingTag.match(inner);
     if (closing.hasMatch())

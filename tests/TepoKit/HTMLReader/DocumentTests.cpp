@@ -81,6 +81,22 @@ TEST(Document, SerialisesAsTheOperationSays)
     EXPECT_TRUE(serialised.contains(QStringLiteral("<p>paragraph 1999</p>")));
 }
 
+TEST(Document, WithoutARootElementStillAnswers)
+{
+    const auto docs = {std::static_pointer_cast<XMLDocument>(html(QStringLiteral("<!-- only a comment -->"))),
+                       xml(QStringLiteral("<!-- only a comment -->"))};
+    for (const auto &doc : docs) {
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(doc->text(), std::nullopt);
+        EXPECT_EQ(doc->innerHTML(), QString());
+        EXPECT_EQ(doc->searchXPath(QStringLiteral("//comment()")).count(), 1);
+        EXPECT_EQ(doc->searchCSS(QStringLiteral("p")).kind(), XPathObject::Kind::none);
+        EXPECT_TRUE(doc->namespaces().isEmpty());
+        doc->setTextContent(QStringLiteral("ignored"));
+        EXPECT_TRUE(doc->toXMLString()->contains(QStringLiteral("<!-- only a comment -->")));
+    }
+}
+
 TEST(Document, ListsTheRootsNamespacesInOrder)
 {
     auto x = xml(QStringLiteral("<r xmlns='urn:default' xmlns:a='urn:a'><a:c xmlns:b='urn:b'/></r>"));

@@ -3,6 +3,7 @@
 #include "TepoKit/HTMLReader/libxmlHTMLDocument.h"
 
 #include <QDir>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QTemporaryDir>
 
 #include <libxml/HTMLparser.h>
@@ -143,6 +144,15 @@ TEST(Parsing, TextReachesLibxml2WholeInEveryEncoding)
         EXPECT_EQ(html->firstCSS(QStringLiteral("p"))->text(), latin) << encoding.rawValue();
     }
 
+    // The encoding given wins over one the text declares.
+    const auto declared = parsed(XML(QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>caf\u00e9</r>"), std::nullopt,
+                                     StringEncoding::utf16));
+    ASSERT_TRUE(declared);
+    EXPECT_EQ(declared->text(), QStringLiteral("caf\u00e9"));
+    const auto meta = parsed(HTML(QStringLiteral("<meta charset=iso-8859-1><p>caf\u00e9</p>"), std::nullopt, StringEncoding::utf8));
+    ASSERT_TRUE(meta);
+    EXPECT_EQ(meta->firstCSS(QStringLiteral("p"))->text(), QStringLiteral("caf\u00e9"));
+
     // The byte form decodes in the encoding given.
     const auto fromBytes = parsed(HTML(QByteArray("<p>caf\xe9</p>"), std::nullopt, StringEncoding::isoLatin1));
     ASSERT_TRUE(fromBytes);
@@ -168,4 +178,20 @@ TEST(Parsing, ReadsLocalFilesOnly)
     EXPECT_EQ(parseError(XML(missing, StringEncoding::utf8)), ParseError::EncodingMismatch);
     // Never the network from a parser call.
     EXPECT_EQ(parseError(HTML(QUrl(QStringLiteral("http://127.0.0.1:9/page.html")), StringEncoding::utf8)), ParseError::EncodingMismatch);
+}
+
+TEST(Parsing, WorksOnManyThreadsAtOnce)
+{
+    QList<int> jobs;
+    for (int i = 0; i < 64; ++i)
+        jobs << i;
+    const QList<QString> answers = QtConcurrent::blockingMapped(jobs, [](int i) {
+        const QString page = QStringLiteral("<div><p class=n>%1 <a href='u%1'>link</a></p><p>x</p></div>").arg(i);
+        const auto doc = parsed(HTML(page, std::nullopt, StringEncoding::utf8));
+        const auto p = doc->firstCSS(QStringLiteral("div > p.n:first-child"));
+        return p->text().value_or(QString()) + u'|' + p->innerHTML().value_or(QString()) + u'|'
+            + doc->firstXPath(QStringLiteral("//a/@href"))->text().value_or(QString());
+    });
+    for (int i = 0; i < 64; ++i)
+        EXPECT_EQ(answers[i], QStringLiteral("%1 link|%1 <a href=\"u%1\">link</a>\n|u%1").arg(i));
 }
