@@ -98,6 +98,25 @@ void RenderLongPost(benchmark::State &state)
 }
 BENCHMARK(RenderLongPost);
 
+// A post of ordinary length: what one search costs beyond the parse.
+const QString kShortPost = QStringLiteral("<p>Sourdough update: the starter survived. <a href=\"https://example.org/loaf\">Loaf #14</a> "
+                                          "is the best yet.</p><p><img src=\"https://example.org/loaf.jpg\" alt=\"Loaf\"></p>");
+
+void ParseShortPost(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(parse(kShortPost));
+}
+BENCHMARK(ParseShortPost);
+
+void SearchShortPost(benchmark::State &state)
+{
+    const auto doc = parse(kShortPost);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(doc->searchXPath(QStringLiteral("//img | //a | //body")).count());
+}
+BENCHMARK(SearchShortPost);
+
 void SerialiseLongPost(benchmark::State &state)
 {
     const auto doc = parse(longPost());

@@ -6,6 +6,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
+#include <libxml/xpath.h>
 
 #include <cstring>
 #include <mutex>
@@ -18,6 +19,8 @@ LibxmlTree::LibxmlTree(xmlDocPtr doc)
 
 LibxmlTree::~LibxmlTree()
 {
+    for (const auto &[doc, context] : m_contexts)
+        xmlXPathFreeContext(context);
     // Removed nodes first: freeing one may look at its document (its
     // dictionary, its ID table).
     for (xmlNodePtr node : m_detached)
@@ -41,8 +44,10 @@ void LibxmlTree::merge(const std::shared_ptr<LibxmlTree> &a, const std::shared_p
         return;
     into->m_docs.insert(into->m_docs.end(), from->m_docs.begin(), from->m_docs.end());
     into->m_detached.insert(from->m_detached.begin(), from->m_detached.end());
+    into->m_contexts.insert(into->m_contexts.end(), from->m_contexts.begin(), from->m_contexts.end());
     from->m_docs.clear();
     from->m_detached.clear();
+    from->m_contexts.clear();
     // Only ever towards the surviving owner, so forwarding never makes a cycle.
     from->m_mergedInto = into;
 }
@@ -56,6 +61,18 @@ void LibxmlTree::keepDetached(xmlNodePtr node)
 void LibxmlTree::forgetDetached(xmlNodePtr node)
 {
     m_detached.erase(node);
+}
+
+xmlXPathContextPtr LibxmlTree::xpathContext(xmlDocPtr doc)
+{
+    for (const auto &[known, context] : m_contexts) {
+        if (known == doc)
+            return context;
+    }
+    xmlXPathContextPtr context = xmlXPathNewContext(doc);
+    if (context)
+        m_contexts.emplace_back(doc, context);
+    return context;
 }
 
 namespace LibxmlEnvironment {

@@ -13,6 +13,7 @@
 
 struct _xmlDoc;
 struct _xmlNode;
+struct _xmlXPathContext;
 
 // Owns one or more libxml2 documents and every node removed from them.
 // Documents and node objects hold it strongly, so no tree memory is freed
@@ -38,7 +39,13 @@ public:
     // A kept node that is linked into a tree again.
     void forgetDetached(_xmlNode *node);
 
+    // The XPath context of one of the documents, made on first use and
+    // reused: making one registers every XPath function again. Callers set
+    // its node and namespaces for each evaluation.
+    _xmlXPathContext *xpathContext(_xmlDoc *doc);
+
 private:
+    std::vector<std::pair<_xmlDoc *, _xmlXPathContext *>> m_contexts;
     std::vector<_xmlDoc *> m_docs;
     std::unordered_set<_xmlNode *> m_detached;
     std::shared_ptr<LibxmlTree> m_mergedInto;

@@ -206,10 +206,16 @@ xmlDocPtr libxmlHTMLNode::currentDoc() const
 XPathObject libxmlHTMLNode::searchXPath(const QString &xpath, const NamespaceMap &namespaces) const
 {
     LibxmlEnvironment::Quiet quiet;
-    xmlXPathContextPtr context = xmlXPathNewContext(currentDoc());
+    xmlXPathContextPtr context = LibxmlTree::owner(m_tree)->xpathContext(currentDoc());
     if (!context)
         return XPathObject::none();
+    // What an earlier evaluation may have left behind (a failed one does
+    // not always unwind its recursion count).
     context->node = m_node;
+    context->contextSize = -1;
+    context->proximityPosition = -1;
+    context->depth = 0;
+    context->opCount = 0;
     context->error = ignoreXPathError;
     for (auto it = namespaces.cbegin(); it != namespaces.cend(); ++it) {
         const QByteArray prefix = it.key().toUtf8();
@@ -218,7 +224,10 @@ XPathObject libxmlHTMLNode::searchXPath(const QString &xpath, const NamespaceMap
     }
     const QByteArray expression = xpath.toUtf8();
     xmlXPathObjectPtr result = xmlXPathEvalExpression(BAD_CAST expression.constData(), context);
-    xmlXPathFreeContext(context);
+    // The context is reused: no prefix of this search leaks into the next.
+    if (!namespaces.isEmpty())
+        xmlXPathRegisteredNsCleanup(context);
+    context->node = nullptr;
     if (!result)
         return XPathObject::none();
     XPathObject object = makeXPathObject(m_tree, result);

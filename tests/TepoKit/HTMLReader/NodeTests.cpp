@@ -137,6 +137,17 @@ TEST(Node, XPathAnswersEveryResultType)
     EXPECT_EQ(html("<p></p><p></p>")->searchXPath(QStringLiteral("//p")).nodeSet()->text(), std::nullopt);
 }
 
+TEST(Node, SearchesStayIndependentOfEachOther)
+{
+    // Searches of one document share libxml2's evaluation context.
+    auto x = xml("<r xmlns:m='urn:m'><m:a>1</m:a><p>2</p></r>");
+    EXPECT_EQ(x->searchXPath(QStringLiteral("//n:a"), {{QStringLiteral("n"), QStringLiteral("urn:m")}}).count(), 1);
+    EXPECT_EQ(x->searchXPath(QStringLiteral("//n:a")).kind(), XPathObject::Kind::none);
+    x->searchXPath(QStringLiteral("//p[nosuchfunction(((1)))]"));
+    EXPECT_EQ(x->firstXPath(QStringLiteral("//p"))->text(), QStringLiteral("2"));
+    EXPECT_EQ(x->searchXPath(QStringLiteral("count(//p[position() = last()])")).number(), 1.0);
+}
+
 TEST(Node, SearchesRelativeToTheNode)
 {
     auto doc = html("<div id=a><p>1</p><span><p>2</p></span></div><p>3</p>");
