@@ -195,6 +195,8 @@ void NavigationController::rebuildBar()
     auto addOwned = [this](QWidget *widget) {
         widget->setProperty("tepoOwnedByBar", true);
         m_barLayout->addWidget(widget);
+        // Shown now, not on a later turn of the event loop.
+        widget->show();
     };
     const auto screens = viewControllers();
     if (screens.size() > 1 && !item->hidesBackButton()) {

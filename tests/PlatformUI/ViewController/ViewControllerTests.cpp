@@ -3,6 +3,7 @@
 #include "Platform/UI/Window.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
@@ -101,6 +102,8 @@ TEST(NavigationController, PushAndPopMoveAppearanceAndTheBar)
     auto *back = bar->findChild<QToolButton *>("backButton");
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->text(), "first");
+    EXPECT_TRUE(back->isVisible());
+    EXPECT_TRUE(title->isVisible());
     // A title from data shows its "&" as written, not as a mnemonic.
     EXPECT_EQ(action->action()->text(), "Save && Close");
     second->navigationItem()->setTitle("renamed");
@@ -193,4 +196,20 @@ TEST(NavigationController, TheTopScreensTitleViewStandsInForItsTitle)
     EXPECT_EQ(next->parentWidget(), bar);
     navigation.setNavigationBarHidden(true);
     EXPECT_TRUE(bar->isHidden());
+}
+
+TEST(NavigationController, ScreenshotOfAPushedScreenWithItsBar)
+{
+    QStringList log;
+    Window window;
+    auto *navigation = new NavigationController(new LoggingScreen("Timeline", &log));
+    window.setRootViewController(navigation);
+    window.resize(360, 200);
+    window.show();
+    auto *profile = new LoggingScreen("Profile", &log);
+    profile->navigationItem()->setRightBarButtonItem(new BarButtonItem("Follow", profile));
+    navigation->pushViewController(profile);
+    const QString dir = QStringLiteral(TEPO_SOURCE_DIR "/build/screenshots");
+    QDir().mkpath(dir);
+    EXPECT_TRUE(window.grab().save(dir + QStringLiteral("/navigation-bar.png")));
 }
