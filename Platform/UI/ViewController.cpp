@@ -3,31 +3,67 @@
 #include "Platform/UI/NavigationController.h"
 
 #include <QEvent>
-#include <QVBoxLayout>
+#include <QPainter>
 
 namespace {
 
 // Covers the whole window that a presented screen is shown in, and keeps
-// covering it as the window is resized.
+// covering it as the window is resized. A full-screen presentation fills
+// it; a sheet sits centred at its preferred size over a dimmed window.
 class PresentationLayer : public QWidget {
 public:
-    explicit PresentationLayer(QWidget *window) : QWidget(window)
+    PresentationLayer(QWidget *window, bool sheet, QSize sheetSize)
+        : QWidget(window), m_sheet(sheet), m_sheetSize(sheetSize)
     {
         setObjectName(QStringLiteral("presentationLayer"));
-        setAutoFillBackground(true);
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
+        setAutoFillBackground(!sheet);
         window->installEventFilter(this);
         setGeometry(window->rect());
+    }
+
+    void setContent(QWidget *content)
+    {
+        m_content = content;
+        content->setParent(this);
+        place();
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == parentWidget() && event->type() == QEvent::Resize)
+        if (watched == parentWidget() && event->type() == QEvent::Resize) {
             setGeometry(parentWidget()->rect());
+            place();
+        }
         return QWidget::eventFilter(watched, event);
     }
+    void paintEvent(QPaintEvent *event) override
+    {
+        QWidget::paintEvent(event);
+        if (m_sheet) {
+            QPainter painter(this);
+            painter.fillRect(rect(), QColor(0, 0, 0, 90));
+        }
+    }
+
+private:
+    void place()
+    {
+        if (!m_content)
+            return;
+        if (!m_sheet) {
+            m_content->setGeometry(rect());
+            return;
+        }
+        const QSize size = m_sheetSize.boundedTo(this->size() - QSize(32, 32)).expandedTo(QSize(0, 0));
+        m_content->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
+        if (!m_content->autoFillBackground())
+            m_content->setAutoFillBackground(true);
+    }
+
+    bool m_sheet;
+    QSize m_sheetSize;
+    QPointer<QWidget> m_content;
 };
 
 } // namespace
@@ -160,13 +196,14 @@ void ViewController::present(ViewController *screen, bool animated, std::functio
         return;
     }
     QWidget *window = view()->window();
-    auto *layer = new PresentationLayer(window);
+    auto *layer = new PresentationLayer(window, screen->modalPresentationStyle() == ModalPresentationStyle::formSheet,
+                                        screen->preferredContentSize());
     screen->removeFromParentViewController();
     screen->setParent(this);
     screen->m_presenting = this;
     m_presented = screen;
     m_presentationLayer = layer;
-    layer->layout()->addWidget(screen->view());
+    layer->setContent(screen->view());
     screen->beginAppearanceTransition(true, animated);
     layer->show();
     layer->raise();

@@ -57,6 +57,15 @@ public:
     // The nearest navigation controller above this screen, or null.
     NavigationController *navigationController() const;
 
+    // How a presented screen shows: covering the whole window, or as a
+    // sheet of its preferred size centred over the dimmed window.
+    enum class ModalPresentationStyle { fullScreen, formSheet };
+    ModalPresentationStyle modalPresentationStyle() const { return m_presentationStyle; }
+    void setModalPresentationStyle(ModalPresentationStyle style) { m_presentationStyle = style; }
+    // The sheet's size; it shrinks to fit a smaller window.
+    QSize preferredContentSize() const { return m_preferredContentSize; }
+    void setPreferredContentSize(const QSize &size) { m_preferredContentSize = size; }
+
     // Shows `screen` over this screen's window, covering it, and takes
     // ownership: the presented screen is deleted after it is dismissed.
     // A screen that already presents one passes the new one on to it, so
@@ -107,6 +116,8 @@ private:
     QPointer<ViewController> m_presenting;
     QPointer<QWidget> m_presentationLayer;
     Appearance m_appearance = Appearance::disappeared;
+    ModalPresentationStyle m_presentationStyle = ModalPresentationStyle::fullScreen;
+    QSize m_preferredContentSize{540, 620};
     bool m_appearanceAnimated = false;
     bool m_loading = false;
 };

@@ -155,14 +155,20 @@ TEST(ViewController, PresentedScreensCoverTheWindowStackAndGoOnDismissal)
     EXPECT_EQ(log, (QStringList{"sheet.loadView", "sheet.viewDidLoad", "sheet.willAppear", "sheet.didAppear"}));
     QWidget *layer = sheet->view()->parentWidget();
     EXPECT_EQ(layer->geometry(), window.rect());
+    EXPECT_EQ(sheet->view()->geometry(), window.rect());
     window.resize(500, 350);
     EXPECT_EQ(layer->geometry(), window.rect());
+    EXPECT_EQ(sheet->view()->geometry(), window.rect());
     EXPECT_TRUE(sheet->view()->isVisible());
 
-    // A second presentation stacks on the first.
+    // A second presentation stacks on the first; as a sheet it is centred
+    // at its size, shrunk to the window.
     QPointer<ViewController> over = new LoggingScreen("over", &log);
+    over->setModalPresentationStyle(ViewController::ModalPresentationStyle::formSheet);
+    over->setPreferredContentSize(QSize(300, 400));
     root->present(over);
     EXPECT_EQ(sheet->presentedViewController(), over);
+    EXPECT_EQ(over->view()->geometry(), QRect(100, 16, 300, 318));
 
     log.clear();
     bool dismissed = false;
