@@ -27,6 +27,10 @@ public:
     CachePolicy cachePolicy = CachePolicy::useProtocolCachePolicy;
     // The longest wait for the next bytes of the answer.
     std::chrono::milliseconds timeoutInterval = defaultTimeoutInterval;
+    // For a request whose body carries a secret (a password): follow
+    // redirects only within its own scheme, host and port, as a request with
+    // "Authorization" always does.
+    bool sameOriginRedirectsOnly = false;
     // A longer answer is abandoned (URLError::Code::dataLengthExceedsMaximum).
     qint64 maximumBodySize = defaultMaximumBodySize;
 

@@ -35,7 +35,7 @@ QNetworkAccessManager *URLSession::networkAccessManager()
 QNetworkRequest URLSession::networkRequest(const URLRequest &request)
 {
     QNetworkRequest wire(request.url);
-    bool carriesAuthorization = false;
+    bool carriesAuthorization = request.sameOriginRedirectsOnly;
     for (const auto &[name, value] : request.allHTTPHeaderFields()) {
         wire.setRawHeader(name.toLatin1(), value.toUtf8());
         if (name.compare(QLatin1String("Authorization"), Qt::CaseInsensitive) == 0)

@@ -1,22 +1,6 @@
 #include "TepoKit/Network/MicropubEndpoint.h"
 
-#include "Platform/Config.h"
-#include "Platform/Core/UserDefaults.h"
-
-namespace {
-
-// The service's base address: the stored override of local runs and tests,
-// else the built-in one.
-QString serviceBaseURL()
-{
-    const std::optional<QString> stored = UserDefaults::appGroup().string(QStringLiteral("serviceBaseURL"));
-    QString base = stored && !stored->isEmpty() ? *stored : QString::fromUtf8(Config::serviceBaseURL);
-    while (base.endsWith(u'/'))
-        base.chop(1);
-    return base;
-}
-
-} // namespace
+#include "TepoKit/Network/ServiceAddress.h"
 
 MicropubEndpoint MicropubEndpoint::from(const UserSettings &userSettings)
 {
@@ -27,7 +11,7 @@ MicropubEndpoint MicropubEndpoint::from(const UserSettings &userSettings)
 
 QString MicropubEndpoint::urlString() const
 {
-    return m_info ? m_info->urlString : serviceBaseURL() + QStringLiteral("/micropub");
+    return m_info ? m_info->urlString : ServiceAddress::serviceBaseURL() + QStringLiteral("/micropub");
 }
 
 QString MicropubEndpoint::token() const

@@ -31,6 +31,7 @@ std::optional<NetworkingError::Kind> kindOf(const std::optional<AnyError> &error
 
 struct PostOutcome {
     int calls = 0;
+    bool returned = false;
     bool beforeReturn = false;
     bool onMainThread = false;
     std::optional<AnyError> error;
@@ -90,14 +91,13 @@ protected:
     std::shared_ptr<PostOutcome> post(const QString &text, const MicropubEndpoint &endpoint, bool wait = true)
     {
         auto outcome = std::make_shared<PostOutcome>();
-        bool returned = false;
-        controller->post(text, endpoint, [outcome, &returned](std::optional<AnyError> error) {
+        controller->post(text, endpoint, [outcome](std::optional<AnyError> error) {
             ++outcome->calls;
-            outcome->beforeReturn = !returned;
+            outcome->beforeReturn = !outcome->returned;
             outcome->onMainThread = DispatchQueue::isMainThread();
             outcome->error = std::move(error);
         });
-        returned = true;
+        outcome->returned = true;
         if (wait) {
             EXPECT_TRUE(runUntil([outcome] { return outcome->calls > 0; }));
             QCoreApplication::processEvents();

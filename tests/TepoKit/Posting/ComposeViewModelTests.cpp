@@ -1,0 +1,505 @@
+#include "TepoKit/Model/Item.h"
+#include "TepoKit/Model/UserSettings.h"
+#include "TepoKit/Network/NetworkingError.h"
+#include "TepoKit/Network/URLSessionClient.h"
+#include "TepoKit/ViewModel/ComposeViewModel.h"
+
+#include "tests/support/EventLoop.h"
+#include "tests/support/PostFixtures.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/RecordingClient.h"
+#include "tests/support/ServiceStandIn.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QUrlQuery>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Image = ComposeViewModel::Image;
+
+const QString serviceToken = QStringLiteral("T1");
+const QString micropubToken = QStringLiteral("MP-own-token");
+const QString blogAddress = QStringLiteral("https://blog.example/wp");
+
+std::optional<NetworkingError::Kind> kindOf(const std::optional<AnyError> &error)
+{
+    if (!error || !error->is<NetworkingError>())
+        return std::nullopt;
+    return error->as<NetworkingError>()->kind();
+}
+
+std::shared_ptr<Item> fixtureItem()
+{
+    return Item::fromDictionary(PostFixtures::item(QStringLiteral("5218666")));
+}
+
+// The texts of a method call's strings, struct members as "name=value".
+QStringList xmlrpcStrings(const QByteArray &body)
+{
+    QStringList strings;
+    QXmlStreamReader reader(body);
+    QString member;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!reader.isStartElement())
+            continue;
+        if (reader.name() == QLatin1String("name"))
+            member = reader.readElementText();
+        else if (reader.name() == QLatin1String("string"))
+            strings << (member.isEmpty() ? QString() : member + "=") + reader.readElementText();
+    }
+    return strings;
+}
+
+struct PostOutcome {
+    int calls = 0;
+    bool returned = false;
+    bool beforeReturn = false;
+    bool onMainThread = false;
+    std::optional<AnyError> error;
+};
+
+class ComposeViewModelTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ServiceStandIn::Options options;
+        options.tokens = {serviceToken};
+        options.extraArguments = {QStringLiteral("--micropub-token"), micropubToken};
+        service = new ServiceStandIn(options);
+    }
+    static void TearDownTestSuite()
+    {
+        delete service;
+        service = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(service->isRunning());
+        service->reset();
+        UserDefaults::appGroup().set(QStringLiteral("serviceBaseURL"), service->baseUrl().toString());
+        settings->setToken(serviceToken);
+        settings->setWordpressInfo(std::nullopt);
+        settings->setMicropubInfo(std::nullopt);
+    }
+    void TearDown() override
+    {
+        UserDefaults::appGroup().remove(QStringLiteral("serviceBaseURL"));
+        settings->setToken(QString());
+        settings->setWordpressInfo(std::nullopt);
+        settings->setMicropubInfo(std::nullopt);
+    }
+
+    std::shared_ptr<ComposeViewModel> makeViewModel(ComposeViewModel::Mode mode)
+    {
+        return std::make_shared<ComposeViewModel>(std::move(mode), settings, client);
+    }
+
+    std::shared_ptr<PostOutcome> post(ComposeViewModel &viewModel, const QString &text)
+    {
+        auto outcome = std::make_shared<PostOutcome>();
+        viewModel.post(text, [outcome](std::optional<AnyError> error) {
+            ++outcome->calls;
+            outcome->beforeReturn = !outcome->returned;
+            outcome->onMainThread = DispatchQueue::isMainThread();
+            outcome->error = std::move(error);
+        });
+        outcome->returned = true;
+        return outcome;
+    }
+
+    static bool wait(const std::shared_ptr<PostOutcome> &outcome)
+    {
+        const bool done = runUntil([outcome] { return outcome->calls > 0; });
+        QCoreApplication::processEvents();
+        return done;
+    }
+
+    static QJsonArray micropubPosts()
+    {
+        QJsonArray posts;
+        for (const QJsonValue &entry : service->requests())
+            if (entry.toObject().value("route") == "/micropub" && entry.toObject().value("method") == "POST")
+                posts.append(entry);
+        return posts;
+    }
+
+    std::shared_ptr<UserSettings> settings = UserSettings::shared();
+    std::shared_ptr<RecordingClient> client = std::make_shared<RecordingClient>();
+    static ServiceStandIn *service;
+};
+ServiceStandIn *ComposeViewModelTest::service = nullptr;
+
+} // namespace
+
+TEST_F(ComposeViewModelTest, EachPostGoesToItsDestinationWithItsImageLines)
+{
+    enum class Destination { reply, blog, serviceMicropub, ownMicropub };
+    const QList<Image> two{{"first", QUrl("https://media.example/a.jpg")}, {"second", QUrl("https://media.example/b%20c.jpg")}};
+    const struct {
+        const char *name;
+        bool reply;
+        bool blog;
+        bool micropub;
+        QList<Image> images;
+        QString typed;
+        Destination destination;
+        QString sent;
+    } cases[] = {
+        {"new post, nothing configured", false, false, false, {}, "Just text", Destination::serviceMicropub, "Just text"},
+        {"new post with two images", false, false, false, two, "Look", Destination::serviceMicropub,
+         "Look\n![first](https://media.example/a.jpg)\n![second](https://media.example/b%20c.jpg)"},
+        {"empty text with an image", false, false, false, {two.first()}, "", Destination::serviceMicropub,
+         "\n![first](https://media.example/a.jpg)"},
+        {"own Micropub endpoint", false, false, true, {}, "Mine", Destination::ownMicropub, "Mine"},
+        {"blog and Micropub: the blog", false, true, true, {two.first()}, "Blogged", Destination::blog,
+         "Blogged\n![first](https://media.example/a.jpg)"},
+        {"reply with blog and Micropub: the service", true, true, true, {}, "@teodor thanks & more", Destination::reply,
+         "@teodor thanks & more"},
+        {"reply with an image", true, false, false, {two.last()}, "See", Destination::reply,
+         "See\n![second](https://media.example/b%20c.jpg)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        service->clearRequests();
+        client->loads.clear();
+        client->dataLoads.clear();
+        settings->setWordpressInfo(c.blog ? std::optional(UserSettings::WordpressInfo{blogAddress, "ann", "s3cret"}) : std::nullopt);
+        settings->setMicropubInfo(c.micropub ? std::optional(UserSettings::MicropubInfo{service->url("/micropub").toString(), micropubToken})
+                                             : std::nullopt);
+        const std::shared_ptr<Item> item = fixtureItem();
+        auto viewModel = c.reply ? makeViewModel(ComposeViewModel::Reply{item}) : makeViewModel(ComposeViewModel::Post{});
+        for (const Image &image : c.images)
+            viewModel->insertImage(image);
+
+        const auto outcome = post(*viewModel, c.typed);
+        switch (c.destination) {
+        case Destination::reply: {
+            ASSERT_EQ(client->loads.size(), 1);
+            EXPECT_TRUE(client->dataLoads.isEmpty());
+            const URLRequest &request = client->lastRequest();
+            EXPECT_EQ(request.httpMethod, "POST");
+            EXPECT_EQ(request.url.path(), "/posts/reply");
+            EXPECT_EQ(request.value("Authorization"), serviceToken);
+            const QUrlQuery query(request.url);
+            EXPECT_EQ(query.queryItemValue("id"), item->id());
+            EXPECT_EQ(query.queryItemValue("text", QUrl::FullyDecoded), c.sent);
+            client->answer(0, "{}");
+            break;
+        }
+        case Destination::blog: {
+            EXPECT_TRUE(client->loads.isEmpty());
+            ASSERT_EQ(client->dataLoads.size(), 1);
+            const URLRequest &request = client->dataLoads.first().request;
+            EXPECT_EQ(request.url, QUrl(blogAddress + "/xmlrpc.php"));
+            EXPECT_EQ(request.httpMethod, "POST");
+            EXPECT_EQ(xmlrpcStrings(request.httpBody.value_or(QByteArray())),
+                      QStringList({"ann", "s3cret", "post_content=" + c.sent, "post_status=publish"}));
+            client->dataLoads.first().completionHandler(
+                "<methodResponse><params><param><value><string>7</string></value></param></params></methodResponse>",
+                HTTPURLResponse(request.url, 200, {}), std::nullopt);
+            break;
+        }
+        case Destination::serviceMicropub:
+        case Destination::ownMicropub:
+            EXPECT_TRUE(client->loads.isEmpty());
+            EXPECT_TRUE(client->dataLoads.isEmpty());
+            break;
+        }
+        ASSERT_TRUE(wait(outcome));
+        EXPECT_EQ(outcome->calls, 1);
+        EXPECT_FALSE(outcome->beforeReturn);
+        EXPECT_TRUE(outcome->onMainThread);
+        EXPECT_FALSE(outcome->error.has_value());
+
+        const QJsonArray posts = micropubPosts();
+        if (c.destination == Destination::serviceMicropub || c.destination == Destination::ownMicropub) {
+            ASSERT_EQ(posts.size(), 1);
+            const QJsonObject request = posts.first().toObject();
+            EXPECT_EQ(request.value("form").toObject().value("content").toArray().first().toString(), c.sent);
+            EXPECT_EQ(request.value("headers").toObject().value("Authorization").toString(),
+                      "Bearer " + (c.destination == Destination::ownMicropub ? micropubToken : serviceToken));
+        } else {
+            EXPECT_TRUE(posts.isEmpty());
+        }
+        EXPECT_EQ(viewModel->numberOfImages(), c.images.size()) << "posting keeps the images";
+    }
+}
+
+TEST_F(ComposeViewModelTest, BlogAddressesAndAnswers)
+{
+    const struct {
+        const char *address;
+        std::optional<QString> xmlrpc; // none: refused before sending
+    } addresses[] = {
+        {"https://blog.example", "https://blog.example/xmlrpc.php"},
+        {"https://blog.example/", "https://blog.example/xmlrpc.php"},
+        {"http://blog.example/wp", "http://blog.example/wp/xmlrpc.php"},
+        {"https://blog.example/wp/", "https://blog.example/wp/xmlrpc.php"},
+        {"", std::nullopt},
+        {"not a url", std::nullopt},
+        {"blog.example", std::nullopt},
+        {"ftp://blog.example", std::nullopt},
+        {"file:///var/www", std::nullopt},
+    };
+    for (const auto &a : addresses) {
+        SCOPED_TRACE(a.address);
+        client->dataLoads.clear();
+        settings->setWordpressInfo(UserSettings::WordpressInfo{QString::fromUtf8(a.address), "ann", "s3cret"});
+        auto viewModel = makeViewModel(ComposeViewModel::Post{});
+        const auto outcome = post(*viewModel, "Hello");
+        if (a.xmlrpc) {
+            ASSERT_EQ(client->dataLoads.size(), 1);
+            EXPECT_EQ(client->dataLoads.first().request.url, QUrl(*a.xmlrpc));
+            EXPECT_TRUE(client->dataLoads.first().request.sameOriginRedirectsOnly);
+            EXPECT_EQ(outcome->calls, 0);
+        } else {
+            EXPECT_TRUE(client->dataLoads.isEmpty());
+            EXPECT_EQ(outcome->calls, 1);
+            EXPECT_TRUE(outcome->beforeReturn);
+            EXPECT_EQ(kindOf(outcome->error), NetworkingError::Kind::wordPressURLError);
+        }
+    }
+
+    const QByteArray fault = "<?xml version=\"1.0\"?><methodResponse><fault><value><struct><member><name>faultCode</name>"
+                             "<value><int>403</int></value></member></struct></value></fault></methodResponse>";
+    const QByteArray created = "<methodResponse><params><param><value><string>9</string></value></param></params></methodResponse>";
+    const struct {
+        const char *name;
+        std::optional<QByteArray> data;
+        int status; // 0: no response
+        std::optional<URLError> transport;
+        bool failed;
+        std::optional<NetworkingError::Kind> kind;
+    } answers[] = {
+        {"created", created, 200, std::nullopt, false, std::nullopt},
+        {"fault for rejected credentials", fault, 200, std::nullopt, true, NetworkingError::Kind::wordPressURLError},
+        {"server error", QByteArray("<html>oops</html>"), 500, std::nullopt, true, NetworkingError::Kind::wordPressURLError},
+        {"not found", QByteArray(), 404, std::nullopt, true, NetworkingError::Kind::wordPressURLError},
+        {"transport failure", std::nullopt, 0, URLError{URLError::Code::timedOut, 0}, true, std::nullopt},
+    };
+    settings->setWordpressInfo(UserSettings::WordpressInfo{blogAddress, "ann", "s3cret"});
+    for (const auto &a : answers) {
+        SCOPED_TRACE(a.name);
+        client->dataLoads.clear();
+        auto viewModel = makeViewModel(ComposeViewModel::Post{});
+        const auto outcome = post(*viewModel, "Hello");
+        ASSERT_EQ(client->dataLoads.size(), 1);
+        std::optional<HTTPURLResponse> response;
+        if (a.status)
+            response = HTTPURLResponse(client->dataLoads.first().request.url, a.status, {});
+        // The handler runs on the session's queue.
+        QThread *queue = QThread::create([&] { client->dataLoads.first().completionHandler(a.data, response, a.transport); });
+        queue->start();
+        queue->wait();
+        delete queue;
+        ASSERT_TRUE(wait(outcome));
+        EXPECT_EQ(outcome->calls, 1);
+        EXPECT_TRUE(outcome->onMainThread);
+        EXPECT_EQ(outcome->error.has_value(), a.failed);
+        EXPECT_EQ(kindOf(outcome->error), a.kind);
+        if (a.transport) {
+            ASSERT_TRUE(outcome->error && outcome->error->is<URLError>());
+            EXPECT_EQ(outcome->error->as<URLError>()->code, URLError::Code::timedOut);
+        }
+    }
+}
+
+TEST_F(ComposeViewModelTest, ReplyFailureAndUnusableMicropubAddress)
+{
+    auto reply = makeViewModel(ComposeViewModel::Reply{fixtureItem()});
+    auto outcome = post(*reply, "Thanks");
+    ASSERT_EQ(client->loads.size(), 1);
+    client->failTransport(0);
+    ASSERT_TRUE(wait(outcome));
+    EXPECT_EQ(kindOf(outcome->error), NetworkingError::Kind::cannotParse);
+
+    settings->setMicropubInfo(UserSettings::MicropubInfo{"javascript:alert(1)", micropubToken});
+    auto viewModel = makeViewModel(ComposeViewModel::Post{});
+    outcome = post(*viewModel, "Nowhere");
+    EXPECT_EQ(outcome->calls, 1);
+    EXPECT_TRUE(outcome->beforeReturn);
+    EXPECT_EQ(kindOf(outcome->error), NetworkingError::Kind::micropubURLError);
+    EXPECT_TRUE(service->requests().isEmpty());
+}
+
+TEST_F(ComposeViewModelTest, ModesGiveTheirStartTextAndButtons)
+{
+    const std::shared_ptr<Item> item = fixtureItem();
+    std::shared_ptr<Item> anonymous = Item::fromDictionary(PostFixtures::item(QStringLiteral("5218666")));
+    Author author = anonymous->author();
+    author.username.reset();
+    anonymous->setAuthor(author);
+    const Image shared{"shared.jpg", QUrl("https://media.example/shared.jpg")};
+
+    const struct {
+        const char *name;
+        ComposeViewModel::Mode mode;
+        QString startText;
+        bool canUploadImage;
+        std::shared_ptr<Item> replyItem;
+    } cases[] = {
+        {"share link", ComposeViewModel::ShareURL{QUrl("https://site.example/a?b=1"), "A page"}, "[A page](https://site.example/a?b=1)",
+         false, nullptr},
+        {"share link without title", ComposeViewModel::ShareURL{QUrl("https://site.example/"), ""}, "[](https://site.example/)", false,
+         nullptr},
+        {"share image", ComposeViewModel::ShareImage{shared}, "", true, nullptr},
+        {"share text", ComposeViewModel::ShareText{"Shared words"}, "Shared words", false, nullptr},
+        {"reply", ComposeViewModel::Reply{item}, "@" + item->author().username.value_or("?") + " ", true, item},
+        {"reply to an author without user name", ComposeViewModel::Reply{anonymous}, "@ ", true, anonymous},
+        {"post", ComposeViewModel::Post{}, "", true, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool blog : {false, true}) {
+            settings->setWordpressInfo(blog ? std::optional(UserSettings::WordpressInfo{blogAddress, "ann", "pw"}) : std::nullopt);
+            auto viewModel = makeViewModel(c.mode);
+            int updates = 0;
+            viewModel->didUpdateImages = [&] { ++updates; };
+            EXPECT_EQ(viewModel->startText(), c.startText);
+            EXPECT_EQ(viewModel->startText(), c.startText);
+            EXPECT_EQ(viewModel->canUploadImage(), c.canUploadImage);
+            EXPECT_EQ(viewModel->imageUploadEnabled(), !blog);
+            EXPECT_EQ(viewModel->replyItem(), c.replyItem);
+            const bool sharesImage = std::holds_alternative<ComposeViewModel::ShareImage>(c.mode);
+            ASSERT_EQ(viewModel->numberOfImages(), sharesImage ? 1 : 0) << "read twice, attached once";
+            if (sharesImage) {
+                EXPECT_EQ(viewModel->image(0), shared);
+            }
+            EXPECT_EQ(updates, 0);
+            EXPECT_EQ(viewModel->imageState(), ImageState::idle());
+        }
+    }
+    auto viewModel = makeViewModel(ComposeViewModel::Post{});
+    EXPECT_EQ(viewModel->linkText(QUrl("https://site.example/x"), "x [y]"), "[x [y]](https://site.example/x)");
+}
+
+TEST_F(ComposeViewModelTest, ImageListAndGallery)
+{
+    auto viewModel = makeViewModel(ComposeViewModel::Post{});
+    int updates = 0;
+    viewModel->didUpdateImages = [&] { ++updates; };
+    const Image a{"a", QUrl("https://media.example/a.jpg")};
+    const Image b{"b", QUrl("https://media.example/b.jpg")};
+    const Image c{"c", QUrl("https://media.example/c.jpg")};
+
+    auto empty = viewModel->galleryDataSource(3);
+    EXPECT_EQ(empty->index(), 3);
+    EXPECT_TRUE(empty->media().isEmpty());
+
+    for (const Image &image : {a, b, c})
+        viewModel->insertImage(image);
+    EXPECT_EQ(updates, 3);
+    for (int index : {-1, 3, 42}) {
+        viewModel->removeImage(index);
+        EXPECT_EQ(viewModel->numberOfImages(), 3);
+    }
+    EXPECT_EQ(updates, 3) << "out-of-range removals announce nothing";
+
+    auto gallery = viewModel->galleryDataSource(1);
+    EXPECT_EQ(gallery->index(), 1);
+    ASSERT_EQ(gallery->media().size(), 3);
+    EXPECT_EQ(gallery->media()[2].url, c.link());
+    EXPECT_FALSE(gallery->media()[2].isVideo);
+    gallery->removeAtIndex()(1); // the default ignores it
+    EXPECT_EQ(viewModel->numberOfImages(), 3);
+
+    // The compose screen's callback removes the image from the post; the data
+    // source's own list is the gallery's to change.
+    std::weak_ptr<ComposeViewModel> weakViewModel = viewModel;
+    gallery->setRemoveAtIndex([weakViewModel](int index) {
+        if (auto strong = weakViewModel.lock())
+            strong->removeImage(index);
+    });
+    gallery->removeAtIndex()(1);
+    EXPECT_EQ(updates, 4);
+    ASSERT_EQ(viewModel->numberOfImages(), 2);
+    EXPECT_EQ(viewModel->image(0), a);
+    EXPECT_EQ(viewModel->image(1), c);
+    EXPECT_EQ(gallery->media().size(), 3);
+    gallery->setMedia({gallery->media()[0], gallery->media()[2]});
+    EXPECT_EQ(gallery->media().size(), 2);
+    gallery->setRemoveAtIndex(nullptr);
+    gallery->removeAtIndex()(0);
+    EXPECT_EQ(viewModel->numberOfImages(), 2);
+}
+
+TEST_F(ComposeViewModelTest, UploadReportsItsStateAndAttachesTheImage)
+{
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+
+    auto viewModel = makeViewModel(ComposeViewModel::Post{});
+    QList<ImageState> states;
+    int updates = 0;
+    viewModel->didChangeImageState = [&](ImageState state) {
+        states << state;
+        EXPECT_EQ(viewModel->imageState(), state);
+    };
+    viewModel->didUpdateImages = [&] { ++updates; };
+    viewModel->upload(picture);
+    ASSERT_FALSE(states.isEmpty());
+    EXPECT_EQ(states.first(), ImageState::uploading(0.0f)) << "announced before upload() returns";
+    ASSERT_TRUE(runUntil([&] { return !states.last().isUploading(); }));
+    EXPECT_EQ(states.last(), ImageState::idle());
+    for (const ImageState &state : states.mid(0, states.size() - 1)) {
+        EXPECT_TRUE(state.isUploading());
+        EXPECT_GE(state.fractionCompleted(), 0.0f);
+        EXPECT_LE(state.fractionCompleted(), 1.0f);
+    }
+    ASSERT_EQ(viewModel->numberOfImages(), 1);
+    EXPECT_EQ(updates, 1);
+    EXPECT_TRUE(viewModel->image(0).title().endsWith(".jpg"));
+    EXPECT_EQ(viewModel->image(0).link().host(), "127.0.0.1");
+
+    // A failed upload only returns to idle.
+    states.clear();
+    service->control("fail", QUrlQuery{{"path", "/micropub/media"}, {"status", "500"}, {"body", "{}"}});
+    viewModel->upload(picture);
+    ASSERT_TRUE(runUntil([&] { return !states.isEmpty() && !states.last().isUploading(); }));
+    EXPECT_EQ(viewModel->numberOfImages(), 1);
+
+    // Cancelling with nothing running still announces idle.
+    states.clear();
+    viewModel->cancelImageUpload();
+    EXPECT_EQ(states, QList<ImageState>{ImageState::idle()});
+}
+
+TEST_F(ComposeViewModelTest, CancelledUploadIsNeverAttached)
+{
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkRed);
+    service->control("delay", QUrlQuery{{"path", "/micropub/media"}, {"ms", "1000"}});
+
+    auto viewModel = makeViewModel(ComposeViewModel::Post{});
+    QList<ImageState> states;
+    viewModel->didChangeImageState = [&](ImageState state) { states << state; };
+    viewModel->upload(picture);
+    ASSERT_TRUE(runUntil([&] { return states.size() > 1 && states.last().fractionCompleted() == 1.0f; }));
+    viewModel->cancelImageUpload();
+    const qsizetype atCancel = states.size();
+    runUntil([] { return false; }, 2000);
+    for (const ImageState &state : states.mid(atCancel - 1))
+        EXPECT_EQ(state, ImageState::idle()) << "no progress after the cancel";
+    EXPECT_EQ(viewModel->numberOfImages(), 0);
+    EXPECT_EQ(viewModel->imageState(), ImageState::idle());
+}
+
+TEST_F(ComposeViewModelTest, UploadOutlivingItsViewModelReportsNothing)
+{
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::gray);
+    auto viewModel = makeViewModel(ComposeViewModel::Post{});
+    int calls = 0;
+    viewModel->didChangeImageState = [&](ImageState) { ++calls; };
+    viewModel->upload(picture);
+    EXPECT_EQ(calls, 1);
+    viewModel.reset();
+    runUntil([&] { return !service->requests("/micropub/media").isEmpty(); });
+    runUntil([] { return false; }, 300);
+    EXPECT_EQ(calls, 1);
+}

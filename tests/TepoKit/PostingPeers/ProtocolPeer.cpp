@@ -1,0 +1,78 @@
+#include "ProtocolPeer.h"
+
+#include "tests/support/TestEnvironment.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+#include <QTcpServer>
+
+namespace {
+
+// Still running: the process exists and is no zombie waiting to be reaped.
+bool isAlive(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype end = line.lastIndexOf(')');
+    return end < 0 || line.mid(end + 2, 1) != "Z";
+}
+
+int freePort()
+{
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return server.serverPort();
+}
+
+} // namespace
+
+ProtocolPeer::ProtocolPeer(const QString &script, const QString &portVariable, const QString &dirVariable)
+    : m_script(TestEnvironment::sharedDir() + QStringLiteral("/peers/") + script),
+      m_environment(QProcessEnvironment::systemEnvironment()), m_port(freePort())
+{
+    m_environment.insert(portVariable, QString::number(m_port));
+    m_environment.insert(dirVariable, m_dir.path());
+    // The first start installs packages (about a minute for the blog).
+    m_running = m_port != 0 && m_dir.isValid() && run(QStringLiteral("start"), 300000);
+}
+
+ProtocolPeer::~ProtocolPeer()
+{
+    // The script kills its servers by the PIDs it kept; wait until they have
+    // gone before their folder is removed.
+    QList<qint64> pids;
+    for (const QFileInfo &file : QDir(m_dir.path()).entryInfoList({QStringLiteral("*.pid")}, QDir::Files)) {
+        QFile pidFile(file.filePath());
+        if (pidFile.open(QIODevice::ReadOnly))
+            pids << pidFile.readAll().trimmed().toLongLong();
+    }
+    run(QStringLiteral("stop"), 30000);
+    QDeadlineTimer deadline(15000);
+    for (qint64 pid : pids) {
+        while (isAlive(pid) && !deadline.hasExpired())
+            QThread::msleep(50);
+    }
+}
+
+bool ProtocolPeer::run(const QString &command, int timeoutMs)
+{
+    QProcess process;
+    process.setProcessEnvironment(m_environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("bash"), {m_script, command});
+    const bool finished = process.waitForFinished(timeoutMs);
+    m_output += QString::fromLocal8Bit(process.readAll());
+    if (!finished) {
+        process.kill();
+        process.waitForFinished();
+        return false;
+    }
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
