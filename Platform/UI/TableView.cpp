@@ -159,6 +159,7 @@ void TableView::rebuildRows(const std::vector<Row> *previous, const std::vector<
 {
     stopScrollAnimation();
     recycleAll();
+    m_selectedFlat = m_selected ? flatRow(*m_selected) : -1;
     m_dataLoaded = true;
     m_sectionStarts.clear();
     m_rowCount = 0;
@@ -192,8 +193,17 @@ void TableView::rebuildRows(const std::vector<Row> *previous, const std::vector<
             row = Row{estimate, false, false};
         }
     }
-    if (m_selected && flatRow(*m_selected) < 0)
+    // The selection stays with its row where the row's earlier place is
+    // known, and goes when the row does.
+    if (m_selected) {
+        const int before = m_selectedFlat;
         m_selected.reset();
+        if (mapped && before >= 0) {
+            const auto found = std::find(previousRows->begin(), previousRows->end(), before);
+            if (found != previousRows->end())
+                m_selected = indexPathOf(int(found - previousRows->begin()));
+        }
+    }
     m_lastFirstVisible = std::clamp(m_lastFirstVisible, 0, std::max(0, m_rowCount - 1));
     recomputeOffsets();
     updateScrollRange();

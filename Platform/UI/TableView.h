@@ -91,13 +91,15 @@ public:
     TableViewCell *dequeueReusableCell(const QString &reuseIdentifier, const IndexPath &indexPath);
     TableViewHeaderFooterView *dequeueReusableHeaderFooterView(const QString &reuseIdentifier);
 
-    // Asks the data source again for everything; measured heights are
-    // forgotten, the scroll position is kept as far as the content allows.
+    // Asks the data source again for everything; measured heights and the
+    // selection are forgotten, the scroll position is kept as far as the
+    // content allows.
     void reloadData();
     // The same, keeping the measured height of each row whose earlier
     // place is given: previousRows[i] is the earlier running row number of
     // the new row i, or -1 for a new row. Rows in `remeasure` are measured
-    // anew. Running row numbers count over all sections.
+    // anew, and the selection moves with its row. Running row numbers count
+    // over all sections.
     void reloadData(const std::vector<int> &previousRows, const QSet<int> &remeasure);
     // Fills and measures these rows anew.
     void reloadRows(const QList<IndexPath> &indexPaths);
@@ -175,6 +177,7 @@ private:
     int m_lastFirstVisible = 0;
     int m_measuredWidth = -1;
     std::optional<IndexPath> m_selected;
+    int m_selectedFlat = -1; // while rebuilding: the selected running row before
     std::optional<int> m_pressedRow;
     QPointer<QVariantAnimation> m_scrollAnimation;
     bool m_layoutScheduled = false;

@@ -264,6 +264,7 @@ TEST(DiffableDataSource, AppliedSnapshotsKeepHeightsOfStayingItems)
     const int measuredSoFar = int(measurements.size()) ? measurements[0] + measurements[1] + measurements[2] : 0;
     EXPECT_EQ(measuredSoFar, 3);
 
+    table.selectRow({0, 2}, false, TableView::ScrollPosition::none); // "c"
     measurements.clear();
     snapshot.insertItems({"new"}, "a");
     snapshot.reloadItems({"b"});
@@ -272,6 +273,11 @@ TEST(DiffableDataSource, AppliedSnapshotsKeepHeightsOfStayingItems)
     EXPECT_EQ(dataSource.itemIdentifier({0, 0}), "new");
     EXPECT_EQ(dataSource.indexPath("c"), (IndexPath{0, 3}));
     EXPECT_EQ(table.rectForRow({0, 3}).height(), heightOfC);
+    // The selection moved with its item.
+    EXPECT_EQ(table.indexPathForSelectedRow(), (IndexPath{0, 3}));
+    ASSERT_NE(table.cellForRow({0, 3}), nullptr);
+    EXPECT_TRUE(table.cellForRow({0, 3})->isSelected());
+    EXPECT_FALSE(table.cellForRow({0, 2})->isSelected());
     // Only the new row and the reloaded one were measured again.
     int total = 0;
     for (const auto &[row, times] : measurements)
@@ -279,6 +285,10 @@ TEST(DiffableDataSource, AppliedSnapshotsKeepHeightsOfStayingItems)
     EXPECT_EQ(total, 2);
     EXPECT_EQ(measurements.count(0), 1u); // "new"
     EXPECT_EQ(measurements.count(2), 1u); // "b"
+
+    snapshot.deleteItems({"c"});
+    dataSource.apply(snapshot);
+    EXPECT_EQ(table.indexPathForSelectedRow(), std::nullopt);
 
     EXPECT_EQ(dataSource.itemIdentifier({0, 9}), std::nullopt);
     EXPECT_EQ(dataSource.indexPath("gone"), std::nullopt);
