@@ -113,10 +113,6 @@ std::optional<Scanned> scanWithReader(const QString &html)
     return scanned;
 }
 
-// The same reads straight over libxml2, for the posts of a timeline answer,
-// where the reader's per-search set-up would cost more than the parse. It
-// gives what scanWithReader() gives (the tests and the fuzz target compare
-// the two); text the reader would not encode the same way goes to the reader.
 // Only valid UTF-8 counts as text, as in the reader.
 std::optional<QString> utf8Text(const xmlChar *bytes)
 {
@@ -166,6 +162,10 @@ struct DocFree {
     void operator()(xmlDocPtr doc) const { xmlFreeDoc(doc); }
 };
 
+// The same reads straight over libxml2, for the posts of a timeline answer,
+// where the reader's per-search set-up would cost more than the parse. It
+// gives what scanWithReader() gives (the tests and the fuzz target compare
+// the two); text the reader would not encode the same way goes to the reader.
 std::optional<Scanned> scanDirect(const QString &html)
 {
     if (!html.isValidUtf16())
