@@ -100,12 +100,12 @@ void KeyboardInputView::awakeFromNib()
 void KeyboardInputView::update(const QString &text, int numberOfImages, const ImageState &imageState)
 {
     setText(text);
-    if (const std::optional<float> progress = imageState.uploadingProgress()) {
+    if (imageState.isUploading()) {
         m_postButton->setEnabled(false);
         m_imageButton->setEnabled(false);
         m_cancelButton->setVisible(true);
         m_progressView->setVisible(true);
-        m_progressView->setValue(qRound(qBound(0.0f, *progress, 1.0f) * m_progressView->maximum()));
+        m_progressView->setValue(qRound(qBound(0.0f, imageState.fractionCompleted(), 1.0f) * m_progressView->maximum()));
     } else {
         m_cancelButton->setVisible(false);
         m_progressView->setVisible(false);
