@@ -16,6 +16,11 @@ struct BarCase {
     QString counter;
 };
 
+void PrintTo(const BarCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class KeyboardInputViewIdle : public ::testing::TestWithParam<BarCase> {};
 
 TEST_P(KeyboardInputViewIdle, postFollowsTextAndImagesAndCounterCountsWhatPeopleSee)

@@ -79,6 +79,11 @@ struct FrameCase {
     qreal overlap;
 };
 
+void PrintTo(const FrameCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class KeyboardLayoutGuideFrames : public ::testing::TestWithParam<FrameCase> {};
 
 TEST_P(KeyboardLayoutGuideFrames, followsTheKeyboardsOverlapWithTheView)

@@ -92,6 +92,11 @@ struct InsertCase {
     std::optional<QUrl> url;
 };
 
+void PrintTo(const InsertCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class InsertLinkViewControllerInsert : public ::testing::TestWithParam<InsertCase> {};
 
 TEST_P(InsertLinkViewControllerInsert, theInsertButtonHandsOverTheTitleAndTheAddressIfItFormsAURL)
