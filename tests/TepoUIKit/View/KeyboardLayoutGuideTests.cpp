@@ -1,33 +1,18 @@
 #include "TepoUIKit/View/KeyboardLayoutGuide.h"
 
+#include "Platform/Core/ManualAnimationDriver.h"
+
 #include <gtest/gtest.h>
 
-#include <QAnimationDriver>
 #include <QApplication>
 #include <QLabel>
 #include <QVBoxLayout>
 
 #include <memory>
 
+using namespace std::chrono_literals;
+
 namespace {
-
-// Steps Qt's animations by hand, so "halfway through" is exact.
-class SteppedAnimations : public QAnimationDriver {
-public:
-    SteppedAnimations() { install(); }
-    ~SteppedAnimations() override { uninstall(); }
-    qint64 elapsed() const override { return m_now; }
-    void step(qint64 ms)
-    {
-        // An animation registers with the timer on a queued call.
-        QApplication::processEvents();
-        m_now += ms;
-        advance();
-    }
-
-private:
-    qint64 m_now = 0;
-};
 
 // A window of 400 x 600 holding the owning view at (0, 100), 400 x 400,
 // whose layout holds one content widget.
@@ -113,25 +98,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(KeyboardLayoutGuide, animatesWithTheKeyboardsDurationAndHidesAtOnce)
 {
-    SteppedAnimations animations;
+    ManualAnimationDriver animations;
     Screen screen;
     // No duration given: a quarter of a second.
     screen.keyboard({{KeyboardLayoutGuide::frameEndUserInfoKey, QRect(0, 300, 400, 300)},
                      {KeyboardLayoutGuide::animationCurveUserInfoKey, 3u}});
-    animations.step(0);
+    animations.advance(0ms);
     EXPECT_EQ(screen.guide->bottomConstraintConstant(), 0);
-    animations.step(125);
+    animations.advance(125ms);
     EXPECT_NEAR(screen.guide->bottomConstraintConstant(), 100, 1);
-    animations.step(125);
+    animations.advance(125ms);
     EXPECT_EQ(screen.guide->bottomConstraintConstant(), 200);
     EXPECT_EQ(screen.contentBottom(), 199);
 
     // A hide in the middle of a move ends it where the keyboard went.
     screen.keyboardAt(500, 1.0);
-    animations.step(100);
+    animations.advance(100ms);
     screen.center.post(KeyboardLayoutGuide::keyboardWillHideNotification);
     EXPECT_EQ(screen.guide->bottomConstraintConstant(), 0);
-    animations.step(1000);
+    animations.advance(1000ms);
     EXPECT_EQ(screen.guide->bottomConstraintConstant(), 0);
     EXPECT_EQ(screen.contentBottom(), 399);
 }
