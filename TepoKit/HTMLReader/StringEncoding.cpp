@@ -132,6 +132,10 @@ std::optional<QByteArray> StringEncoding::encode(const QString &text) const
         return std::nullopt;
     if (m_raw == nonLossyASCII.m_raw)
         return encodeNonLossyASCII(text);
+    // The common case without a converter: Qt gives the same bytes for any
+    // text without unpaired surrogates, which UTF-8 cannot carry.
+    if (m_raw == utf8.m_raw && text.isValidUtf16())
+        return text.toUtf8();
     const char *name = converterName(m_raw);
     if (!name)
         return std::nullopt;

@@ -350,6 +350,7 @@ std::optional<QString> libxmlHTMLNode::textContent() const
 
 void libxmlHTMLNode::setTextContent(const std::optional<QString> &text)
 {
+    LibxmlEnvironment::Quiet quiet;
     if (!text || !m_node || isNamespace())
         return;
     switch (m_node->type) {
@@ -391,6 +392,7 @@ std::shared_ptr<XMLElement> libxmlHTMLNode::parentElement() const
 
 bool libxmlHTMLNode::moveOut(const libxmlHTMLNode &destination) const
 {
+    LibxmlEnvironment::Quiet quiet;
     auto owner = LibxmlTree::owner(m_tree);
     if (m_node->parent)
         xmlUnlinkNode(m_node);
@@ -444,6 +446,7 @@ std::optional<QString> libxmlHTMLNode::operator[](const QString &attributeName) 
 
 void libxmlHTMLNode::setAttribute(const QString &attributeName, const std::optional<QString> &value)
 {
+    LibxmlEnvironment::Quiet quiet;
     if (!m_node || isNamespace() || m_node->type != XML_ELEMENT_NODE)
         return;
     const QByteArray name = attributeName.toUtf8();

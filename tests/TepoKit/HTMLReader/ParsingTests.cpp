@@ -101,6 +101,10 @@ TEST(Parsing, FailsWithTheErrorOfEachCase)
     EXPECT_EQ(parseError(HTML(text, std::nullopt, StringEncoding::ascii)), ParseError::Empty);
     EXPECT_EQ(parseError(XML(QString(), std::nullopt, StringEncoding::utf8)), ParseError::Empty);
     EXPECT_EQ(parseError(XML(text, std::nullopt, StringEncoding::ascii)), ParseError::EncodingMismatch);
+    // UTF-8 cannot carry an unpaired surrogate either.
+    const QString loneSurrogate = QStringLiteral("<p>") + QChar(0xd800) + QStringLiteral("</p>");
+    EXPECT_EQ(parseError(HTML(loneSurrogate, std::nullopt, StringEncoding::utf8)), ParseError::Empty);
+    EXPECT_EQ(parseError(XML(loneSurrogate, std::nullopt, StringEncoding::utf8)), ParseError::EncodingMismatch);
 
     EXPECT_EQ(parseError(HTML(text, std::nullopt, StringEncoding::utf8, kDefaultXmlParseOption)), ParseError::InvalidOptions);
     EXPECT_EQ(parseError(XML(text, std::nullopt, StringEncoding::utf8, kDefaultHtmlParseOption)), ParseError::InvalidOptions);
