@@ -1,0 +1,518 @@
+#include "TepoKit/ViewModel/ListViewModel.h"
+
+#include "Platform/Core/StringTable.h"
+#include "TepoKit/Model/DiscoveryCategoryStore.h"
+#include "TepoKit/Model/Item.h"
+#include "TepoKit/Model/MuteFilter.h"
+#include "TepoKit/Model/UserSettings.h"
+#include "TepoKit/Network/AuthorEndpoints.h"
+#include "TepoKit/Network/ItemEndpoints.h"
+#include "TepoKit/Network/URLSessionClient.h"
+
+#include <QPointer>
+#include <QSet>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+const QString lastReadKey = QStringLiteral("lastread_timeline");
+
+bool isDecimal(const QString &text)
+{
+    return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// Whether post id `a` is older than `b`. The service's ids are decimal
+// numbers that grow with time, so they compare as numbers ("999" before
+// "1000"), whatever their length; other ids compare by code points.
+bool isOlderId(const QString &a, const QString &b)
+{
+    if (isDecimal(a) && isDecimal(b)) {
+        const auto significant = [](const QString &id) {
+            qsizetype start = 0;
+            while (start + 1 < id.size() && id.at(start) == u'0')
+                ++start;
+            return QStringView(id).mid(start);
+        };
+        const QStringView x = significant(a);
+        const QStringView y = significant(b);
+        if (x.size() != y.size())
+            return x.size() < y.size();
+        return x < y;
+    }
+    return a.toStdU32String() < b.toStdU32String();
+}
+
+bool sortsNewerFirst(const std::shared_ptr<Item> &a, const std::shared_ptr<Item> &b)
+{
+    return a->date_published() > b->date_published();
+}
+
+} // namespace
+
+ListViewModel::ListViewModel(ListType type, std::shared_ptr<UserSettings> userSettings,
+                             std::shared_ptr<DiscoveryCategoryStore> discoveryMananger, std::shared_ptr<Client> client)
+    : m_type(std::move(type)),
+      m_userSettings(userSettings ? std::move(userSettings) : UserSettings::shared()),
+      m_discoveryMananger(discoveryMananger ? std::move(discoveryMananger)
+                                            : std::make_shared<DiscoveryCategoryStore>(URLSessionClient::shared())),
+      m_client(client ? std::move(client) : URLSessionClient::shared()),
+      m_supportedLodMoreTypes(m_type.kind() == ListType::Kind::timeline || m_type.kind() == ListType::Kind::mentions
+                              || m_type.kind() == ListType::Kind::favorites),
+      m_showLoadMore(m_supportedLodMoreTypes),
+      m_discoverySubtitle(StringTable::mainTable().text(QStringLiteral("LISTVIEWMODEL_DISCOVER_SUBTITLE")))
+{
+    QPointer<ListViewModel> self(this);
+    m_blacklistChangedObserver
+        = m_userSettings->notificationCenter().addObserver(UserSettings::blackListChanged(), QVariant(), [self](const Notification &) {
+              if (self)
+                  self->blackListChanged();
+          });
+}
+
+ListViewModel::~ListViewModel()
+{
+    m_userSettings->notificationCenter().removeObserver(m_blacklistChangedObserver);
+}
+
+// Loading
+
+void ListViewModel::load()
+{
+    if (m_isLoading || showsLoginView())
+        return;
+    didStartLoading();
+    m_isLoading = true;
+    if (m_type.kind() == ListType::Kind::timeline)
+        readCache();
+
+    const QString token = m_userSettings->token();
+    const quint64 muteGeneration = m_muteGeneration;
+    QPointer<ListViewModel> self(this);
+    m_client->load(m_type.resource(), [self, token, muteGeneration](Result<ItemResponse> result) {
+        if (self)
+            self->loadAnswered(result, token, muteGeneration);
+    });
+}
+
+void ListViewModel::loadFromCache()
+{
+    if (m_isLoading || m_type.kind() != ListType::Kind::timeline)
+        return;
+    readCache();
+}
+
+void ListViewModel::readCache()
+{
+    // The read keeps the view model alive until its copy has been applied.
+    std::shared_ptr<ListViewModel> keepAlive = weak_from_this().lock();
+    QPointer<ListViewModel> self(this);
+    const quint64 generation = m_listGeneration;
+    Item::allCached([keepAlive, self, generation](std::optional<ItemResponse> cached) {
+        if (self)
+            self->applyCachedResponse(cached, generation);
+    });
+}
+
+void ListViewModel::applyCachedResponse(const std::optional<ItemResponse> &cached, quint64 listGeneration)
+{
+    // A copy read from disk is older than any answer merged since the read
+    // began, and than a list emptied for new muted words: it must not undo them.
+    if (listGeneration == m_listGeneration) {
+        setItems(cached ? cached->items() : QList<std::shared_ptr<Item>>{});
+        m_loadedAuthor = cached ? cached->author() : std::nullopt;
+    }
+    didFinishLoading(true);
+}
+
+void ListViewModel::loadAnswered(const Result<ItemResponse> &result, const QString &token, quint64 muteGeneration)
+{
+    m_isLoading = false;
+    if (const AnyError *error = result.error()) {
+        didFinishWithError(*error);
+        return;
+    }
+    const ItemResponse &response = *result.valuePointer();
+    const QList<std::shared_ptr<Item>> newItems = currentlyUnmuted(response.items(), muteGeneration);
+    applyGapRule(newItems);
+    if (response.author())
+        m_loadedAuthor = response.author();
+    merge(newItems);
+    saveHomeTimeline(token);
+    didFinishLoading(false);
+}
+
+void ListViewModel::loadMore(int afterItemAtIndex)
+{
+    if (m_isLoading)
+        return;
+    if (afterItemAtIndex > m_items.size() || afterItemAtIndex < 0 || afterItemAtIndex >= m_viewTypes.size())
+        return;
+    const std::shared_ptr<Item> item = m_viewTypes.at(afterItemAtIndex).itemValue();
+    if (!item)
+        return;
+    // Rows and posts differ by the profile header and the load-more rows:
+    // everything below goes by the post's own position.
+    const std::optional<int> position = index(*item);
+    if (!position)
+        return;
+    if (m_type.kind() == ListType::Kind::timeline && *position + 1 < m_items.size())
+        setLastRead(m_items.at(*position + 1)->id());
+    const bool atEnd = *position == m_items.size() - 1;
+
+    didStartLoading();
+    m_isLoading = true;
+    const QString token = m_userSettings->token();
+    const quint64 muteGeneration = m_muteGeneration;
+    QPointer<ListViewModel> self(this);
+    m_client->load(ItemEndpoints::resourceBefore(m_type.resource(), *item),
+                   [self, atEnd, token, muteGeneration](Result<ItemResponse> result) {
+                       if (self)
+                           self->loadMoreAnswered(result, atEnd, token, muteGeneration);
+                   });
+}
+
+void ListViewModel::loadMoreAnswered(const Result<ItemResponse> &result, bool atEnd, const QString &token, quint64 muteGeneration)
+{
+    m_isLoading = false;
+    if (const AnyError *error = result.error()) {
+        didFinishWithError(*error);
+        return;
+    }
+    const QList<std::shared_ptr<Item>> newItems = currentlyUnmuted(result.valuePointer()->items(), muteGeneration);
+    if (atEnd)
+        applyTrailingRule(newItems);
+    else
+        applyGapRule(newItems);
+    merge(newItems);
+    saveHomeTimeline(token);
+    didFinishLoading(false);
+}
+
+QList<std::shared_ptr<Item>> ListViewModel::currentlyUnmuted(const QList<std::shared_ptr<Item>> &items, quint64 muteGeneration) const
+{
+    // The answer was filtered with the words of the moment it was read;
+    // words muted since then apply too.
+    if (muteGeneration == m_muteGeneration)
+        return items;
+    return MuteFilter::filtered(items, m_userSettings->blacklist());
+}
+
+void ListViewModel::applyGapRule(const QList<std::shared_ptr<Item>> &newItems)
+{
+    if (m_items.isEmpty() || newItems.isEmpty()) {
+        m_showLoadMoreInBetween = 0;
+        return;
+    }
+    QSet<QString> newIds;
+    for (const std::shared_ptr<Item> &item : newItems) {
+        if (containsItem(item->id())) {
+            m_showLoadMoreInBetween = 0;
+            return;
+        }
+        newIds.insert(item->id());
+    }
+    // Nothing overlapped, so posts may be missing below the new ones: the
+    // gap moves down by the posts that arrive above it (counted once each).
+    m_showLoadMoreInBetween += newIds.size();
+}
+
+void ListViewModel::applyTrailingRule(const QList<std::shared_ptr<Item>> &newItems)
+{
+    m_showLoadMore = !(m_items.isEmpty() || newItems.isEmpty() || containsItem(newItems.first()->id()));
+}
+
+void ListViewModel::merge(const QList<std::shared_ptr<Item>> &newItems)
+{
+    // The answer's copy of a post comes first and wins.
+    QList<std::shared_ptr<Item>> merged;
+    merged.reserve(newItems.size() + m_items.size());
+    QSet<QString> seen;
+    seen.reserve(newItems.size() + m_items.size());
+    const QList<std::shared_ptr<Item>> *lists[] = {&newItems, &m_items};
+    for (const QList<std::shared_ptr<Item>> *list : lists) {
+        for (const std::shared_ptr<Item> &item : *list) {
+            if (!seen.contains(item->id())) {
+                seen.insert(item->id());
+                merged.append(item);
+            }
+        }
+    }
+    // Newest first; posts published at the same moment keep their order.
+    std::stable_sort(merged.begin(), merged.end(), sortsNewerFirst);
+    ++m_listGeneration;
+    setItems(std::move(merged));
+}
+
+void ListViewModel::saveHomeTimeline(const QString &requestToken)
+{
+    if (m_type.kind() != ListType::Kind::timeline)
+        return;
+    // An answer that arrives after its account signed out is not kept.
+    if (requestToken.isEmpty() || !m_userSettings->loggedIn() || m_userSettings->token() != requestToken)
+        return;
+    Item::saveAllCached(ItemResponse(m_loadedAuthor, m_items));
+}
+
+void ListViewModel::setItems(QList<std::shared_ptr<Item>> items)
+{
+    m_items = std::move(items);
+    rebuildRows();
+}
+
+void ListViewModel::rebuildRows()
+{
+    QList<ViewType> rows;
+    rows.reserve(m_items.size() + 3);
+    if (m_type.kind() == ListType::Kind::user || m_type.kind() == ListType::Kind::username) {
+        if (std::optional<Author> profile = author())
+            rows.append(ViewType::author(std::move(*profile)));
+    }
+    for (const std::shared_ptr<Item> &item : std::as_const(m_items))
+        rows.append(ViewType::item(item));
+    if (m_showLoadMore && !m_items.isEmpty() && m_supportedLodMoreTypes)
+        rows.append(ViewType::loadMore(m_items.size() - 1, true));
+    // The inner row stands between two posts; a gap counted past the last
+    // post (the list shrank since) has no place in the list.
+    if (m_showLoadMoreInBetween > 0 && m_supportedLodMoreTypes && m_showLoadMoreInBetween < m_items.size())
+        rows.insert(m_showLoadMoreInBetween, ViewType::loadMore(m_showLoadMoreInBetween));
+    if (m_type.kind() == ListType::Kind::conversation)
+        std::reverse(rows.begin(), rows.end());
+    m_viewTypes = std::move(rows);
+}
+
+void ListViewModel::blackListChanged()
+{
+    Item::deleteAllCached();
+    setLastRead(std::nullopt);
+    ++m_muteGeneration;
+    ++m_listGeneration;
+    setItems({});
+    load();
+}
+
+// Rows and questions of the screen
+
+ListViewModel::DataSourceSnapshot ListViewModel::snapshot() const
+{
+    DataSourceSnapshot snapshot;
+    snapshot.appendSections({Section::main});
+    snapshot.appendItems(m_viewTypes);
+    return snapshot;
+}
+
+void ListViewModel::applicableSnapshot(const std::function<void(const DataSourceSnapshot &)> &snapshotBlock)
+{
+    const DataSourceSnapshot rows = snapshot();
+    if (m_type.kind() != ListType::Kind::timeline) {
+        snapshotBlock(rows);
+        return;
+    }
+    // Rows shown while the snapshot is applied must not move the marker.
+    const std::optional<QString> stored
+        = hasStoredLastRead() ? std::optional<QString>(m_userSettings->lastread_timeline()) : std::nullopt;
+    snapshotBlock(rows);
+    setLastRead(stored);
+}
+
+std::optional<int> ListViewModel::itemIndex(int forRow) const
+{
+    if (forRow < 0 || forRow >= m_viewTypes.size())
+        return std::nullopt;
+    const std::shared_ptr<Item> item = m_viewTypes.at(forRow).itemValue();
+    return item ? index(*item) : std::nullopt;
+}
+
+bool ListViewModel::shouldShowConversationOnClick() const
+{
+    return m_type.kind() != ListType::Kind::conversation;
+}
+
+bool ListViewModel::shouldShowProfileHeader() const
+{
+    return m_type.kind() == ListType::Kind::user || m_type.kind() == ListType::Kind::username;
+}
+
+std::optional<Author> ListViewModel::author() const
+{
+    switch (m_type.kind()) {
+    case ListType::Kind::user:
+        return m_loadedAuthor ? m_loadedAuthor : std::optional<Author>(*m_type.userAuthor());
+    case ListType::Kind::username:
+        if (m_loadedAuthor)
+            return m_loadedAuthor;
+        if (!m_items.isEmpty())
+            return m_items.first()->author();
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool ListViewModel::showsLoginView() const
+{
+    switch (m_type.kind()) {
+    case ListType::Kind::discover:
+    case ListType::Kind::user:
+    case ListType::Kind::discoverCollection:
+        return false;
+    default:
+        return !m_userSettings->loggedIn();
+    }
+}
+
+bool ListViewModel::barButtonEnabled() const
+{
+    return m_userSettings->loggedIn();
+}
+
+bool ListViewModel::showsDiscoverySections() const
+{
+    return m_type.kind() == ListType::Kind::discover && !m_discoveryMananger->categories().isEmpty();
+}
+
+QList<DiscoveryCategory> ListViewModel::discoveryCategories() const
+{
+    return m_discoveryMananger->categories();
+}
+
+// Single posts, the unread marker and following
+
+QString ListViewModel::faveButtonTitle(const Item &item) const
+{
+    return StringTable::mainTable().text(item.isFavorite() ? QStringLiteral("LISTVIEWMODEL_UNFAVEBUTTON_TITLE")
+                                                           : QStringLiteral("LISTVIEWMODEL_FAVEBUTTON_TITLE"));
+}
+
+void ListViewModel::toggleFave(const std::shared_ptr<Item> &item)
+{
+    if (!item)
+        return;
+    didStartLoading();
+    const bool wasFavorite = item->isFavorite();
+    const bool inFavoritesList = m_type.kind() == ListType::Kind::favorites;
+    const std::optional<int> position = index(*item);
+    const bool removesRow = inFavoritesList && wasFavorite && position;
+
+    const QString token = m_userSettings->token();
+    QPointer<ListViewModel> self(this);
+    m_client->load(ItemEndpoints::toggleFave(*item), [self, item, wasFavorite, removesRow, token](Result<Empty> result) {
+        if (!self)
+            return;
+        const AnyError *error = result.error();
+        if (!error) {
+            self->saveHomeTimeline(token);
+            self->didFinishLoading(false);
+            return;
+        }
+        // Put the post back as it was, unless it was toggled again since.
+        if (self->m_type.kind() != ListType::Kind::favorites) {
+            if (item->isFavorite() != wasFavorite)
+                item->setIsFavorite(wasFavorite);
+            self->saveHomeTimeline(token);
+        } else if (removesRow && !self->containsItem(item->id())) {
+            self->merge({item});
+            self->didFinishLoading(false);
+        }
+        self->didFinishWithError(*error);
+    });
+
+    if (!inFavoritesList) {
+        item->setIsFavorite(!wasFavorite);
+    } else if (removesRow) {
+        QList<std::shared_ptr<Item>> remaining = m_items;
+        remaining.removeAt(*position);
+        setItems(std::move(remaining));
+        didFinishLoading(false);
+    }
+}
+
+std::optional<int> ListViewModel::index(const Item &item) const
+{
+    for (int i = 0; i < m_items.size(); ++i) {
+        if (m_items.at(i)->id() == item.id())
+            return i;
+    }
+    return std::nullopt;
+}
+
+bool ListViewModel::containsItem(const QString &id) const
+{
+    return std::any_of(m_items.cbegin(), m_items.cend(), [&](const std::shared_ptr<Item> &item) { return item->id() == id; });
+}
+
+void ListViewModel::toggleFollowForLoadedAuthor()
+{
+    const std::optional<Author> profile = author();
+    if (!profile || !profile->isFollowing)
+        return;
+    const bool wasFollowing = *profile->isFollowing;
+    const Resource<Empty> resource
+        = wasFollowing ? AuthorEndpoints::unfollowResource(*profile) : AuthorEndpoints::followResource(*profile);
+    didStartLoading();
+    QPointer<ListViewModel> self(this);
+    m_client->load(resource, [self, kept = *profile, wasFollowing](Result<Empty> result) {
+        if (!self)
+            return;
+        if (const AnyError *error = result.error()) {
+            // Not followed (or still followed): the header keeps showing so.
+            self->didFinishWithError(*error);
+            return;
+        }
+        Author changed = kept;
+        changed.isFollowing = !wasFollowing;
+        self->m_loadedAuthor = std::move(changed);
+        self->rebuildRows();
+        self->didFinishLoading(false);
+    });
+}
+
+std::optional<int> ListViewModel::numberOfUnreadItems() const
+{
+    if (m_type.kind() != ListType::Kind::timeline)
+        return std::nullopt;
+    const QString lastRead = m_userSettings->lastread_timeline();
+    for (int i = 0; i < m_items.size(); ++i) {
+        if (m_items.at(i)->id() == lastRead)
+            return i;
+    }
+    return std::nullopt;
+}
+
+void ListViewModel::setLastReadRow(int row)
+{
+    if (m_type.kind() != ListType::Kind::timeline || row < 0 || row >= m_items.size())
+        return;
+    const QString id = m_items.at(row)->id();
+    const QString stored = m_userSettings->lastread_timeline();
+    if (!stored.isEmpty() && id != stored && isOlderId(id, stored))
+        return;
+    std::printf("Update last read row: %d\n", row);
+    std::fflush(stdout);
+    setLastRead(id);
+}
+
+void ListViewModel::resetScrollPosition()
+{
+    if (m_type.kind() == ListType::Kind::timeline && !m_items.isEmpty())
+        setLastRead(m_items.first()->id());
+}
+
+void ListViewModel::resetContent()
+{
+    for (const std::shared_ptr<Item> &item : std::as_const(m_items))
+        item->resetContent();
+}
+
+bool ListViewModel::hasStoredLastRead() const
+{
+    return m_userSettings->userDefaults().value(lastReadKey).isValid();
+}
+
+void ListViewModel::setLastRead(const std::optional<QString> &id)
+{
+    m_userSettings->setLastread_timeline(id);
+}

@@ -1,0 +1,633 @@
+#include "tests/TepoKit/ViewModel/ListViewModelFixture.h"
+#include "tests/support/RecordingClient.h"
+#include "tests/support/StandInAccount.h"
+
+#include <QSemaphore>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using TimelineJSON::pageBody;
+using TimelineJSON::Post;
+
+class ListViewModelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetStoredState();
+        StandInAccount::signIn();
+    }
+    void TearDown() override
+    {
+        StandInAccount::signOut();
+        resetStoredState();
+    }
+
+    std::shared_ptr<ListViewModel> make(ListType type)
+    {
+        auto viewModel = std::make_shared<ListViewModel>(type, UserSettings::shared(), std::make_shared<DiscoveryCategoryStore>(client),
+                                                         client);
+        ScreenLog::attach(logHolder, *viewModel);
+        return viewModel;
+    }
+    // Starts a load and, for the home timeline, waits for its cached copy.
+    void startLoad(ListViewModel &viewModel)
+    {
+        viewModel.load();
+        if (viewModel.type().kind() == ListType::Kind::timeline)
+            ASSERT_TRUE(runUntil([&] { return log.events.contains("cache"); }));
+    }
+    void answer(qsizetype index, const QByteArray &body, int status = 200)
+    {
+        client->answer(index, body, status);
+        ASSERT_TRUE(drainMainQueue());
+    }
+    // Loads the first page and answers it.
+    void loaded(ListViewModel &viewModel, const QByteArray &body)
+    {
+        startLoad(viewModel);
+        answer(client->loads.size() - 1, body);
+    }
+    QString lastPathAndQuery() const
+    {
+        const QUrl url = client->lastRequest().url;
+        return url.path() + (url.hasQuery() ? QStringLiteral("?") + url.query() : QString());
+    }
+
+    std::shared_ptr<RecordingClient> client = std::make_shared<RecordingClient>();
+    std::shared_ptr<ScreenLog> logHolder = std::make_shared<ScreenLog>();
+    ScreenLog &log = *logHolder;
+};
+
+// Loading and merging
+
+TEST_F(ListViewModelTest, FirstHomePageEndsInALoadMoreRowAndIsCached)
+{
+    auto viewModel = make(ListType::timeline());
+    EXPECT_TRUE(viewModel->shouldLoad());
+    loaded(*viewModel, pageBody(120, 20));
+    EXPECT_EQ(lastPathAndQuery(), "/posts/all");
+    EXPECT_EQ(client->lastRequest().value("Authorization"), "T1");
+    EXPECT_EQ(rows(*viewModel), idRange(120, 20) << "end:19");
+    EXPECT_EQ(log.events, (QStringList{"start", "cache", "network"}));
+    EXPECT_FALSE(viewModel->shouldLoad());
+    ASSERT_TRUE(cachedHomeTimeline());
+    EXPECT_EQ(cachedHomeTimeline()->items().size(), 20);
+}
+
+TEST_F(ListViewModelTest, RefreshWithoutOverlapMarksTheGapAndWithOverlapDoesNot)
+{
+    auto viewModel = make(ListType::timeline());
+    loaded(*viewModel, pageBody(150, 50));
+    viewModel->load();
+    answer(1, pageBody(200, 20));
+    EXPECT_EQ(rows(*viewModel), idRange(200, 20) << "more:20" << idRange(150, 50) << "end:69");
+
+    viewModel->load();
+    answer(2, pageBody(202, 5)); // 202..198, overlapping 200..198
+    EXPECT_EQ(rows(*viewModel), idRange(202, 22) << idRange(150, 50) << "end:71");
+}
+
+TEST_F(ListViewModelTest, AnswersCopyOfAShownPostReplacesItInOneRow)
+{
+    auto viewModel = make(ListType::mentions());
+    loaded(*viewModel, pageBody(10, 3));
+    const std::shared_ptr<Item> before = viewModel->items().at(1);
+    EXPECT_FALSE(before->isFavorite());
+    viewModel->load();
+    answer(1, TimelineJSON::body(TimelineJSON::feed({Post{"9", 9, "Edited", "ines", "Ines", true}})));
+    EXPECT_EQ(rows(*viewModel), (QStringList{"10", "9", "8", "end:2"}));
+    EXPECT_TRUE(viewModel->items().at(1)->isFavorite());
+    EXPECT_NE(viewModel->items().at(1), before);
+}
+
+TEST_F(ListViewModelTest, MergeSortsNewestFirstAndKeepsTiesInArrivalOrder)
+{
+    auto viewModel = make(ListType::favorites());
+    loaded(*viewModel, TimelineJSON::body(TimelineJSON::feed({Post{"a", 5}, Post{"b", 3}, Post{"c", 3}, Post{"d", 1}})));
+    EXPECT_EQ(rows(*viewModel), (QStringList{"a", "b", "c", "d", "end:3"}));
+    // An older page that arrives out of order, with ties among itself and with the list.
+    viewModel->loadMore(3);
+    answer(1, TimelineJSON::body(TimelineJSON::feed({Post{"f", 0}, Post{"e", 1}, Post{"g", 3}, Post{"h", 0}})));
+    EXPECT_EQ(rows(*viewModel), (QStringList{"a", "g", "b", "c", "e", "d", "f", "h", "end:7"}));
+}
+
+TEST_F(ListViewModelTest, PagingAtTheEndAndTheEndOfTheList)
+{
+    auto viewModel = make(ListType::timeline());
+    loaded(*viewModel, pageBody(100, 25));
+    UserSettings::shared()->setLastread_timeline("100");
+
+    viewModel->loadMore(24);
+    EXPECT_EQ(lastPathAndQuery(), "/posts/all?before_id=76");
+    EXPECT_EQ(client->lastRequest().value("Authorization"), "T1");
+    viewModel->loadMore(24); // still loading: ignored
+    EXPECT_EQ(client->loads.size(), 2);
+    answer(1, pageBody(75, 25));
+    EXPECT_EQ(rows(*viewModel), idRange(100, 50) << "end:49");
+    EXPECT_EQ(UserSettings::shared()->lastread_timeline(), "100"); // the last post: no next post to mark
+
+    // Older posts are not cached as the next first page, but the merged list is.
+    EXPECT_EQ(cachedHomeTimeline()->items().size(), 50);
+
+    viewModel->loadMore(49);
+    answer(2, pageBody(0, 0));
+    EXPECT_EQ(rows(*viewModel), idRange(100, 50));
+    viewModel->load();
+    answer(3, pageBody(101, 2));
+    EXPECT_EQ(rows(*viewModel), idRange(101, 51)); // the end stays reached
+    EXPECT_EQ(log.events.count("start"), 4);
+}
+
+TEST_F(ListViewModelTest, PagingWhoseFirstPostIsKnownEndsTheList)
+{
+    auto viewModel = make(ListType::mentions());
+    loaded(*viewModel, pageBody(100, 10));
+    viewModel->loadMore(9);
+    EXPECT_EQ(lastPathAndQuery(), "/posts/mentions?before_id=91");
+    answer(1, pageBody(91, 3));
+    EXPECT_EQ(rows(*viewModel), idRange(100, 12));
+}
+
+TEST_F(ListViewModelTest, PressingTheInnerRowFillsTheGapFromItsOwnPosition)
+{
+    auto viewModel = make(ListType::timeline());
+    loaded(*viewModel, pageBody(150, 50));
+    viewModel->load();
+    answer(1, pageBody(200, 20));
+    ASSERT_EQ(viewModel->viewType(20), ViewType::loadMore(20));
+
+    // The screen passes the row above the pressed row.
+    viewModel->loadMore(19);
+    EXPECT_EQ(lastPathAndQuery(), "/posts/all?before_id=181");
+    EXPECT_EQ(UserSettings::shared()->lastread_timeline(), "150");
+    answer(2, pageBody(180, 10)); // still no overlap: the gap moves down
+    EXPECT_EQ(rows(*viewModel), idRange(200, 30) << "more:30" << idRange(150, 50) << "end:79");
+
+    viewModel->loadMore(29);
+    EXPECT_EQ(lastPathAndQuery(), "/posts/all?before_id=171");
+    answer(3, pageBody(170, 25)); // reaches the old posts: the gap is closed
+    EXPECT_EQ(rows(*viewModel), idRange(200, 100) << "end:99");
+}
+
+TEST_F(ListViewModelTest, PressingTheTrailingRowBelowAGapPagesAtTheEnd)
+{
+    auto viewModel = make(ListType::timeline());
+    loaded(*viewModel, pageBody(150, 50));
+    viewModel->load();
+    answer(1, pageBody(200, 20));
+    ASSERT_EQ(viewModel->numberOfItems(), 72);
+    ASSERT_EQ(viewModel->viewType(71), ViewType::loadMore(69, true));
+
+    viewModel->loadMore(70);
+    EXPECT_EQ(lastPathAndQuery(), "/posts/all?before_id=101");
+    answer(2, pageBody(100, 10));
+    EXPECT_EQ(rows(*viewModel), idRange(200, 20) << "more:20" << idRange(150, 60) << "end:79");
+    viewModel->loadMore(80);
+    answer(3, pageBody(0, 0));
+    EXPECT_EQ(rows(*viewModel), idRange(200, 20) << "more:20" << idRange(150, 60));
+}
+
+TEST_F(ListViewModelTest, InnerRowStaysInsideTheListAndApartFromTheTrailingRow)
+{
+    const auto favourites = [](int first, int count) {
+        QList<Post> posts = TimelineJSON::page(first, count);
+        for (Post &post : posts)
+            post.isFavorite = true;
+        return TimelineJSON::body(TimelineJSON::feed(posts));
+    };
+    auto viewModel = make(ListType::favorites());
+    loaded(*viewModel, favourites(10, 1));
+    viewModel->load();
+    answer(1, favourites(30, 20));
+    // One post below the gap: both rows carry index 20 and are still two rows.
+    EXPECT_EQ(rows(*viewModel), idRange(30, 20) << "more:20" << "10" << "end:20");
+    EXPECT_EQ(viewModel->snapshot().numberOfItems(), 23);
+
+    // An answer that repeats a post moves the gap down by one post for it.
+    viewModel->load();
+    answer(2, TimelineJSON::body(TimelineJSON::feed({Post{"41", 41}, Post{"41", 41}, Post{"40", 40}})));
+    EXPECT_EQ(rows(*viewModel), (QStringList{"41", "40"} << idRange(30, 20) << "more:22" << "10" << "end:22"));
+
+    // Favourites removed below the gap: no row is left past the posts.
+    for (int i = 0; i < 21; ++i)
+        viewModel->toggleFave(viewModel->items().last());
+    EXPECT_EQ(rows(*viewModel), (QStringList{"41", "40", "end:1"}));
+}
+
+TEST_F(ListViewModelTest, WhichKindsPageAndHowConversationsRead)
+{
+    struct Case {
+        ListType type;
+        QString path;
+        bool pages;
+    };
+    const std::shared_ptr<Item> root = TimelineJSON::makeItem(Post{"5"});
+    for (const Case &c : {Case{ListType::mentions(), "/posts/mentions", true}, Case{ListType::favorites(), "/posts/favorites", true},
+                          Case{ListType::discover(), "/posts/discover", false}, Case{ListType::photos(), "/posts/photos", false},
+                          Case{ListType::discoverCollection({"Music", "music", "x"}), "/posts/discover/music", false}}) {
+        auto viewModel = make(c.type);
+        loaded(*viewModel, pageBody(9, 3));
+        EXPECT_EQ(lastPathAndQuery(), c.path);
+        EXPECT_EQ(rows(*viewModel).contains("end:2"), c.pages) << c.path.toStdString();
+    }
+    auto conversation = make(ListType::conversation(root));
+    loaded(*conversation, pageBody(9, 3));
+    EXPECT_EQ(lastPathAndQuery(), "/posts/conversation?id=5");
+    EXPECT_EQ(rows(*conversation), (QStringList{"7", "8", "9"}));
+    EXPECT_FALSE(conversation->shouldShowConversationOnClick());
+}
+
+TEST_F(ListViewModelTest, ProfileHeaderComesFromTheAnswerOrTheFirstPost)
+{
+    auto viewModel = make(ListType::username("ines"));
+    EXPECT_TRUE(viewModel->shouldShowProfileHeader());
+    loaded(*viewModel, TimelineJSON::pageBody(3, 0));
+    EXPECT_TRUE(log.events.contains("error")); // a profile answer needs its author
+    log.events.clear();
+
+    viewModel->load();
+    answer(1, TimelineJSON::profileBody({}, false));
+    EXPECT_EQ(rows(*viewModel), QStringList{"@ines"});
+    EXPECT_EQ(lastPathAndQuery(), "/posts/ines");
+
+    // Without a loaded author the header shows the first post's writer.
+    auto byName = make(ListType::username("teodor"));
+    EXPECT_EQ(rows(*byName), QStringList{});
+    EXPECT_FALSE(byName->author());
+    Author author = TimelineJSON::makeItem(Post{"1"})->author();
+    author.username = "teodor";
+    auto known = make(ListType::user(author));
+    EXPECT_EQ(rows(*known), QStringList{}); // rows are built on the first change
+    EXPECT_EQ(known->author(), author);
+    EXPECT_EQ(known->title(), "teodor");
+}
+
+TEST_F(ListViewModelTest, SignInPromptBlocksLoadingOfPersonalLists)
+{
+    StandInAccount::signOut();
+    for (const ListType &type : {ListType::timeline(), ListType::mentions(), ListType::favorites(), ListType::username("ines")}) {
+        auto viewModel = make(type);
+        EXPECT_TRUE(viewModel->showsLoginView());
+        EXPECT_FALSE(viewModel->barButtonEnabled());
+        viewModel->load();
+    }
+    ASSERT_TRUE(drainMainQueue());
+    EXPECT_TRUE(client->loads.isEmpty());
+    EXPECT_TRUE(log.events.isEmpty());
+
+    auto discover = make(ListType::discover());
+    EXPECT_FALSE(discover->showsLoginView());
+    discover->load();
+    EXPECT_EQ(client->loads.size(), 1);
+    EXPECT_EQ(client->lastRequest().value("Authorization"), "");
+}
+
+TEST_F(ListViewModelTest, ErrorsLeaveTheRowsAndEndTheLoad)
+{
+    auto viewModel = make(ListType::timeline());
+    loaded(*viewModel, pageBody(100, 10));
+    const QStringList before = rows(*viewModel);
+
+    log.events.clear();
+    startLoad(*viewModel);
+    answer(1, "<html><body>Server error</body></html>", 500);
+    EXPECT_EQ(log.events, (QStringList{"start", "cache", "error"}));
+    log.events.clear();
+    startLoad(*viewModel);
+    answer(2, pageBody(200, 10).left(30)); // truncated
+    log.events.clear();
+    viewModel->loadMore(9);
+    answer(3, R"({"error":"unauthorized"})", 401);
+    EXPECT_EQ(log.events, (QStringList{"start", "error"}));
+    EXPECT_EQ(rows(*viewModel), before);
+    EXPECT_TRUE(isNetworkingError(log.errors.at(1), NetworkingError::Kind::cannotParse));
+    EXPECT_EQ(log.errors.at(2).as<NetworkingError>()->httpStatusCode(), 401);
+
+    viewModel->load(); // the failed loads ended the loading state
+    EXPECT_EQ(client->loads.size(), 5);
+}
+
+// The home timeline's cache
+
+TEST_F(ListViewModelTest, CachedHomeTimelineShowsFirstAndNeverUndoesANewerAnswer)
+{
+    cacheHomeTimeline(TimelineJSON::page(90, 5));
+    auto viewModel = make(ListType::timeline());
+    viewModel->loadFromCache();
+    ASSERT_TRUE(runUntil([&] { return log.events.contains("cache"); }));
+    EXPECT_EQ(rows(*viewModel), idRange(90, 5) << "end:4");
+    EXPECT_TRUE(client->loads.isEmpty());
+
+    // This load's own read of the cache is held up until the network answer
+    // has been merged: the older copy must not replace it.
+    log.events.clear();
+    QThreadPool *pool = QThreadPool::globalInstance();
+    auto started = std::make_shared<QSemaphore>();
+    auto gate = std::make_shared<QSemaphore>();
+    for (int i = 0; i < pool->maxThreadCount(); ++i)
+        pool->start([started, gate] {
+            started->release();
+            gate->acquire();
+        });
+    started->acquire(pool->maxThreadCount());
+    viewModel->load();
+    answer(0, pageBody(100, 10));
+    gate->release(pool->maxThreadCount());
+    ASSERT_TRUE(runUntil([&] { return log.events.contains("cache"); }));
+    EXPECT_EQ(rows(*viewModel), idRange(100, 10) << "more:10" << idRange(90, 5) << "end:14");
+    EXPECT_EQ(log.events, (QStringList{"start", "network", "cache"}));
+}
+
+TEST_F(ListViewModelTest, NoCacheEmptiesTheListAndOtherKindsHaveNone)
+{
+    auto viewModel = make(ListType::timeline());
+    viewModel->loadFromCache();
+    ASSERT_TRUE(runUntil([&] { return log.events.contains("cache"); }));
+    EXPECT_TRUE(rows(*viewModel).isEmpty());
+
+    cacheHomeTimeline(TimelineJSON::page(90, 5));
+    auto mentions = make(ListType::mentions());
+    log.events.clear();
+    mentions->loadFromCache();
+    ASSERT_TRUE(drainMainQueue());
+    QThread::msleep(50);
+    ASSERT_TRUE(drainMainQueue());
+    EXPECT_TRUE(log.events.isEmpty());
+}
+
+TEST_F(ListViewModelTest, AnswerAfterSignOutIsShownButNotCached)
+{
+    auto viewModel = make(ListType::timeline());
+    startLoad(*viewModel);
+    StandInAccount::signOut();
+    answer(0, pageBody(100, 10));
+    EXPECT_EQ(rows(*viewModel), idRange(100, 10) << "end:9");
+    EXPECT_FALSE(cachedHomeTimeline());
+}
+
+// Muted words
+
+TEST_F(ListViewModelTest, NewMutedWordEmptiesEveryListAndReloads)
+{
+    cacheHomeTimeline(TimelineJSON::page(90, 5));
+    UserSettings::shared()->setLastread_timeline("90");
+    auto timeline = make(ListType::timeline());
+    loaded(*timeline, pageBody(100, 3));
+    auto discover = make(ListType::discover());
+    loaded(*discover, pageBody(50, 3));
+    const qsizetype sent = client->loads.size();
+
+    UserSettings::shared()->addToBlacklist(QStringLiteral("muted"));
+    EXPECT_TRUE(rows(*timeline).isEmpty());
+    EXPECT_TRUE(rows(*discover).isEmpty());
+    EXPECT_FALSE(cachedHomeTimeline());
+    EXPECT_EQ(UserSettings::shared()->lastread_timeline(), "");
+    ASSERT_EQ(client->loads.size(), sent + 2);
+    EXPECT_EQ(client->loads.at(sent).urlRequest().url.path(), "/posts/all");
+    EXPECT_EQ(client->loads.at(sent + 1).urlRequest().url.path(), "/posts/discover");
+
+    answer(sent, pageBody(100, 3));
+    answer(sent + 1, pageBody(50, 3));
+
+    // A list behind the sign-in prompt stays empty.
+    StandInAccount::signOut();
+    UserSettings::shared()->addToBlacklist(QStringLiteral("other"));
+    EXPECT_EQ(client->loads.size(), sent + 3);
+    EXPECT_EQ(client->loads.last().urlRequest().url.path(), "/posts/discover");
+}
+
+TEST_F(ListViewModelTest, AnswerReadBeforeAWordWasMutedIsFilteredAgain)
+{
+    auto viewModel = make(ListType::mentions());
+    viewModel->load();
+    client->answer(0, TimelineJSON::body(TimelineJSON::feed({Post{"3", 3, "fine"}, Post{"2", 2, "spoiler here"}})));
+    UserSettings::shared()->addToBlacklist(QStringLiteral("spoiler")); // before the answer reaches the main queue
+    ASSERT_TRUE(drainMainQueue());
+    EXPECT_EQ(rows(*viewModel), (QStringList{"3", "end:0"}));
+}
+
+// The unread marker
+
+TEST_F(ListViewModelTest, UnreadCountAndTheMarkerMovesOnlyToNewerPosts)
+{
+    auto viewModel = make(ListType::timeline());
+    loaded(*viewModel, TimelineJSON::body(TimelineJSON::feed(
+                           {Post{"1001", 9}, Post{"1000", 8}, Post{"999", 7}, Post{"998", 6}, Post{"997", 5}, Post{"996", 4}})));
+    EXPECT_EQ(viewModel->numberOfUnreadItems(), std::nullopt);
+
+    const auto setRow = [&](int row) {
+        testing::internal::CaptureStdout();
+        viewModel->setLastReadRow(row);
+        return QString::fromStdString(testing::internal::GetCapturedStdout());
+    };
+    EXPECT_EQ(setRow(5), "Update last read row: 5\n"); // nothing stored: always stores
+    EXPECT_EQ(viewModel->numberOfUnreadItems(), 5);
+    EXPECT_EQ(setRow(2), "Update last read row: 2\n");
+    EXPECT_EQ(UserSettings::shared()->lastread_timeline(), "999");
+    EXPECT_EQ(setRow(1), "Update last read row: 1\n"); // 1000 is newer than 999
+    EXPECT_EQ(viewModel->numberOfUnreadItems(), 1);
+    EXPECT_EQ(setRow(3), ""); // older: the marker stays
+    EXPECT_EQ(setRow(1), "Update last read row: 1\n"); // the same post again
+    EXPECT_EQ(setRow(6), "");
+    EXPECT_EQ(setRow(-1), "");
+    EXPECT_EQ(UserSettings::shared()->lastread_timeline(), "1000");
+
+    viewModel->resetScrollPosition();
+    EXPECT_EQ(viewModel->numberOfUnreadItems(), 0);
+    UserSettings::shared()->setLastread_timeline("42");
+    EXPECT_EQ(viewModel->numberOfUnreadItems(), std::nullopt);
+}
+
+TEST_F(ListViewModelTest, OnlyTheHomeTimelineTouchesTheMarker)
+{
+    UserSettings::shared()->setLastread_timeline("7");
+    auto mentions = make(ListType::mentions());
+    loaded(*mentions, pageBody(9, 5));
+    testing::internal::CaptureStdout();
+    mentions->setLastReadRow(0);
+    mentions->resetScrollPosition();
+    mentions->loadMore(0);
+    mentions->applicableSnapshot([](const ListViewModel::DataSourceSnapshot &) {
+        UserSettings::shared()->setLastread_timeline("8");
+    });
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(mentions->numberOfUnreadItems(), std::nullopt);
+    EXPECT_EQ(UserSettings::shared()->lastread_timeline(), "8"); // the block's own write is the block's business
+}
+
+TEST_F(ListViewModelTest, SnapshotHoldsTheRowsAndUndoesMarkerMovesOfItsBlock)
+{
+    auto viewModel = make(ListType::timeline());
+    loaded(*viewModel, pageBody(9, 3));
+    UserSettings::shared()->setLastread_timeline("8");
+    int calls = 0;
+    viewModel->applicableSnapshot([&](const ListViewModel::DataSourceSnapshot &snapshot) {
+        ++calls;
+        EXPECT_EQ(snapshot.sectionIdentifiers(), QList<ListViewModel::Section>{ListViewModel::Section::main});
+        EXPECT_EQ(snapshot.itemIdentifiers().size(), 4);
+        EXPECT_EQ(snapshot.indexOfItem(ViewType::item(TimelineJSON::makeItem(Post{"8"}))), 1);
+        viewModel->setLastReadRow(0);
+    });
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(UserSettings::shared()->lastread_timeline(), "8");
+
+    UserSettings::shared()->setLastread_timeline(std::nullopt);
+    viewModel->applicableSnapshot([&](const auto &) { viewModel->setLastReadRow(0); });
+    EXPECT_FALSE(UserSettings::shared()->userDefaults().value("lastread_timeline").isValid());
+}
+
+TEST_F(ListViewModelTest, LoadMoreMarksThePostAfterThePressedRowByItsPosition)
+{
+    auto viewModel = make(ListType::timeline());
+    loaded(*viewModel, pageBody(150, 5));
+    viewModel->load();
+    answer(1, pageBody(200, 3));
+    ASSERT_EQ(rows(*viewModel), idRange(200, 3) << "more:3" << idRange(150, 5) << "end:7");
+    // Row 5 shows post 149, the fifth post; the marker goes to the sixth.
+    viewModel->loadMore(5);
+    EXPECT_EQ(UserSettings::shared()->lastread_timeline(), "148");
+}
+
+// Favourites and following
+
+TEST_F(ListViewModelTest, FavouriteInTheHomeTimelineFlipsAtOnceAndStoresOnCompletion)
+{
+    auto viewModel = make(ListType::timeline());
+    loaded(*viewModel, TimelineJSON::body(TimelineJSON::feed({Post{"9", 9, "x", "ines", "Ines", true}, Post{"8", 8}})));
+    const std::shared_ptr<Item> item = viewModel->items().first();
+    log.events.clear();
+    EXPECT_EQ(viewModel->faveButtonTitle(*item), "LISTVIEWMODEL_UNFAVEBUTTON_TITLE");
+
+    viewModel->toggleFave(item);
+    EXPECT_EQ(client->lastRequest().httpMethod, "DELETE");
+    EXPECT_EQ(lastPathAndQuery(), "/posts/favorites/9");
+    EXPECT_FALSE(item->isFavorite());
+    EXPECT_EQ(viewModel->faveButtonTitle(*item), "LISTVIEWMODEL_FAVEBUTTON_TITLE");
+    EXPECT_EQ(rows(*viewModel), (QStringList{"9", "8", "end:1"}));
+    EXPECT_TRUE(cachedHomeTimeline()->items().first()->isFavorite()); // stored on completion
+    answer(1, "{}");
+    EXPECT_FALSE(cachedHomeTimeline()->items().first()->isFavorite());
+    EXPECT_EQ(log.events, (QStringList{"start", "network"}));
+
+    viewModel->toggleFave(item);
+    EXPECT_EQ(client->lastRequest().httpMethod, "POST");
+    EXPECT_EQ(lastPathAndQuery(), "/posts/favorites?id=9");
+    EXPECT_TRUE(item->isFavorite());
+}
+
+TEST_F(ListViewModelTest, FavouritesListRemovesAFavouriteAtOnceAndOnlySendsForOthers)
+{
+    auto viewModel = make(ListType::favorites());
+    loaded(*viewModel, TimelineJSON::body(TimelineJSON::feed({Post{"9", 9, "x", "ines", "Ines", true}, Post{"8", 8}})));
+    log.events.clear();
+
+    viewModel->toggleFave(TimelineJSON::makeItem(Post{"8", 8})); // not a favourite: only the request
+    EXPECT_EQ(client->lastRequest().httpMethod, "POST");
+    EXPECT_EQ(rows(*viewModel), (QStringList{"9", "8", "end:1"}));
+
+    const std::shared_ptr<Item> favourite = viewModel->items().first();
+    viewModel->toggleFave(favourite);
+    EXPECT_EQ(client->lastRequest().httpMethod, "DELETE");
+    EXPECT_EQ(rows(*viewModel), (QStringList{"8", "end:0"}));
+    EXPECT_TRUE(favourite->isFavorite());
+    answer(1, "{}");
+    answer(2, "{}");
+    EXPECT_EQ(log.events, (QStringList{"start", "start", "network", "network", "network"}));
+    EXPECT_EQ(viewModel->index(*TimelineJSON::makeItem(Post{"8"})), 0);
+    EXPECT_EQ(viewModel->index(*favourite), std::nullopt);
+}
+
+TEST_F(ListViewModelTest, FailedFavouriteRestoresThePostAndReportsTheError)
+{
+    auto timeline = make(ListType::timeline());
+    loaded(*timeline, TimelineJSON::body(TimelineJSON::feed({Post{"9", 9}, Post{"8", 8}})));
+    const std::shared_ptr<Item> item = timeline->items().first();
+    timeline->toggleFave(item);
+    EXPECT_TRUE(item->isFavorite());
+    log.events.clear();
+    answer(1, "<html>Bad gateway</html>", 502);
+    EXPECT_FALSE(item->isFavorite());
+    EXPECT_FALSE(cachedHomeTimeline()->items().first()->isFavorite());
+    EXPECT_EQ(log.events, QStringList{"error"});
+
+    auto favourites = make(ListType::favorites());
+    loaded(*favourites, TimelineJSON::body(TimelineJSON::feed({Post{"9", 9, "x", "ines", "Ines", true}, Post{"8", 8, "y", "ines", "Ines", true}})));
+    favourites->toggleFave(favourites->items().first());
+    EXPECT_EQ(rows(*favourites), (QStringList{"8", "end:0"}));
+    log.events.clear();
+    client->failTransport(client->loads.size() - 1);
+    ASSERT_TRUE(drainMainQueue());
+    EXPECT_EQ(rows(*favourites), (QStringList{"9", "8", "end:1"}));
+    EXPECT_EQ(log.events, (QStringList{"network", "error"}));
+}
+
+TEST_F(ListViewModelTest, FollowTogglesTheHeaderOnlyWhenTheRequestSucceeds)
+{
+    auto viewModel = make(ListType::username("ines"));
+    loaded(*viewModel, TimelineJSON::profileBody({Post{"5", 5}}, false));
+    ASSERT_EQ(rows(*viewModel), (QStringList{"@ines", "5"}));
+    log.events.clear();
+
+    viewModel->toggleFollowForLoadedAuthor();
+    EXPECT_EQ(client->lastRequest().httpMethod, "POST");
+    EXPECT_EQ(lastPathAndQuery(), "/users/follow?username=ines");
+    EXPECT_EQ(viewModel->author()->isFollowing, false); // not until the answer
+    answer(1, "<html>nope</html>", 500);
+    EXPECT_EQ(viewModel->author()->isFollowing, false);
+
+    viewModel->toggleFollowForLoadedAuthor();
+    answer(2, "{}");
+    EXPECT_EQ(viewModel->author()->isFollowing, true);
+    EXPECT_EQ(viewModel->viewType(0), ViewType::author(*viewModel->author()));
+    viewModel->toggleFollowForLoadedAuthor();
+    EXPECT_EQ(lastPathAndQuery(), "/users/unfollow?username=ines");
+    EXPECT_EQ(log.events, (QStringList{"start", "error", "start", "network", "start"}));
+}
+
+TEST_F(ListViewModelTest, FollowNeedsAKnownFollowState)
+{
+    auto viewModel = make(ListType::username("ines"));
+    loaded(*viewModel, TimelineJSON::profileBody({Post{"5", 5}}, std::nullopt));
+    log.events.clear();
+    viewModel->toggleFollowForLoadedAuthor();
+    auto discover = make(ListType::discover());
+    discover->toggleFollowForLoadedAuthor();
+    EXPECT_EQ(client->loads.size(), 1);
+    EXPECT_TRUE(log.events.isEmpty());
+}
+
+TEST_F(ListViewModelTest, LoadMoreIgnoresRowsThatAreNoPosts)
+{
+    auto viewModel = make(ListType::username("ines"));
+    loaded(*viewModel, TimelineJSON::profileBody({Post{"5", 5}, Post{"4", 4}}, true));
+    log.events.clear();
+    for (int row : {0, 3, 7, -1})
+        viewModel->loadMore(row);
+    EXPECT_EQ(client->loads.size(), 1);
+    EXPECT_TRUE(log.events.isEmpty());
+}
+
+TEST_F(ListViewModelTest, DestroyedViewModelDropsItsAnswers)
+{
+    auto viewModel = make(ListType::mentions());
+    viewModel->load();
+    viewModel.reset();
+    answer(0, pageBody(9, 3));
+    EXPECT_TRUE(log.events == QStringList{"start"});
+}
+
+TEST_F(ListViewModelTest, DiscoverSectionsFollowTheCategoryStore)
+{
+    CacheStorage::store(DiscoveryResponse{{{"Books", "books", "b"}}}, CacheStorage::Directory::caches,
+                        DiscoveryCategoryStore::cacheFileName);
+    auto discover = make(ListType::discover());
+    EXPECT_TRUE(discover->showsDiscoverySections());
+    EXPECT_EQ(discover->discoveryCategories().size(), 1);
+    EXPECT_EQ(discover->discoverySubtitle(), "LISTVIEWMODEL_DISCOVER_SUBTITLE");
+    EXPECT_FALSE(make(ListType::photos())->showsDiscoverySections());
+}
+
+} // namespace
