@@ -37,18 +37,6 @@ void MultipartFormData::append(QByteArray data, const QString &name, const QStri
     m_parts.append(Part{headers, std::move(data)});
 }
 
-QByteArray MultipartFormData::encode() const
-{
-    QByteArray body;
-    for (const Part &part : m_parts) {
-        body += "--" + m_boundary + "\r\n" + part.headers + "\r\n";
-        body += part.data;
-        body += "\r\n";
-    }
-    body += "--" + m_boundary + "--\r\n";
-    return body;
-}
-
 std::optional<QString> MultipartFormData::writeToTemporaryFile() const
 {
     QTemporaryFile file(QDir::tempPath() + QStringLiteral("/tepo-upload-XXXXXX"));

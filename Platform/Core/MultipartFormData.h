@@ -27,8 +27,6 @@ public:
     // its path; the caller removes the file. None when it cannot be written
     // (nothing is left behind then).
     std::optional<QString> writeToTemporaryFile() const;
-    // The whole body in memory.
-    QByteArray encode() const;
 
 private:
     struct Part {

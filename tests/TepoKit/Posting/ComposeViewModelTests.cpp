@@ -503,3 +503,22 @@ TEST_F(ComposeViewModelTest, UploadOutlivingItsViewModelReportsNothing)
     runUntil([] { return false; }, 300);
     EXPECT_EQ(calls, 1);
 }
+
+TEST_F(ComposeViewModelTest, BlogPasswordFollowsNoRedirectToAnotherHost)
+{
+    ServiceStandIn elsewhere;
+    ASSERT_TRUE(elsewhere.isRunning());
+    for (const char *status : {"307", "308"}) {
+        SCOPED_TRACE(status);
+        service->reset();
+        elsewhere.reset();
+        service->control("redirect", QUrlQuery{{"path", "/blog/xmlrpc.php"}, {"status", status}, {"to", elsewhere.baseUrl().toString()}});
+        settings->setWordpressInfo(UserSettings::WordpressInfo{service->url("/blog").toString(), "ann", "s3cret"});
+        auto viewModel = std::make_shared<ComposeViewModel>(ComposeViewModel::Post{}, settings, URLSessionClient::shared());
+        const auto outcome = post(*viewModel, "Redirected");
+        ASSERT_TRUE(wait(outcome));
+        EXPECT_TRUE(outcome->error.has_value());
+        EXPECT_EQ(service->requests("/blog/xmlrpc.php").size(), 1);
+        EXPECT_TRUE(elsewhere.requests().isEmpty()) << "the password went to another host";
+    }
+}
