@@ -98,7 +98,7 @@ std::optional<QString> memberValue(const QByteArray &answer, const QString &name
 
 class MicropubPeerTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { peer = new ProtocolPeer("micropub-peer.sh", "MP_PORT", "MP_DIR"); }
+    static void SetUpTestSuite() { peer = new ProtocolPeer("micropub-peer.sh", "MP_PORT", "MP_DIR", ProtocolPeer::linkMicropubPackages); }
     static void TearDownTestSuite()
     {
         delete peer;

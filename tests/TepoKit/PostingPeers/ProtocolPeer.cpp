@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QThread>
 #include <QTcpServer>
@@ -33,14 +34,52 @@ int freePort()
 
 } // namespace
 
-ProtocolPeer::ProtocolPeer(const QString &script, const QString &portVariable, const QString &dirVariable)
+ProtocolPeer::ProtocolPeer(const QString &script, const QString &portVariable, const QString &dirVariable,
+                           const std::function<void(const QString &dir)> &prepare)
     : m_script(TestEnvironment::sharedDir() + QStringLiteral("/peers/") + script),
       m_environment(QProcessEnvironment::systemEnvironment()), m_port(freePort())
 {
     m_environment.insert(portVariable, QString::number(m_port));
     m_environment.insert(dirVariable, m_dir.path());
-    // The first start installs packages (about a minute for the blog).
-    m_running = m_port != 0 && m_dir.isValid() && run(QStringLiteral("start"), 300000);
+    if (m_port == 0 || !m_dir.isValid())
+        return;
+    if (prepare)
+        prepare(m_dir.path());
+    // The first start installs packages (about a minute for the blog). On a
+    // busy machine a server may miss the script's wait for it; a second start
+    // finds its data in place and comes up sooner.
+    for (int attempt = 0; attempt < 2 && !m_running; ++attempt) {
+        if (attempt > 0) {
+            run(QStringLiteral("stop"), 30000);
+            QThread::msleep(1000);
+        }
+        m_running = run(QStringLiteral("start"), 300000);
+    }
+}
+
+void ProtocolPeer::linkMicropubPackages(const QString &dir)
+{
+    const QString cache = QDir::tempPath() + QStringLiteral("/tepo-micropub-peer-packages");
+    QDir().mkpath(cache);
+    QLockFile lock(cache + QStringLiteral("/.lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(300000))
+        return;
+    if (!QFileInfo::exists(cache + QStringLiteral("/node_modules/@benjifs/micropub"))) {
+        QProcess npm;
+        npm.setWorkingDirectory(cache);
+        npm.setProcessChannelMode(QProcess::MergedChannels);
+        if (!QFileInfo::exists(cache + QStringLiteral("/package.json"))) {
+            npm.start(QStringLiteral("npm"), {QStringLiteral("init"), QStringLiteral("-y")});
+            npm.waitForFinished(60000);
+        }
+        npm.start(QStringLiteral("npm"), {QStringLiteral("install"), QStringLiteral("--no-audit"), QStringLiteral("--no-fund"),
+                                          QStringLiteral("@benjifs/micropub@2.0.1")});
+        npm.waitForFinished(240000);
+    }
+    // Without the link the script installs the packages itself.
+    if (QFileInfo::exists(cache + QStringLiteral("/node_modules/@benjifs/micropub")))
+        QFile::link(cache + QStringLiteral("/node_modules"), dir + QStringLiteral("/node_modules"));
 }
 
 ProtocolPeer::~ProtocolPeer()

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
+
 // One of the real protocol servers of shared/peers, started by its script on
 // a free port of 127.0.0.1 with its state in a folder of its own, and stopped
 // again when the object goes (also when the test failed).
@@ -11,7 +13,14 @@ class ProtocolPeer {
 public:
     // `script` is "micropub-peer.sh" or "wordpress-peer.sh"; `portVariable`
     // and `dirVariable` name the script's settings for its port and folder.
-    ProtocolPeer(const QString &script, const QString &portVariable, const QString &dirVariable);
+    // `prepare` runs once in the new folder before the first start.
+    ProtocolPeer(const QString &script, const QString &portVariable, const QString &dirVariable,
+                 const std::function<void(const QString &dir)> &prepare = {});
+
+    // For the Micropub peer: its npm packages, installed once per machine
+    // into a cache of their own and linked into the peer's folder, so each
+    // start does not install them again.
+    static void linkMicropubPackages(const QString &dir);
     ~ProtocolPeer();
     ProtocolPeer(const ProtocolPeer &) = delete;
     ProtocolPeer &operator=(const ProtocolPeer &) = delete;
