@@ -4,6 +4,7 @@
 #include "TepoKit/HTMLReader/libxmlXMLDocument.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -18,6 +19,9 @@ template <typename Document, typename Made> Result<std::shared_ptr<Document>> wi
 std::optional<QByteArray> readLocalFile(const QUrl &url)
 {
     if (!url.isLocalFile())
+        return std::nullopt;
+    // A device or a pipe could be read forever.
+    if (!QFileInfo(url.toLocalFile()).isFile())
         return std::nullopt;
     QFile file(url.toLocalFile());
     if (!file.open(QIODevice::ReadOnly))

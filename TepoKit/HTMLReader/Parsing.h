@@ -26,8 +26,9 @@ Result<std::shared_ptr<HTMLDocument>> HTML(const QString &html, const std::optio
 // Bytes in `encoding`; EncodingMismatch when they do not decode.
 Result<std::shared_ptr<HTMLDocument>> HTML(const QByteArray &html, const std::optional<QString> &url, StringEncoding encoding,
                                            ParseOption option = kDefaultHtmlParseOption);
-// The contents of a file: URL; every other scheme, and a file that cannot
-// be read, fails with EncodingMismatch. The network is never used.
+// The contents of a regular file named by a file: URL. Every other scheme,
+// a device or pipe, and a file that cannot be read fail with
+// EncodingMismatch: the network is never used.
 Result<std::shared_ptr<HTMLDocument>> HTML(const QUrl &url, StringEncoding encoding, ParseOption option = kDefaultHtmlParseOption);
 
 Result<std::shared_ptr<XMLDocument>> XML(const QString &xml, const std::optional<QString> &url, StringEncoding encoding,

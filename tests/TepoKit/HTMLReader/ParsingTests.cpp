@@ -180,6 +180,8 @@ TEST(Parsing, ReadsLocalFilesOnly)
     const QUrl missing = QUrl::fromLocalFile(dir.filePath(QStringLiteral("missing.html")));
     EXPECT_EQ(parseError(HTML(missing, StringEncoding::utf8)), ParseError::EncodingMismatch);
     EXPECT_EQ(parseError(XML(missing, StringEncoding::utf8)), ParseError::EncodingMismatch);
+    EXPECT_EQ(parseError(HTML(QUrl::fromLocalFile(dir.path()), StringEncoding::utf8)), ParseError::EncodingMismatch);
+    EXPECT_EQ(parseError(XML(QUrl(QStringLiteral("file:///dev/zero")), StringEncoding::utf8)), ParseError::EncodingMismatch);
     // Never the network from a parser call.
     EXPECT_EQ(parseError(HTML(QUrl(QStringLiteral("http://127.0.0.1:9/page.html")), StringEncoding::utf8)), ParseError::EncodingMismatch);
 }
