@@ -1,5 +1,7 @@
 #include "TepoKit/Network/MediaEndpoint.h"
 
+#include "TepoKit/Network/ItemEndpoints.h"
+
 std::optional<MediaEndpoint> MediaEndpoint::fromDictionary(const QJsonObject &dictionary)
 {
     const QJsonValue value = dictionary.value(QStringLiteral("media-endpoint"));
@@ -13,7 +15,7 @@ std::optional<MediaEndpoint> MediaEndpoint::fromDictionary(const QJsonObject &di
 
 Resource<MediaEndpoint> MediaEndpoint::get(const MicropubEndpoint &endpoint)
 {
-    const std::optional<QUrl> url = MicropubEndpoint::credentialURL(endpoint.urlString() + microblogMedia);
+    const std::optional<QUrl> url = MicropubEndpoint::credentialURL(endpoint.urlString() + ItemEndpoints::microblogMedia);
     if (!url)
         return Resource<MediaEndpoint>::failing(NetworkingError::micropubURLError());
     return Resource<MediaEndpoint>(*url, HttpMethod::get(), HttpAuthoriztation::bearer(endpoint.token()),

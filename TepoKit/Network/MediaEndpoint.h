@@ -12,9 +12,6 @@
 struct MediaEndpoint {
     QUrl mediaEndpoint;
 
-    // The query that asks a Micropub endpoint for its configuration.
-    static inline const QString microblogMedia = QStringLiteral("?q=config");
-
     // From the configuration answer: "media-endpoint" must be a text that
     // forms a URL.
     static std::optional<MediaEndpoint> fromDictionary(const QJsonObject &dictionary);

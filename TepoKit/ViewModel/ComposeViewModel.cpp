@@ -1,11 +1,9 @@
 #include "TepoKit/ViewModel/ComposeViewModel.h"
 
 #include "Platform/Core/DispatchQueue.h"
-#include "TepoKit/Model/Empty.h"
-#include "TepoKit/Network/FormURLEncoding.h"
+#include "TepoKit/Network/ItemEndpoints.h"
 #include "TepoKit/Network/MicropubEndpoint.h"
 #include "TepoKit/Network/NetworkingError.h"
-#include "TepoKit/Network/ServiceAddress.h"
 #include "TepoKit/Network/XMLRPC.h"
 
 namespace {
@@ -33,39 +31,6 @@ std::optional<QUrl> xmlrpcURL(const QString &urlString)
         path += u'/';
     url->setPath(path + QStringLiteral("xmlrpc.php"));
     return url;
-}
-
-std::optional<Empty> anyAnswer(const QJsonValue &json)
-{
-    return Empty::decode(json);
-}
-
-QString formEncoded(const QString &text)
-{
-    return stringByAddingPercentEncodingForFormData(text).value_or(QString());
-}
-
-// The service's reply to a post: POST /posts/reply?id=ID&text=TEXT, signed
-// with the stored service token.
-Resource<Empty> replyResource(const Item &item, const QString &text)
-{
-    const QUrl url(ServiceAddress::serviceBaseURL() + QStringLiteral("/posts/reply?id=") + item.id() + QStringLiteral("&text=")
-                       + formEncoded(text),
-                   QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty())
-        return Resource<Empty>::failing(NetworkingError::invalidInput());
-    return Resource<Empty>(url, HttpMethod::post(), anyAnswer);
-}
-
-// A Micropub post to the user's own site, with the service token as bearer.
-Resource<Empty> hostedBlogResource(const QString &text)
-{
-    const QUrl url(QStringLiteral("https://") + UserSettings::shared()->defaultSite() + QStringLiteral("/micropub?h=entry&content=")
-                       + formEncoded(text),
-                   QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty())
-        return Resource<Empty>::failing(NetworkingError::invalidInput());
-    return Resource<Empty>(url, HttpMethod::post(), HttpAuthoriztation::bearer(UserSettings::shared()->token()), anyAnswer);
 }
 
 } // namespace
@@ -205,14 +170,14 @@ void ComposeViewModel::post(const QString &string, const PostCompletion &complet
 
 void ComposeViewModel::reply(const std::shared_ptr<Item> &item, const QString &string, const PostCompletion &completion)
 {
-    m_client->load(replyResource(*item, string), [completion](Result<Empty> result) {
+    m_client->load(ItemEndpoints::reply(*item, string), [completion](Result<Empty> result) {
         completion(result.isSuccess() ? std::nullopt : std::optional<AnyError>(*result.error()));
     });
 }
 
 void ComposeViewModel::postHostedBlog(const QString &string, const std::function<void()> &completion)
 {
-    m_client->load(hostedBlogResource(string), [completion](Result<Empty>) { completion(); });
+    m_client->load(ItemEndpoints::post(string), [completion](Result<Empty>) { completion(); });
 }
 
 void ComposeViewModel::postWordPressBlog(const QString &string, const PostCompletion &completion)

@@ -522,3 +522,30 @@ TEST_F(ComposeViewModelTest, BlogPasswordFollowsNoRedirectToAnotherHost)
         EXPECT_TRUE(elsewhere.requests().isEmpty()) << "the password went to another host";
     }
 }
+
+TEST_F(ComposeViewModelTest, DirectReplyAndHostedBlogPost)
+{
+    auto viewModel = makeViewModel(ComposeViewModel::Post{});
+    viewModel->insertImage(Image{"a", QUrl("https://media.example/a.jpg")});
+    const std::shared_ptr<Item> item = fixtureItem();
+
+    std::optional<std::optional<AnyError>> replied;
+    viewModel->reply(item, "Plain reply", [&](std::optional<AnyError> error) { replied = error; });
+    ASSERT_EQ(client->loads.size(), 1);
+    EXPECT_EQ(QUrlQuery(client->lastRequest().url).queryItemValue("text", QUrl::FullyDecoded), "Plain reply")
+        << "no image lines";
+    client->answer(0, "{}");
+    ASSERT_TRUE(runUntil([&] { return replied.has_value(); }));
+    EXPECT_FALSE(replied->has_value());
+
+    int finished = 0;
+    viewModel->postHostedBlog("On my site", [&] { ++finished; });
+    ASSERT_EQ(client->loads.size(), 2);
+    const URLRequest &request = client->lastRequest();
+    EXPECT_EQ(request.url.host(), settings->defaultSite());
+    EXPECT_EQ(request.url.path(), "/micropub");
+    EXPECT_EQ(request.value("Authorization"), "Bearer " + serviceToken);
+    client->failTransport(1);
+    ASSERT_TRUE(runUntil([&] { return finished > 0; }));
+    EXPECT_EQ(finished, 1) << "also after a failure";
+}
