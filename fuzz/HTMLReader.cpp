@@ -64,7 +64,14 @@ std::vector<std::shared_ptr<XMLElement>> collect(const Searchable &searchable, c
     std::vector<std::shared_ptr<XMLElement>> nodes;
     const char *paths[] = {"//node()", "//@*", "/*/namespace::*", "/", "/*/.."};
     for (const char *path : paths) {
-        for (const auto &node : searchable.searchXPath(QString::fromLatin1(path)))
+        const XPathObject result = searchable.searchXPath(QString::fromLatin1(path));
+        if (const auto set = result.nodeSet()) {
+            (void)set->text();
+            (void)set->innerHTML();
+            (void)set->last();
+            (void)set->at(set->count() / 2);
+        }
+        for (const auto &node : result)
             nodes.push_back(node);
     }
     const char *selectors[] = {"p", "a[href]", "img[src]", "div > p:first-child", "li:nth-child(2n+1)", ".x, #y", "body *:not(p)"};
