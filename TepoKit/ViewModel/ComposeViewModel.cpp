@@ -170,6 +170,10 @@ void ComposeViewModel::post(const QString &string, const PostCompletion &complet
 
 void ComposeViewModel::reply(const std::shared_ptr<Item> &item, const QString &string, const PostCompletion &completion)
 {
+    if (!item) {
+        completion(AnyError(NetworkingError::invalidInput()));
+        return;
+    }
     m_client->load(ItemEndpoints::reply(*item, string), [completion](Result<Empty> result) {
         completion(result.isSuccess() ? std::nullopt : std::optional<AnyError>(*result.error()));
     });

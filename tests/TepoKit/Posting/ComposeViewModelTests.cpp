@@ -318,6 +318,14 @@ TEST_F(ComposeViewModelTest, ReplyFailureAndUnusableMicropubAddress)
     ASSERT_TRUE(wait(outcome));
     EXPECT_EQ(kindOf(outcome->error), NetworkingError::Kind::cannotParse);
 
+    // A reply without its post sends nothing.
+    auto orphan = makeViewModel(ComposeViewModel::Reply{nullptr});
+    EXPECT_EQ(orphan->startText(), "@ ");
+    outcome = post(*orphan, "To nobody");
+    EXPECT_EQ(outcome->calls, 1);
+    EXPECT_EQ(kindOf(outcome->error), NetworkingError::Kind::invalidInput);
+    EXPECT_EQ(client->loads.size(), 1);
+
     settings->setMicropubInfo(UserSettings::MicropubInfo{"javascript:alert(1)", micropubToken});
     auto viewModel = makeViewModel(ComposeViewModel::Post{});
     outcome = post(*viewModel, "Nowhere");
