@@ -50,11 +50,38 @@ DispatchQueue &DispatchQueue::global(QoS)
     return queue;
 }
 
+namespace {
+
+std::atomic_bool shuttingDown = false;
+QThreadPool *mediaPool = nullptr;
+
+// Runs while the application object is destroyed, before the statics go:
+// media work still running is told to stop and waited for, so it never
+// reaches a global pool or the main queue after they have gone.
+void drainMediaPool()
+{
+    shuttingDown = true;
+    if (mediaPool)
+        mediaPool->waitForDone();
+}
+
+} // namespace
+
 DispatchQueue &DispatchQueue::media()
 {
-    static QThreadPool pool;
-    static DispatchQueue queue(&pool);
+    static DispatchQueue queue([] {
+        // Kept for the process: its threads end in drainMediaPool().
+        mediaPool = new QThreadPool;
+        if (QCoreApplication::instance())
+            qAddPostRoutine(drainMediaPool);
+        return mediaPool;
+    }());
     return queue;
+}
+
+bool DispatchQueue::isShuttingDown()
+{
+    return shuttingDown;
 }
 
 bool DispatchQueue::isMainThread()

@@ -31,7 +31,10 @@ public:
     static DispatchQueue &main();
     static DispatchQueue &global(QoS qos = QoS::defaultQoS);
     // A pool of its own for blocking media work (decoding, video stills).
+    // When the application object goes, the work still running there is
+    // waited for; long work should check isShuttingDown() and give up.
     static DispatchQueue &media();
+    static bool isShuttingDown();
 
     void async(std::function<void()> block);
     void async(const std::shared_ptr<DispatchWorkItem> &item);

@@ -5,6 +5,8 @@
 
 #include "Platform/Media/AssetImageGenerator.h"
 
+#include "Platform/Core/DispatchQueue.h"
+
 #include <QDeadlineTimer>
 
 #include <mutex>
@@ -16,6 +18,7 @@ using Code = Error::Code;
 
 // playbin's flags: decode the video stream only, no audio, no subtitles.
 constexpr int playVideoOnly = 1 << 0;
+constexpr GstClockTime pollInterval = 50 * GST_MSECOND;
 
 bool initialiseGStreamer(QString *message)
 {
@@ -87,11 +90,17 @@ std::optional<Error> waitForPreroll(GstElement *pipeline, const QDeadlineTimer &
 {
     GstRef<GstBus> bus(gst_element_get_bus(pipeline));
     for (;;) {
+        // In slices, so that the end of the program is noticed.
         GstMessage *message = gst_bus_timed_pop_filtered(
-            bus.get(), remaining(deadline),
+            bus.get(), std::min<GstClockTime>(remaining(deadline), pollInterval),
             GstMessageType(GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_ERROR | GST_MESSAGE_EOS));
-        if (!message)
-            return Error{Code::timedOut, QStringLiteral("The video did not open in time")};
+        if (!message) {
+            if (DispatchQueue::isShuttingDown())
+                return Error{Code::timedOut, QStringLiteral("The program is ending")};
+            if (deadline.hasExpired())
+                return Error{Code::timedOut, QStringLiteral("The video did not open in time")};
+            continue;
+        }
         const GstMessageType type = GST_MESSAGE_TYPE(message);
         std::optional<Error> result;
         if (type == GST_MESSAGE_ERROR)
@@ -194,7 +203,7 @@ Result<QImage> AssetImageGenerator::copyImage(std::chrono::milliseconds time) co
     GstSample *kept = nullptr;
     std::optional<Error> failure;
     for (;;) {
-        GstSample *sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink), std::min<GstClockTime>(remaining(deadline), 50 * GST_MSECOND));
+        GstSample *sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink), std::min<GstClockTime>(remaining(deadline), pollInterval));
         if (sample) {
             GstBuffer *buffer = gst_sample_get_buffer(sample);
             const GstSegment *segment = gst_sample_get_segment(sample);
@@ -220,7 +229,7 @@ Result<QImage> AssetImageGenerator::copyImage(std::chrono::milliseconds time) co
             gst_message_unref(message);
             break;
         }
-        if (deadline.hasExpired()) {
+        if (deadline.hasExpired() || DispatchQueue::isShuttingDown()) {
             failure = Error{Code::timedOut, QStringLiteral("The frame was not decoded in time")};
             break;
         }

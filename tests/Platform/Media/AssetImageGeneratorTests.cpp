@@ -1,5 +1,7 @@
 #include "Platform/Media/AssetImageGenerator.h"
 
+#include "Platform/Core/DispatchQueue.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ServiceStandIn.h"
 #include "tests/support/TestClips.h"
 
@@ -9,6 +11,9 @@
 #include <QFile>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <atomic>
 
 using namespace std::chrono_literals;
 using Code = AssetImageGenerator::Error::Code;
@@ -153,5 +158,36 @@ TEST_F(AssetImageGeneratorTest, GivesUpWhenTheServerNeverAnswers)
     Result<QImage> result = generator.copyImage(1000ms);
     ASSERT_TRUE(result.hasError<AssetImageGenerator::Error>());
     EXPECT_EQ(result.error()->as<AssetImageGenerator::Error>()->code, Code::timedOut);
+    EXPECT_LT(clock.elapsed(), 10000);
+}
+
+// A program that ends while a still is being made from a server that never
+// answers: the media work must give up, not hold the exit for its timeout.
+TEPO_CHILD_ROLE("end-while-making-a-still", [](const QStringList &) {
+    auto *silent = new QTcpServer; // kept open until the process ends
+    if (!silent->listen(QHostAddress::LocalHost))
+        return 2;
+    static std::atomic_bool started = false;
+    const QUrl url(QStringLiteral("http://127.0.0.1:%1/clip.mp4").arg(silent->serverPort()));
+    DispatchQueue::media().async([url] {
+        started = true;
+        AssetImageGenerator generator(url);
+        generator.timeout = 120s;
+        generator.copyImage(1000ms);
+    });
+    while (!started)
+        QThread::msleep(10);
+    QThread::msleep(300);
+    return 0;
+});
+
+TEST(AssetImageGeneratorAtExit, ProgramEndsPromptlyWhileAStillIsBeingMade)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const ChildProcess::Outcome outcome = ChildProcess::run("end-while-making-a-still", {}, QProcessEnvironment::systemEnvironment(), 60000);
+    ASSERT_TRUE(outcome.finished) << outcome.errors.toStdString();
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.errors.toStdString();
+    // Without giving up, the exit waits for the download to time out (15 s and more).
     EXPECT_LT(clock.elapsed(), 10000);
 }
