@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTcpServer>
@@ -164,7 +165,8 @@ TEST_F(AssetImageGeneratorTest, GivesUpWhenTheServerNeverAnswers)
 // A program that ends while a still is being made from a server that never
 // answers: the media work must give up, not hold the exit for its timeout.
 TEPO_CHILD_ROLE("end-while-making-a-still", [](const QStringList &) {
-    auto *silent = new QTcpServer; // kept open until the process ends
+    // Open until the application object goes, after the media work was told to stop.
+    auto *silent = new QTcpServer(QCoreApplication::instance());
     if (!silent->listen(QHostAddress::LocalHost))
         return 2;
     static std::atomic_bool started = false;

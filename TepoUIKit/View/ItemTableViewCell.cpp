@@ -1,0 +1,261 @@
+#include "TepoUIKit/View/ItemTableViewCell.h"
+
+#include "External/Dequeueable/CollectionViewDequeueable.h"
+#include "Platform/Core/ImageDataProvider.h"
+#include "Platform/UI/TapGestureRecognizer.h"
+#include "TepoKit/Model/Color.h"
+#include "TepoKit/Model/Font.h"
+#include "TepoKit/Model/PreferredTextSize.h"
+#include "TepoUIKit/Helper/VideoThumbnailImageProvider.h"
+#include "TepoUIKit/View/LinkLabel.h"
+#include "TepoUIKit/View/SingleImageCollectionViewCell.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+void setColors(QWidget *widget, const QColor &background, std::optional<QColor> text = std::nullopt)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, background);
+    if (text)
+        palette.setColor(QPalette::WindowText, *text);
+    widget->setPalette(palette);
+}
+
+QLabel *plainLabel(const QString &name)
+{
+    auto *label = new QLabel;
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+} // namespace
+
+void ItemTableViewCell::HeightConstraint::setConstant(int height)
+{
+    if (m_view)
+        m_view->setFixedHeight(std::max(0, height));
+}
+
+ItemTableViewCell::ItemTableViewCell(QWidget *parent) : TableViewCell(parent) {}
+
+ItemTableViewCell *ItemTableViewCell::fromNib()
+{
+    auto *cell = new ItemTableViewCell;
+    auto *outer = new QHBoxLayout(cell);
+    outer->setContentsMargins(12, 10, 12, 10);
+    outer->setSpacing(10);
+
+    auto *avatar = new ImageView;
+    avatar->setObjectName(QStringLiteral("avatarImageView"));
+    avatar->setFixedSize(avatarSize, avatarSize);
+    outer->addWidget(avatar, 0, Qt::AlignTop);
+
+    auto *column = new QVBoxLayout;
+    column->setSpacing(4);
+    outer->addLayout(column, 1);
+
+    auto *header = new QHBoxLayout;
+    header->setSpacing(6);
+    auto *username = plainLabel(QStringLiteral("usernameLabel"));
+    auto *atUsername = plainLabel(QStringLiteral("atUsernameLabel"));
+    atUsername->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto *fave = new QWidget;
+    fave->setObjectName(QStringLiteral("faveView"));
+    fave->setFixedSize(12, 12);
+    auto *time = plainLabel(QStringLiteral("timeLabel"));
+    header->addWidget(username);
+    header->addWidget(atUsername, 1);
+    header->addWidget(fave);
+    header->addWidget(time);
+    column->addLayout(header);
+
+    auto *text = new LinkLabel;
+    text->setObjectName(QStringLiteral("attributedLabel"));
+    column->addWidget(text);
+
+    auto *strip = new CollectionView;
+    strip->setObjectName(QStringLiteral("imageCollectionView"));
+    CollectionViewFlowLayout layout;
+    layout.scrollDirection = CollectionViewFlowLayout::ScrollDirection::horizontal;
+    layout.itemSize = QSizeF(tileSize, tileSize);
+    layout.minimumLineSpacing = 4;
+    layout.minimumInteritemSpacing = 4;
+    strip->setLayout(layout);
+    strip->setFrameShape(QFrame::NoFrame);
+    strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    column->addWidget(strip);
+
+    // Connecting the outlets styles each one.
+    cell->setAvatarImageView(avatar);
+    cell->setAttributedLabel(text);
+    cell->setUsernameLabel(username);
+    cell->setAtUsernameLabel(atUsername);
+    cell->setTimeLabel(time);
+    cell->m_faveView = fave;
+    cell->m_collectionViewHeightConstraint.m_view = strip;
+    cell->setImageCollectionView(strip);
+    cell->awakeFromNib();
+    return cell;
+}
+
+void ItemTableViewCell::setAvatarImageView(ImageView *view)
+{
+    m_avatarImageView = view;
+    view->setCornerRadius(avatarCornerRadius);
+    view->setClipsToBounds(true);
+}
+
+void ItemTableViewCell::setAttributedLabel(LinkLabel *label)
+{
+    m_attributedLabel = label;
+    label->setAutoFillBackground(true);
+}
+
+void ItemTableViewCell::setUsernameLabel(QLabel *label)
+{
+    m_usernameLabel = label;
+    label->setAutoFillBackground(true);
+    label->setFont(Font().name());
+}
+
+void ItemTableViewCell::setAtUsernameLabel(QLabel *label)
+{
+    m_atUsernameLabel = label;
+    setColors(label, label->palette().color(QPalette::Window), Color::secondaryTextColor());
+    label->setAutoFillBackground(true);
+    label->setFont(Font().username());
+}
+
+void ItemTableViewCell::setTimeLabel(QLabel *label)
+{
+    m_timeLabel = label;
+    setColors(label, label->palette().color(QPalette::Window), Color::secondaryTextColor());
+    label->setAutoFillBackground(true);
+    label->setFont(Font().username());
+}
+
+void ItemTableViewCell::setImageCollectionView(CollectionView *view)
+{
+    m_imageCollectionView = view;
+    registerCellType<SingleImageCollectionViewCell>(*view);
+    view->setDelegate(this);
+    view->setDataSource(this);
+    view->setAllowsSelection(true);
+}
+
+void ItemTableViewCell::applyFonts()
+{
+    m_usernameLabel->setFont(Font().name());
+    m_atUsernameLabel->setFont(Font().username());
+    m_timeLabel->setFont(Font().username());
+}
+
+void ItemTableViewCell::applyStyling()
+{
+    setColors(m_atUsernameLabel, Color::backgroundColor(), Color::secondaryTextColor());
+    setColors(m_usernameLabel, Color::backgroundColor(), Color::textColor());
+    setColors(m_timeLabel, Color::backgroundColor(), Color::secondaryTextColor());
+    setColors(m_imageCollectionView->viewport(), Color::accentSuperLight());
+    m_imageCollectionView->viewport()->setAutoFillBackground(true);
+    setColors(m_attributedLabel, Color::backgroundColor());
+    setColors(this, Color::backgroundColor());
+    setAutoFillBackground(true);
+}
+
+void ItemTableViewCell::awakeFromNib()
+{
+    applyStyling();
+    auto *tap = new TapGestureRecognizer(m_avatarImageView);
+    connect(tap, &TapGestureRecognizer::recognized, this, [this] {
+        if (auto callback = didTapAvatar)
+            callback();
+    });
+    setColors(this, Color::backgroundColor());
+    m_faveView->hide();
+    m_collectionViewHeightConstraint.setConstant(0);
+    // The name fonts follow the preferred text size.
+    QPointer<ItemTableViewCell> self(this);
+    m_textSizeObserver = NotificationCenter::defaultCenter().addObserver(PreferredTextSize::notificationName, {},
+        [self](const Notification &) {
+            if (self)
+                self->applyFonts();
+        });
+}
+
+void ItemTableViewCell::setMedia(QList<Media> media)
+{
+    m_media = std::move(media);
+    const int count = int(m_media.size());
+    m_collectionViewHeightConstraint.setConstant(count == 0 ? 0 : count == 1 ? singleMediumHeight : severalMediaHeight);
+    m_imageCollectionView->reloadData();
+}
+
+void ItemTableViewCell::setSelected(bool, bool) {}
+
+void ItemTableViewCell::setHighlighted(bool, bool) {}
+
+void ItemTableViewCell::prepareForReuse()
+{
+    setMedia({});
+    applyStyling();
+    m_avatarImageView->setImage(QImage());
+    TableViewCell::prepareForReuse();
+}
+
+void ItemTableViewCell::accessibilityDidTapAvatar()
+{
+    if (auto callback = didTapAvatar)
+        callback();
+}
+
+void ItemTableViewCell::accessibilityDidTapImages()
+{
+    if (auto callback = didTapMedia)
+        callback(m_media, 0);
+}
+
+void ItemTableViewCell::accessibilitySelectLink()
+{
+    if (auto callback = didSelectAccessibilityLink)
+        callback();
+}
+
+int ItemTableViewCell::numberOfItems(CollectionView &, int) const
+{
+    return int(m_media.size());
+}
+
+CollectionViewCell *ItemTableViewCell::cellForItem(CollectionView &collectionView, const IndexPath &indexPath)
+{
+    auto *tile = dequeueCell<SingleImageCollectionViewCell>(collectionView, indexPath);
+    const Media &medium = m_media.at(indexPath.item());
+    if (medium.isVideo) {
+        tile->imageView()->loadImage(ImageDataProvider::from(VideoThumbnailImageProvider(medium.url)));
+        tile->videoPlayImage()->show();
+    } else {
+        tile->imageView()->loadImage(medium.url);
+        tile->videoPlayImage()->hide();
+    }
+    return tile;
+}
+
+QSizeF ItemTableViewCell::sizeForItem(CollectionView &collectionView, const CollectionViewFlowLayout &, const IndexPath &)
+{
+    if (m_media.isEmpty())
+        return QSizeF(0, 0);
+    if (m_media.size() == 1)
+        return QSizeF(collectionView.viewport()->size());
+    return QSizeF(tileSize, tileSize);
+}
+
+void ItemTableViewCell::didSelectItem(CollectionView &, const IndexPath &indexPath)
+{
+    if (auto callback = didTapMedia)
+        callback(m_media, indexPath.item());
+}

@@ -1,0 +1,160 @@
+#include "TepoUIKit/View/ItemTableViewCell.h"
+
+#include "TepoKit/Model/Color.h"
+#include "TepoUIKit/View/SingleImageCollectionViewCell.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+namespace {
+
+Media image(int n)
+{
+    return Media{QUrl(QStringLiteral("https://pond.example/media/photos/%1.jpg").arg(n)), false};
+}
+
+Media video(int n)
+{
+    return Media{QUrl(QStringLiteral("https://pond.example/media/video/%1.mp4").arg(n)), true};
+}
+
+class ItemTableViewCellTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        cell = ItemTableViewCell::fromNib();
+        cell->resize(500, 400);
+        cell->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(cell));
+    }
+    void TearDown() override { delete cell; }
+
+    void layOut()
+    {
+        cell->resize(500, cell->heightForWidth(500));
+        QCoreApplication::processEvents();
+        cell->imageCollectionView()->layoutIfNeeded();
+    }
+    QList<SingleImageCollectionViewCell *> tiles() const
+    {
+        QList<SingleImageCollectionViewCell *> shown;
+        CollectionView *strip = cell->imageCollectionView();
+        for (const IndexPath &path : strip->indexPathsForVisibleItems())
+            shown.append(qobject_cast<SingleImageCollectionViewCell *>(strip->cellForItem(path)));
+        return shown;
+    }
+
+    ItemTableViewCell *cell = nullptr;
+};
+
+} // namespace
+
+TEST_F(ItemTableViewCellTest, StripHeightAndTileSizeFollowTheNumberOfMedia)
+{
+    const struct {
+        QList<Media> media;
+        int height;
+        std::optional<QSize> tile; // none: the tile is as large as the strip
+    } cases[] = {
+        {{}, 0, QSize()},
+        {{image(1)}, 240, std::nullopt},
+        {{image(1), image(2)}, 140, QSize(140, 140)},
+        {{image(1), video(2), image(3)}, 140, QSize(140, 140)},
+    };
+    for (const auto &c : cases) {
+        cell->setMedia(c.media);
+        layOut();
+        EXPECT_EQ(cell->collectionViewHeightConstraint().constant(), c.height) << c.media.size();
+        EXPECT_EQ(cell->imageCollectionView()->height(), c.height) << c.media.size();
+        const QList<SingleImageCollectionViewCell *> shown = tiles();
+        ASSERT_EQ(shown.size(), c.media.size());
+        for (SingleImageCollectionViewCell *tile : shown)
+            EXPECT_EQ(tile->size(), c.tile.value_or(cell->imageCollectionView()->viewport()->size())) << c.media.size();
+    }
+}
+
+TEST_F(ItemTableViewCellTest, PlayIconShowsOnVideoTilesOnly)
+{
+    cell->setMedia({image(1), video(2), image(3)});
+    layOut();
+    const QList<SingleImageCollectionViewCell *> shown = tiles();
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_FALSE(shown[0]->videoPlayImage()->isVisibleTo(shown[0]));
+    EXPECT_TRUE(shown[1]->videoPlayImage()->isVisibleTo(shown[1]));
+    EXPECT_FALSE(shown[2]->videoPlayImage()->isVisibleTo(shown[2]));
+
+    cell->setMedia({video(4)});
+    layOut();
+    ASSERT_EQ(tiles().size(), 1);
+    EXPECT_TRUE(tiles()[0]->videoPlayImage()->isVisibleTo(tiles()[0]));
+}
+
+TEST_F(ItemTableViewCellTest, TapsComeOutAsCallbacks)
+{
+    std::vector<std::pair<int, int>> mediaTaps; // (count, index)
+    int avatarTaps = 0;
+    cell->didTapMedia = [&](const QList<Media> &media, int index) { mediaTaps.emplace_back(int(media.size()), index); };
+    cell->didTapAvatar = [&] { ++avatarTaps; };
+    cell->setMedia({image(1), image(2), video(3)});
+    layOut();
+
+    const QRectF second = cell->imageCollectionView()->frameForItem(IndexPath::forItem(1, 0));
+    QTest::mouseClick(cell->imageCollectionView()->viewport(), Qt::LeftButton, {}, second.center().toPoint());
+    EXPECT_EQ(mediaTaps, (std::vector<std::pair<int, int>>{{3, 1}}));
+
+    QTest::mouseClick(cell->avatarImageView(), Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(avatarTaps, 1);
+
+    cell->accessibilityDidTapImages();
+    cell->accessibilityDidTapAvatar();
+    EXPECT_EQ(mediaTaps.back(), std::make_pair(3, 0));
+    EXPECT_EQ(avatarTaps, 2);
+
+    // Without callbacks the spoken actions do nothing.
+    cell->didTapMedia = nullptr;
+    cell->didTapAvatar = nullptr;
+    cell->accessibilityDidTapImages();
+    cell->accessibilityDidTapAvatar();
+    cell->accessibilitySelectLink();
+}
+
+TEST_F(ItemTableViewCellTest, ReuseLeavesNoAvatarTilesOrStripHeight)
+{
+    cell->avatarImageView()->setImage(QImage(40, 40, QImage::Format_RGB32));
+    cell->setMedia({image(1), image(2)});
+    layOut();
+    ASSERT_EQ(tiles().size(), 2);
+    tiles()[0]->imageView()->setImage(QImage(10, 10, QImage::Format_RGB32));
+
+    cell->prepareForReuse();
+    layOut();
+    EXPECT_TRUE(cell->avatarImageView()->image().isNull());
+    EXPECT_TRUE(cell->media().isEmpty());
+    EXPECT_EQ(cell->imageCollectionView()->height(), 0);
+    EXPECT_TRUE(tiles().isEmpty());
+    EXPECT_EQ(cell->usernameLabel()->palette().color(QPalette::Window), Color::backgroundColor());
+
+    // A reused tile comes back without its picture.
+    cell->setMedia({image(3), image(4)});
+    layOut();
+    for (SingleImageCollectionViewCell *tile : tiles()) {
+        EXPECT_TRUE(tile->imageView()->image().isNull());
+        EXPECT_EQ(tile->imageView()->backgroundColor(), Color::accentLight());
+    }
+}
+
+TEST_F(ItemTableViewCellTest, RowNeverLooksSelectedAndIsStyledAsATimelineRow)
+{
+    cell->setSelected(true);
+    cell->setHighlighted(true);
+    EXPECT_FALSE(cell->isSelected());
+    EXPECT_FALSE(cell->isHighlighted());
+    EXPECT_EQ(cell->avatarImageView()->cornerRadius(), 20);
+    EXPECT_TRUE(cell->avatarImageView()->clipsToBounds());
+    EXPECT_FALSE(cell->faveView()->isVisibleTo(cell));
+    for (QLabel *label : {cell->usernameLabel(), cell->atUsernameLabel(), cell->timeLabel()})
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(cell->atUsernameLabel()->palette().color(QPalette::WindowText), Color::secondaryTextColor());
+    EXPECT_EQ(cell->timeLabel()->font(), cell->atUsernameLabel()->font());
+}
