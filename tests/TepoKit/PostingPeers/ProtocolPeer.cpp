@@ -3,12 +3,16 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QDeadlineTimer>
+#include <QHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
 #include <QThread>
+
+#include <csignal>
+#include <sys/types.h>
 #include <QTcpServer>
 
 namespace {
@@ -22,6 +26,30 @@ bool isAlive(qint64 pid)
     const QByteArray line = stat.readAll();
     const qsizetype end = line.lastIndexOf(')');
     return end < 0 || line.mid(end + 2, 1) != "Z";
+}
+
+// The processes started under `pid`: the script keeps the PID of a shell that
+// started the server, and stopping that shell leaves the server running.
+QList<qint64> withDescendants(qint64 pid)
+{
+    QHash<qint64, QList<qint64>> children;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool isPid = false;
+        const qint64 child = entry.toLongLong(&isPid);
+        if (!isPid)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(child));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1)
+            children[fields[1].toLongLong()].append(child);
+    }
+    QList<qint64> found{pid};
+    for (qsizetype i = 0; i < found.size(); ++i)
+        found += children.value(found[i]);
+    return found;
 }
 
 int freePort()
@@ -89,14 +117,21 @@ ProtocolPeer::~ProtocolPeer()
     QList<qint64> pids;
     for (const QFileInfo &file : QDir(m_dir.path()).entryInfoList({QStringLiteral("*.pid")}, QDir::Files)) {
         QFile pidFile(file.filePath());
-        if (pidFile.open(QIODevice::ReadOnly))
-            pids << pidFile.readAll().trimmed().toLongLong();
+        const qint64 pid = pidFile.open(QIODevice::ReadOnly) ? pidFile.readAll().trimmed().toLongLong() : 0;
+        if (pid > 0)
+            pids += withDescendants(pid);
     }
     run(QStringLiteral("stop"), 30000);
+    for (qint64 pid : pids) {
+        if (isAlive(pid))
+            ::kill(pid_t(pid), SIGTERM);
+    }
     QDeadlineTimer deadline(15000);
     for (qint64 pid : pids) {
         while (isAlive(pid) && !deadline.hasExpired())
             QThread::msleep(50);
+        if (isAlive(pid))
+            ::kill(pid_t(pid), SIGKILL);
     }
 }
 
