@@ -2,6 +2,7 @@
 
 #include "Platform/Core/AnyError.h"
 #include "TepoUIKit/Helper/LoadingPosition.h"
+#include "TepoUIKit/View/LoadingView.h"
 
 #include <QColor>
 #include <QPointer>
@@ -11,7 +12,6 @@
 
 class DispatchWorkItem;
 class QAbstractAnimation;
-class LoadingView;
 class QObject;
 class QWidget;
 

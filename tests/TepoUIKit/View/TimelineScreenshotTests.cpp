@@ -1,0 +1,150 @@
+// Screenshots of real timeline rows and banners, for a person to look at:
+// written as PNG files to the build folder's "screenshots" directory.
+#include "External/Dequeueable/TableViewDequeueable.h"
+#include "Platform/Core/DispatchQueue.h"
+#include "Platform/Core/ManualAnimationDriver.h"
+#include "Platform/UI/TableView.h"
+#include "Platform/UI/ViewController.h"
+#include "TepoKit/Model/Item.h"
+#include "TepoKit/Network/NetworkingError.h"
+#include "TepoUIKit/Helper/LoadingViewController.h"
+#include "TepoUIKit/View/ItemCellConfigurator.h"
+#include "TepoUIKit/View/ItemTableViewCell.h"
+#include "TepoUIKit/View/SingleImageCollectionViewCell.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/ServiceStandIn.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class SilentNavigator : public ItemNavigatorProtocol {
+public:
+    void open(const QUrl &) override {}
+    void open(const Author &) override {}
+    void open(const QString &) override {}
+    void openFollowing(const Author &) override {}
+    void openConversation(const std::shared_ptr<Item> &) override {}
+    void openMedia(const QList<Media> &, int) override {}
+    void reply(const std::shared_ptr<Item> &) override {}
+    void share(const std::shared_ptr<Item> &, QWidget *) override {}
+    void showLinks(const Links &, const QString &, QWidget *) override {}
+    void showMoreActions(const std::shared_ptr<Item> &, QWidget *) override {}
+    void showDiscoverCategories(const QList<DiscoveryCategory> &, QWidget *) override {}
+    void showLogin() override {}
+};
+
+struct Rows : TableViewDataSource {
+    std::vector<std::shared_ptr<Item>> items;
+    ItemCellConfigurator *configurator = nullptr;
+    int numberOfRows(TableView &, int) const override { return int(items.size()); }
+    TableViewCell *cellForRow(TableView &table, const IndexPath &path) override
+    {
+        auto *cell = dequeueCell<ItemTableViewCell>(table, path);
+        configurator->configure(cell, items.at(path.row));
+        return cell;
+    }
+};
+
+class TimelineScreen : public ViewController, public LoadingViewController {
+public:
+    TableView *table = nullptr;
+
+protected:
+    void loadView() override
+    {
+        auto *root = new QWidget;
+        auto *layout = new QVBoxLayout(root);
+        layout->setContentsMargins(0, 0, 0, 0);
+        table = new TableView;
+        layout->addWidget(table);
+        setView(root);
+    }
+};
+
+bool imagesShown(TableView &table)
+{
+    for (TableViewCell *row : table.visibleCells()) {
+        auto *cell = static_cast<ItemTableViewCell *>(row);
+        if (cell->avatarImageView()->image().isNull())
+            return false;
+        CollectionView *strip = cell->imageCollectionView();
+        for (const IndexPath &path : strip->indexPathsForVisibleItems()) {
+            auto *tile = static_cast<SingleImageCollectionViewCell *>(strip->cellForItem(path));
+            if (tile->imageView()->image().isNull())
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(TimelineScreenshots, RowsAndBannersAsTheyLook)
+{
+    ServiceStandIn service;
+    ASSERT_TRUE(service.isRunning());
+    const auto media = [&](const QString &path) { return service.url(QStringLiteral("/media/") + path).toString(); };
+    const auto post = [&](const QString &id, const QString &name, const QString &user, const QString &html, int minutesAgo) {
+        const QJsonObject author{{"name", name}, {"avatar", media("avatars/" + user + ".jpg")},
+                                 {"_microblog", QJsonObject{{"username", user}}}};
+        const QDateTime when = QDateTime::currentDateTimeUtc().addSecs(-60 * minutesAgo);
+        return Item::fromDictionary(QJsonObject{{"id", id}, {"content_html", html}, {"url", "https://pond.example/" + user + "/" + id},
+                                                {"date_published", when.toString(Qt::ISODate)}, {"author", author}});
+    };
+    const std::vector<std::pair<QString, std::shared_ptr<Item>>> rows = {
+        {"no-media", post("1", "Mara Lindqvist", "mara", "<p>Fog over the harbour this morning. The pilot boat went out anyway.</p>", 4)},
+        {"one-image", post("2", "Ines Duarte", "ines", "<p>First broad beans of the year.</p><img src=\"" + media("photos/broad-beans.jpg") + "\" alt=\"Beans\">", 35)},
+        {"two-images", post("3", "Teodor Brandt", "teodor", "<p>Two trams, two winters.</p><img src=\"" + media("photos/kyoto-tram.jpg") + "\"><img src=\"" + media("photos/snow-tram.jpg") + "\">", 130)},
+        {"video", post("4", "Yuki Sato", "yuki", "<p>A little sarabande in the kitchen.</p><video src=\"" + media("video/kitchen-sarabande.mp4") + "\"></video>", 300)},
+        {"long-post", post("5", "Saoirse Byrne", "saoirse", "<p>Spent the whole afternoon at the allotment. The compost finally looks like soil, the seedlings survived the cold week, and the neighbour's tomatoes are taller than mine again.</p>\n\n<p>Next week: netting for the beans, a new path of wood chips, and maybe, if the weather holds, a first sowing of carrots along the fence where the sun stays longest.</p>", 1500)},
+        {"links", post("6", "Dmitri Volkov", "dmitri", "<p>Reading <a href=\"https://pond.example/salt-road\">The Salt Road</a> on the train, with notes from <a href=\"https://pond.example/@nadia\">@nadia</a> and a map from <a href=\"https://maps.example/harbour\">the harbour office</a>.</p>", 4000)},
+    };
+    for (const auto &[name, item] : rows)
+        ASSERT_NE(item, nullptr) << name.toStdString();
+
+    TimelineScreen screen;
+    ItemCellConfigurator configurator(std::make_shared<SilentNavigator>());
+    Rows source;
+    source.configurator = &configurator;
+    for (const auto &row : rows)
+        source.items.push_back(row.second);
+    TableView &table = *static_cast<TimelineScreen &>(screen).view()->findChild<TableView *>();
+    registerCellType<ItemTableViewCell>(table);
+    table.setDataSource(&source);
+    screen.view()->resize(520, 2400);
+    screen.view()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.view()));
+    table.reloadData();
+    table.layoutIfNeeded();
+    ASSERT_EQ(table.visibleCells().size(), int(rows.size()));
+    ASSERT_TRUE(runUntil([&] { return imagesShown(table); }, 30000)) << "the avatars and tiles did not load";
+    QCoreApplication::processEvents();
+
+    const QString folder = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../screenshots"));
+    QDir().mkpath(folder);
+    for (int i = 0; i < int(rows.size()); ++i) {
+        TableViewCell *cell = table.cellForRow({0, i});
+        ASSERT_NE(cell, nullptr);
+        const QString file = folder + QStringLiteral("/cell-") + rows[i].first + QStringLiteral(".png");
+        EXPECT_TRUE(cell->grab().save(file)) << file.toStdString();
+    }
+
+    // The banners over a screenful of rows.
+    screen.view()->resize(520, 760);
+    table.layoutIfNeeded();
+    ManualAnimationDriver driver;
+    screen.showError(NetworkingError::cannotParse(), LoadingPosition::bottom);
+    driver.advance(300ms);
+    EXPECT_TRUE(screen.view()->grab().save(folder + QStringLiteral("/banner-error.png")));
+    screen.showLoading(LoadingPosition::top, LoadingIndicatorDismissalTime::forever());
+    driver.advance(300ms);
+    EXPECT_TRUE(screen.view()->grab().save(folder + QStringLiteral("/banner-loading.png")));
+}
