@@ -43,7 +43,7 @@ const QHash<QString, Symbol> &byRawValue()
     return table;
 }
 
-// Icons of the freedesktop naming specification that draw the same idea.
+// Standard freedesktop icon names that draw the same idea.
 const QHash<Symbol, QString> &themeNames()
 {
     static const QHash<Symbol, QString> table{
