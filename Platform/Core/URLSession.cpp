@@ -37,7 +37,11 @@ QNetworkRequest URLSession::networkRequest(const URLRequest &request)
     QNetworkRequest wire(request.url);
     bool carriesAuthorization = request.sameOriginRedirectsOnly;
     for (const auto &[name, value] : request.allHTTPHeaderFields()) {
-        wire.setRawHeader(name.toLatin1(), value.toUtf8());
+        // A null value would make Qt drop the field; an empty one is sent.
+        QByteArray bytes = value.toUtf8();
+        if (bytes.isNull())
+            bytes = QByteArray("");
+        wire.setRawHeader(name.toLatin1(), bytes);
         if (name.compare(QLatin1String("Authorization"), Qt::CaseInsensitive) == 0)
             carriesAuthorization = true;
     }

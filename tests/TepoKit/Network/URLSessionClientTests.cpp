@@ -107,6 +107,7 @@ TEST_F(URLSessionClientTest, AuthorizationFormsOnTheWire)
         {"plain", emptyResource(url, HttpMethod::get(), HttpAuthoriztation::plain(QStringLiteral("T1"))), QStringLiteral("T1"), true},
         {"bearer", emptyResource(url, HttpMethod::get(), HttpAuthoriztation::bearer(QStringLiteral("T1"))), QStringLiteral("Bearer T1"), false},
         {"none", emptyResource(url, HttpMethod::get(), std::nullopt), std::nullopt, false},
+        {"empty token: an empty header", emptyResource(url, HttpMethod::get(), HttpAuthoriztation::plain(QString())), QString(), false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -114,6 +115,7 @@ TEST_F(URLSessionClientTest, AuthorizationFormsOnTheWire)
         const auto outcome = load(*client, c.resource);
         const QJsonObject headers = lastLogged(*service).value("headers").toObject();
         if (c.header) {
+            EXPECT_TRUE(headers.contains("Authorization"));
             EXPECT_EQ(headers.value("Authorization").toString(), *c.header);
         } else {
             EXPECT_FALSE(headers.contains("Authorization"));
