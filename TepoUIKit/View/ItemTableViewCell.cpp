@@ -2,6 +2,7 @@
 
 #include "External/Dequeueable/CollectionViewDequeueable.h"
 #include "Platform/Core/ImageDataProvider.h"
+#include "Platform/UI/Label.h"
 #include "Platform/UI/TapGestureRecognizer.h"
 #include "TepoKit/Model/Color.h"
 #include "TepoKit/Model/Font.h"
@@ -27,9 +28,9 @@ void setColors(QWidget *widget, const QColor &background, std::optional<QColor> 
 
 QLabel *plainLabel(const QString &name)
 {
-    auto *label = new QLabel;
+    auto *label = new Label;
     label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
+    label->setNumberOfLines(1);
     return label;
 }
 

@@ -10,11 +10,10 @@ constexpr int inset = 4;
 }
 
 LoadingView::LoadingView(const QString &text, const QColor &color, LoadingPosition position)
-    : m_label(new QLabel(this)), m_position(position)
+    : m_label(new Label(this)), m_position(position)
 {
     setObjectName(QStringLiteral("LoadingView"));
-    m_label->setTextFormat(Qt::PlainText);
-    m_label->setWordWrap(true);
+    m_label->setNumberOfLines(0);
     m_label->setAlignment(Qt::AlignCenter);
     m_label->setFont(Font().boldBody());
     QPalette labelPalette = m_label->palette();

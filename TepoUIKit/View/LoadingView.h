@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/UI/Label.h"
 #include "TepoUIKit/Helper/LoadingPosition.h"
 
 #include <QColor>
@@ -41,7 +42,7 @@ protected:
 private:
     void place();
 
-    QLabel *m_label;
+    Label *m_label;
     std::optional<qreal> m_anchor;
     LoadingPosition m_position;
 };
