@@ -104,6 +104,7 @@ TEST(TimelineScreenshots, RowsAndBannersAsTheyLook)
         {"one-image", post("2", "Ines Duarte", "ines", "<p>First broad beans of the year.</p><img src=\"" + media("photos/broad-beans.jpg") + "\" alt=\"Beans\">", 35)},
         {"two-images", post("3", "Teodor Brandt", "teodor", "<p>Two trams, two winters.</p><img src=\"" + media("photos/kyoto-tram.jpg") + "\"><img src=\"" + media("photos/snow-tram.jpg") + "\">", 130)},
         {"video", post("4", "Yuki Sato", "yuki", "<p>A little sarabande in the kitchen.</p><video src=\"" + media("video/kitchen-sarabande.mp4") + "\"></video>", 300)},
+        {"images-and-video", post("7", "Felix Okafor", "felix", "<p>Pier, gulls and the patch I recorded there.</p><img src=\"" + media("photos/pier-morning.jpg") + "\"><img src=\"" + media("photos/gulls.jpg") + "\"><video src=\"" + media("video/modular-patch.mp4") + "\"></video>", 700)},
         {"long-post", post("5", "Saoirse Byrne", "saoirse", "<p>Spent the whole afternoon at the allotment. The compost finally looks like soil, the seedlings survived the cold week, and the neighbour's tomatoes are taller than mine again.</p>\n\n<p>Next week: netting for the beans, a new path of wood chips, and maybe, if the weather holds, a first sowing of carrots along the fence where the sun stays longest.</p>", 1500)},
         {"links", post("6", "Dmitri Volkov", "dmitri", "<p>Reading <a href=\"https://pond.example/salt-road\">The Salt Road</a> on the train, with notes from <a href=\"https://pond.example/@nadia\">@nadia</a> and a map from <a href=\"https://maps.example/harbour\">the harbour office</a>.</p>", 4000)},
     };
@@ -119,7 +120,7 @@ TEST(TimelineScreenshots, RowsAndBannersAsTheyLook)
     TableView &table = *static_cast<TimelineScreen &>(screen).view()->findChild<TableView *>();
     registerCellType<ItemTableViewCell>(table);
     table.setDataSource(&source);
-    screen.view()->resize(520, 2400);
+    screen.view()->resize(520, 3000);
     screen.view()->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.view()));
     table.reloadData();
