@@ -1,0 +1,596 @@
+#include "TepoUIKit/ViewController/ComposeViewController.h"
+
+#include "Platform/Core/DispatchQueue.h"
+#include "Platform/Core/UserDefaults.h"
+#include "Platform/UI/NavigationController.h"
+#include "Platform/UI/Window.h"
+#include "TepoKit/Model/Item.h"
+#include "TepoKit/Model/UserSettings.h"
+#include "TepoKit/Network/URLSessionClient.h"
+#include "TepoKit/ViewModel/ComposeViewModel.h"
+#include "TepoKit/ViewModel/GalleryDataSource.h"
+#include "TepoUIKit/Helper/TepoUIKitBundle.h"
+#include "TepoUIKit/View/ItemTableViewCell.h"
+#include "TepoUIKit/View/KeyboardInputView.h"
+#include "TepoUIKit/View/KeyboardLayoutGuide.h"
+#include "TepoUIKit/View/LoadingView.h"
+#include "TepoUIKit/View/SingleImageCollectionViewCell.h"
+#include "TepoUIKit/ViewController/InsertLinkViewController.h"
+
+#include "tests/support/EventLoop.h"
+#include "tests/support/MicropubPeer.h"
+#include "tests/support/PostFixtures.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/ServiceStandIn.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QJsonObject>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <vector>
+
+namespace {
+
+const QString serviceToken = QStringLiteral("T1");
+
+QString text(const char *key)
+{
+    return TepoUIKitBundle::localizedString(QString::fromLatin1(key));
+}
+
+// Does what the application's compose navigator does with links (pushes the
+// insert-link screen), and keeps what the screen hands over otherwise.
+class RecordingComposeNavigator : public ComposeNavigatorProtocol {
+public:
+    QPointer<NavigationController> navigationController;
+    int linkInsertions = 0;
+    LinkCompletion linkCompletion;
+    int imageInsertions = 0;
+    QPointer<QWidget> imageSourceView;
+    ImageInsertion imageInsertion;
+    ImageUpload imageUpload;
+    std::vector<std::shared_ptr<GalleryDataSource>> galleries;
+
+    void openLinkInsertion(LinkCompletion completion) override
+    {
+        ++linkInsertions;
+        linkCompletion = completion;
+        if (!navigationController)
+            return;
+        auto *screen = new InsertLinkViewController;
+        screen->completion = std::move(completion);
+        navigationController->pushViewController(screen, false);
+    }
+    void openImageInsertion(QWidget *sourceView, ImageInsertion insertion, ImageUpload upload) override
+    {
+        ++imageInsertions;
+        imageSourceView = sourceView;
+        imageInsertion = std::move(insertion);
+        imageUpload = std::move(upload);
+    }
+    void openGallery(const std::shared_ptr<GalleryDataSource> &dataSource) override { galleries.push_back(dataSource); }
+};
+
+class RecordingItemNavigator : public ItemNavigatorProtocol {
+public:
+    QStringList calls;
+    void open(const QUrl &url) override { calls << QStringLiteral("url ") + url.toString(); }
+    void open(const Author &author) override { calls << QStringLiteral("author ") + author.name; }
+    void open(const QString &username) override { calls << QStringLiteral("username ") + username; }
+    void openFollowing(const Author &) override { calls << QStringLiteral("following"); }
+    void openConversation(const std::shared_ptr<Item> &item) override { calls << QStringLiteral("conversation ") + item->id(); }
+    void openMedia(const QList<Media> &, int index) override { calls << QStringLiteral("media %1").arg(index); }
+    void reply(const std::shared_ptr<Item> &) override { calls << QStringLiteral("reply"); }
+    void share(const std::shared_ptr<Item> &, QWidget *) override { calls << QStringLiteral("share"); }
+    void showLinks(const Links &, const QString &, QWidget *) override { calls << QStringLiteral("links"); }
+    void showMoreActions(const std::shared_ptr<Item> &, QWidget *) override { calls << QStringLiteral("more"); }
+    void showDiscoverCategories(const QList<DiscoveryCategory> &, QWidget *) override { calls << QStringLiteral("categories"); }
+    void showLogin() override { calls << QStringLiteral("login"); }
+};
+
+QImage photo(int width = 320, int height = 240)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb(x * 7 % 256, y * 3 % 256, (x ^ y) % 256));
+    return image;
+}
+
+void saveScreenshot(QWidget *widget, const QString &name)
+{
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
+    QDir().mkpath(folder);
+    widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+class ComposeViewControllerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { service = new ServiceStandIn(ServiceStandIn::Options{{serviceToken}, {}, {}}); }
+    static void TearDownTestSuite()
+    {
+        delete service;
+        service = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(service->isRunning());
+        service->reset();
+        UserDefaults::appGroup().set(QStringLiteral("serviceBaseURL"), service->baseUrl().toString());
+        UserSettings::shared()->setToken(serviceToken);
+        UserSettings::shared()->setMicropubInfo(std::nullopt);
+        UserSettings::shared()->setWordpressInfo(std::nullopt);
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        UserSettings::shared()->setMicropubInfo(std::nullopt);
+        UserSettings::shared()->setWordpressInfo(std::nullopt);
+        UserSettings::shared()->setToken(QString());
+        UserDefaults::appGroup().remove(QStringLiteral("serviceBaseURL"));
+    }
+
+    // Presents the compose screen in its own navigation controller over a
+    // window's root screen, as the application does.
+    ComposeViewController *show(ComposeViewModel::Mode mode)
+    {
+        viewModel = std::make_shared<ComposeViewModel>(std::move(mode), UserSettings::shared(), URLSessionClient::shared());
+        composeNavigator = std::make_shared<RecordingComposeNavigator>();
+        itemNavigator = std::make_shared<RecordingItemNavigator>();
+        window = std::make_unique<Window>();
+        presenter = new ViewController;
+        window->setRootViewController(presenter);
+        window->resize(480, 640);
+        window->show();
+        screen = new ComposeViewController(viewModel, composeNavigator, itemNavigator);
+        screen->didClose = [this] { ++closed; };
+        navigation = new NavigationController(screen);
+        composeNavigator->navigationController = navigation;
+        presenter->present(navigation, false);
+        QApplication::setActiveWindow(window.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QApplication::processEvents();
+        return screen;
+    }
+
+    KeyboardInputView *bar() const { return screen->keyboardInputView(); }
+    bool barPostEnabled() const { return bar()->postButton()->isEnabled(); }
+    bool itemPostEnabled() const { return screen->postButtonItem()->isEnabled(); }
+    bool presented() const { return presenter->presentedViewController() != nullptr; }
+    QString banner() const
+    {
+        const LoadingView *view = screen->currentLoadingView();
+        return view && view->isVisible() ? view->label()->text() : QString();
+    }
+    QJsonArray posts() const { return service->requests(QStringLiteral("/micropub")); }
+
+    static inline ServiceStandIn *service = nullptr;
+    std::shared_ptr<ComposeViewModel> viewModel;
+    std::shared_ptr<RecordingComposeNavigator> composeNavigator;
+    std::shared_ptr<RecordingItemNavigator> itemNavigator;
+    std::unique_ptr<Window> window;
+    ViewController *presenter = nullptr;
+    QPointer<NavigationController> navigation;
+    QPointer<ComposeViewController> screen;
+    int closed = 0;
+};
+
+TEST_F(ComposeViewControllerTest, newPostStartsEmptyAndTypingDrivesTheCounterAndBothPostButtons)
+{
+    show(ComposeViewModel::Post{});
+    EXPECT_EQ(screen->title(), text("COMPOSEVIEWCONTROLLER_TITLE"));
+    EXPECT_EQ(screen->navigationItem()->leftBarButtonItem(), screen->cancelButton());
+    EXPECT_EQ(screen->cancelButton()->title(), text("COMPOSEVIEWCONTROLLER_CANCELBUTTON_TITLE"));
+    EXPECT_EQ(screen->navigationItem()->rightBarButtonItem(), screen->postButtonItem());
+    EXPECT_EQ(screen->postButtonItem()->title(), text("KEYBOARDINPUTVIEW_POSTBUTTON_TITLE"));
+
+    // No reply row, no header, no strip.
+    EXPECT_EQ(screen->titleForHeaderInSection(0), std::nullopt);
+    EXPECT_TRUE(screen->tableViewHeaderView()->isHidden());
+    EXPECT_EQ(screen->tableView()->numberOfRows(0), 0);
+    EXPECT_EQ(screen->tableViewHeightConstraint(), qCeil(screen->tableView()->contentHeight()));
+    EXPECT_EQ(screen->tableView()->height(), 0);
+    EXPECT_EQ(screen->collectionViewHeightConstraint(), 0);
+    EXPECT_EQ(screen->imageCollectionView()->height(), 0);
+
+    EXPECT_EQ(QApplication::focusWidget(), screen->textView());
+    EXPECT_TRUE(screen->textView()->toPlainText().isEmpty());
+    EXPECT_EQ(bar()->characterCountLabel()->text(), QString());
+    EXPECT_FALSE(barPostEnabled());
+    EXPECT_FALSE(itemPostEnabled());
+    EXPECT_TRUE(bar()->imageButton()->isVisible());
+    EXPECT_EQ(bar()->height(), ComposeViewController::keyboardInputViewHeight);
+    saveScreenshot(window.get(), QStringLiteral("compose-new-post"));
+
+    QTest::keyClicks(screen->textView(), QStringLiteral("hello"));
+    EXPECT_EQ(bar()->characterCountLabel()->text(), QStringLiteral("5c"));
+    EXPECT_TRUE(barPostEnabled());
+    EXPECT_TRUE(itemPostEnabled());
+
+    QTest::keyClick(screen->textView(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(screen->textView(), Qt::Key_Delete);
+    EXPECT_EQ(bar()->characterCountLabel()->text(), QString());
+    EXPECT_FALSE(barPostEnabled());
+    EXPECT_FALSE(itemPostEnabled());
+}
+
+TEST_F(ComposeViewControllerTest, theBarRidesOnAVirtualKeyboardAndComesBackWhenItHides)
+{
+    show(ComposeViewModel::Post{});
+    QWidget *root = screen->view();
+    const auto barBottom = [&] { return bar()->geometry().bottom() + 1; };
+    EXPECT_EQ(barBottom(), screen->layoutGuide()->top());
+    EXPECT_EQ(barBottom(), root->height() - 1);
+
+    const QPoint rootInWindow = root->mapTo(window.get(), QPoint(0, 0));
+    const QRect keyboard(0, rootInWindow.y() + root->height() - 250, window->width(), 250);
+    NotificationCenter::defaultCenter().post(KeyboardLayoutGuide::keyboardWillChangeFrameNotification, {},
+                                             {{KeyboardLayoutGuide::frameEndUserInfoKey, keyboard},
+                                              {KeyboardLayoutGuide::animationDurationUserInfoKey, 0.0}});
+    EXPECT_EQ(barBottom(), root->height() - 250 - 1);
+    EXPECT_LE(screen->scrollView()->geometry().bottom(), bar()->geometry().top());
+
+    NotificationCenter::defaultCenter().post(KeyboardLayoutGuide::keyboardWillHideNotification);
+    EXPECT_EQ(barBottom(), root->height() - 1);
+}
+
+TEST_F(ComposeViewControllerTest, replyShowsTheAnsweredPostAndTapsInItReachTheItemNavigator)
+{
+    const std::shared_ptr<Item> item = Item::fromDictionary(PostFixtures::item(QStringLiteral("5218666")));
+    ASSERT_TRUE(item);
+    show(ComposeViewModel::Reply{item});
+
+    EXPECT_EQ(screen->titleForHeaderInSection(0), std::optional<QString>(text("COMPOSEVIEWCONTROLLER_TABLEVIEW_HEADER_TITLE")));
+    EXPECT_TRUE(screen->tableViewHeaderView()->isVisible());
+    EXPECT_EQ(screen->tableViewHeaderView()->text(), text("COMPOSEVIEWCONTROLLER_TABLEVIEW_HEADER_TITLE"));
+    ASSERT_EQ(screen->tableView()->numberOfRows(0), 1);
+    EXPECT_GT(screen->tableViewHeightConstraint(), 0);
+    EXPECT_EQ(screen->tableViewHeightConstraint(), qCeil(screen->tableView()->contentHeight()));
+    EXPECT_EQ(screen->tableView()->height(), screen->tableViewHeightConstraint());
+
+    const QString start = QStringLiteral("@") + item->author().username.value_or(QString()) + QLatin1Char(' ');
+    EXPECT_EQ(screen->textView()->toPlainText(), start);
+    EXPECT_EQ(bar()->characterCountLabel()->text(), QString::number(start.size()) + QLatin1Char('c'));
+    EXPECT_TRUE(itemPostEnabled());
+    saveScreenshot(window.get(), QStringLiteral("compose-reply"));
+
+    auto *cell = qobject_cast<ItemTableViewCell *>(screen->tableView()->cellForRow(IndexPath{0, 0}));
+    ASSERT_NE(cell, nullptr);
+    ASSERT_TRUE(cell->didTapAvatar);
+    cell->didTapAvatar();
+    EXPECT_EQ(itemNavigator->calls, QStringList{QStringLiteral("author ") + item->author().name});
+}
+
+TEST_F(ComposeViewControllerTest, aLinkFromTheInsertLinkScreenLandsAtTheCursorInPlaceOfTheSelection)
+{
+    show(ComposeViewModel::Post{});
+    QTest::keyClicks(screen->textView(), QStringLiteral("Read this now"));
+    // Select "this".
+    QTextCursor cursor = screen->textView()->textCursor();
+    cursor.setPosition(5);
+    cursor.setPosition(9, QTextCursor::KeepAnchor);
+    screen->textView()->setTextCursor(cursor);
+
+    QTest::mouseClick(bar()->linkButton(), Qt::LeftButton);
+    ASSERT_EQ(composeNavigator->linkInsertions, 1);
+    auto *insertLink = qobject_cast<InsertLinkViewController *>(navigation->topViewController());
+    ASSERT_NE(insertLink, nullptr);
+    QApplication::processEvents();
+    saveScreenshot(window.get(), QStringLiteral("insert-link"));
+    QTest::keyClicks(insertLink->titleTextField(), QStringLiteral("the docs"));
+    QTest::keyClick(insertLink->titleTextField(), Qt::Key_Return);
+    QTest::keyClicks(insertLink->linkTextField(), QStringLiteral("https://example.org/docs"));
+    QTest::keyClick(insertLink->linkTextField(), Qt::Key_Return);
+
+    EXPECT_EQ(navigation->topViewController(), screen.data());
+    EXPECT_EQ(screen->textView()->toPlainText(), QStringLiteral("Read [the docs](https://example.org/docs) now"));
+    EXPECT_EQ(bar()->characterCountLabel()->text(),
+              KeyboardInputView::characterCount(screen->textView()->toPlainText()));
+
+    // A title without an address, or no title, inserts nothing.
+    const QString before = screen->textView()->toPlainText();
+    composeNavigator->linkCompletion(QStringLiteral("nothing"), std::nullopt);
+    composeNavigator->linkCompletion(std::nullopt, QUrl(QStringLiteral("https://example.org/")));
+    EXPECT_EQ(screen->textView()->toPlainText(), before);
+    // An empty title with an address is still a link.
+    composeNavigator->linkCompletion(QString(), QUrl(QStringLiteral("https://example.org/")));
+    EXPECT_TRUE(screen->textView()->toPlainText().contains(QStringLiteral("[](https://example.org/)")));
+
+    // Once the screen has gone the callback does nothing.
+    const ComposeNavigatorProtocol::LinkCompletion late = composeNavigator->linkCompletion;
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(screen.isNull());
+    late(QStringLiteral("late"), QUrl(QStringLiteral("https://example.org/")));
+}
+
+TEST_F(ComposeViewControllerTest, imagesByAddressFillTheStripOpenTheGalleryAndLeaveThroughIt)
+{
+    show(ComposeViewModel::Post{});
+    QTest::mouseClick(bar()->imageButton(), Qt::LeftButton);
+    ASSERT_EQ(composeNavigator->imageInsertions, 1);
+    EXPECT_EQ(composeNavigator->imageSourceView, bar()->imageButton());
+    EXPECT_NE(QApplication::focusWidget(), screen->textView());
+
+    composeNavigator->imageInsertion(ComposeViewModel::Image(QStringLiteral("first"), service->url(QStringLiteral("/media/first-600x400.png"))));
+    EXPECT_EQ(screen->collectionViewHeightConstraint(), ComposeViewController::imageStripHeight);
+    EXPECT_TRUE(barPostEnabled());
+    EXPECT_TRUE(itemPostEnabled());
+    composeNavigator->imageInsertion(ComposeViewModel::Image(QStringLiteral("second"), service->url(QStringLiteral("/media/second-400x600.png"))));
+    EXPECT_EQ(screen->imageCollectionView()->numberOfItems(0), 2);
+    EXPECT_EQ(screen->imageCollectionView()->height(), ComposeViewController::imageStripHeight);
+    EXPECT_EQ(bar()->characterCountLabel()->text(), QString());
+    QApplication::processEvents();
+    saveScreenshot(window.get(), QStringLiteral("compose-two-images"));
+
+    screen->imageCollectionView()->layoutIfNeeded();
+    CollectionViewCell *second = screen->imageCollectionView()->cellForItem(IndexPath{0, 1});
+    ASSERT_NE(second, nullptr);
+    QTest::mouseClick(second, Qt::LeftButton, {}, second->rect().center());
+    ASSERT_EQ(composeNavigator->galleries.size(), 1u);
+    const std::shared_ptr<GalleryDataSource> gallery = composeNavigator->galleries[0];
+    EXPECT_EQ(gallery->index(), 1);
+    ASSERT_EQ(gallery->media().size(), 2);
+    EXPECT_EQ(gallery->media()[1].url, service->url(QStringLiteral("/media/second-400x600.png")));
+
+    // Deleting in the gallery removes from the post; the last one closes the strip.
+    gallery->removeAtIndex()(1);
+    EXPECT_EQ(screen->imageCollectionView()->numberOfItems(0), 1);
+    EXPECT_EQ(screen->collectionViewHeightConstraint(), ComposeViewController::imageStripHeight);
+    gallery->removeAtIndex()(0);
+    EXPECT_EQ(screen->imageCollectionView()->numberOfItems(0), 0);
+    EXPECT_EQ(screen->collectionViewHeightConstraint(), 0);
+    EXPECT_EQ(screen->imageCollectionView()->height(), 0);
+    EXPECT_FALSE(barPostEnabled());
+    EXPECT_FALSE(itemPostEnabled());
+}
+
+TEST_F(ComposeViewControllerTest, anUploadToARealMicropubServerShowsProgressAndCancelStopsTheNextOne)
+{
+    MicropubPeer peer;
+    ASSERT_TRUE(peer.isRunning()) << peer.failure().toStdString();
+    UserSettings::shared()->setMicropubInfo(UserSettings::MicropubInfo{peer.micropubURL().toString(), peer.token()});
+    show(ComposeViewModel::Post{});
+    QTest::keyClicks(screen->textView(), QStringLiteral("with a photo"));
+
+    QTest::mouseClick(bar()->imageButton(), Qt::LeftButton);
+    ASSERT_TRUE(composeNavigator->imageUpload);
+    composeNavigator->imageUpload(photo(1600, 1200));
+    EXPECT_TRUE(bar()->cancelButton()->isVisible());
+    EXPECT_TRUE(bar()->progressView()->isVisible());
+    EXPECT_FALSE(bar()->imageButton()->isEnabled());
+    EXPECT_FALSE(barPostEnabled());
+    EXPECT_FALSE(itemPostEnabled());
+    saveScreenshot(window.get(), QStringLiteral("compose-upload-in-progress"));
+
+    // Progress only grows while it runs, then the bar is idle with the image attached.
+    std::vector<int> progress;
+    ASSERT_TRUE(runUntil([&] {
+        progress.push_back(bar()->progressView()->value());
+        return !viewModel->imageState().isUploading();
+    }, 30000));
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_FALSE(bar()->cancelButton()->isVisible());
+    EXPECT_FALSE(bar()->progressView()->isVisible());
+    EXPECT_TRUE(bar()->imageButton()->isEnabled());
+    EXPECT_TRUE(barPostEnabled());
+    EXPECT_TRUE(itemPostEnabled());
+    ASSERT_EQ(viewModel->numberOfImages(), 1);
+    EXPECT_EQ(viewModel->image(0).link().port(), peer.port());
+    EXPECT_EQ(screen->collectionViewHeightConstraint(), ComposeViewController::imageStripHeight);
+    const QStringList storedAfterFirst = peer.storedFiles();
+    ASSERT_EQ(storedAfterFirst.size(), 1) << peer.log().toStdString();
+    EXPECT_TRUE(storedAfterFirst[0].endsWith(QLatin1String(".jpg")));
+
+    // The next one is cancelled at once: never attached, never stored.
+    composeNavigator->imageUpload(photo(1600, 1200));
+    ASSERT_TRUE(bar()->cancelButton()->isVisible());
+    QTest::mouseClick(bar()->cancelButton(), Qt::LeftButton);
+    EXPECT_FALSE(viewModel->imageState().isUploading());
+    EXPECT_FALSE(bar()->cancelButton()->isVisible());
+    EXPECT_TRUE(bar()->imageButton()->isEnabled());
+    EXPECT_TRUE(itemPostEnabled());
+    runUntil([] { return false; }, 1500);
+    EXPECT_EQ(viewModel->numberOfImages(), 1);
+    EXPECT_EQ(peer.storedFiles(), storedAfterFirst);
+}
+
+struct DropCase {
+    const char *name;
+    enum class Payload { imageFile, twoImageFiles, imageData, text, textFile } payload;
+    enum class Where { post, shareText, wordPress } where;
+    bool onTextView;
+    bool taken;
+};
+
+void PrintTo(const DropCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ComposeViewControllerDrop : public ComposeViewControllerTest, public ::testing::WithParamInterface<DropCase> {};
+
+TEST_P(ComposeViewControllerDrop, oneImageIsUploadedWhereUploadsAreOfferedAndEverythingElseRefused)
+{
+    const DropCase &c = GetParam();
+    if (c.where == DropCase::Where::wordPress)
+        UserSettings::shared()->setWordpressInfo(UserSettings::WordpressInfo{service->url(QStringLiteral("/xmlrpc.php")).toString(),
+                                                                             QStringLiteral("mara"), QStringLiteral("secret")});
+    if (c.where == DropCase::Where::shareText)
+        show(ComposeViewModel::ShareText{QStringLiteral("shared")});
+    else
+        show(ComposeViewModel::Post{});
+
+    QTemporaryDir dir;
+    const auto file = [&](const QString &name) {
+        const QString path = dir.filePath(name);
+        if (name.endsWith(QLatin1String(".png")))
+            photo(64, 48).save(path);
+        else {
+            QFile f(path);
+            f.open(QIODevice::WriteOnly);
+            f.write("just text");
+        }
+        return QUrl::fromLocalFile(path);
+    };
+    QMimeData data;
+    switch (c.payload) {
+    case DropCase::Payload::imageFile: data.setUrls({file(QStringLiteral("a.png"))}); break;
+    case DropCase::Payload::twoImageFiles: data.setUrls({file(QStringLiteral("a.png")), file(QStringLiteral("b.png"))}); break;
+    case DropCase::Payload::imageData: data.setImageData(photo(64, 48)); break;
+    case DropCase::Payload::text: data.setText(QStringLiteral("dropped words")); break;
+    case DropCase::Payload::textFile: data.setUrls({file(QStringLiteral("notes.txt"))}); break;
+    }
+    EXPECT_EQ(screen->canHandleDrop(&data), c.taken);
+
+    QWidget *target = c.onTextView ? screen->textView()->viewport() : screen->view();
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    EXPECT_EQ(enter.isAccepted(), c.taken || (c.onTextView && c.payload == DropCase::Payload::text));
+    if (c.taken)
+        EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+    const QString textBefore = screen->textView()->toPlainText();
+    QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+
+    if (c.taken) {
+        ASSERT_TRUE(runUntil([&] { return viewModel->imageState().isUploading(); }));
+        EXPECT_TRUE(bar()->cancelButton()->isVisible());
+        ASSERT_TRUE(runUntil([&] { return !viewModel->imageState().isUploading(); }, 30000));
+        EXPECT_EQ(viewModel->numberOfImages(), 1);
+        EXPECT_EQ(service->requests(QStringLiteral("/micropub/media")).size(), 1);
+    } else {
+        runUntil([] { return false; }, 300);
+        EXPECT_FALSE(viewModel->imageState().isUploading());
+        EXPECT_EQ(viewModel->numberOfImages(), 0);
+        EXPECT_EQ(service->requests(QStringLiteral("/micropub")).size(), 0);
+    }
+    // An image never turns into its file's address in the text.
+    if (c.payload != DropCase::Payload::text)
+        EXPECT_EQ(screen->textView()->toPlainText(), textBefore);
+}
+
+using P = DropCase::Payload;
+using W = DropCase::Where;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ComposeViewControllerDrop,
+    ::testing::Values(DropCase{"oneImageFile", P::imageFile, W::post, false, true},
+                      DropCase{"oneImageFileOnTheText", P::imageFile, W::post, true, true},
+                      DropCase{"imageData", P::imageData, W::post, false, true},
+                      DropCase{"twoImages", P::twoImageFiles, W::post, false, false},
+                      DropCase{"twoImagesOnTheText", P::twoImageFiles, W::post, true, false},
+                      DropCase{"text", P::text, W::post, false, false},
+                      DropCase{"textOnTheTextStaysText", P::text, W::post, true, false},
+                      DropCase{"aFileThatIsNoImage", P::textFile, W::post, false, false},
+                      DropCase{"noImageButtonForSharedText", P::imageFile, W::shareText, false, false},
+                      DropCase{"noUploadsWithABlog", P::imageFile, W::wordPress, false, false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ComposeViewControllerTest, aDropWhileAnUploadRunsIsRefused)
+{
+    show(ComposeViewModel::Post{});
+    service->control(QStringLiteral("delay"), QUrlQuery{{QStringLiteral("path"), QStringLiteral("/micropub")},
+                                                        {QStringLiteral("ms"), QStringLiteral("1500")}});
+    viewModel->upload(photo(64, 48));
+    ASSERT_TRUE(viewModel->imageState().isUploading());
+    QMimeData data;
+    data.setImageData(photo(64, 48));
+    EXPECT_FALSE(screen->canHandleDrop(&data));
+    viewModel->cancelImageUpload();
+}
+
+TEST_F(ComposeViewControllerTest, aFailedPostKeepsTheScreenAndTheTextAndPostsOnlyOnceMeanwhile)
+{
+    DispatchQueue::setManualClock(true);
+    struct ClockOff {
+        ~ClockOff() { DispatchQueue::setManualClock(false); }
+    } clockOff;
+    show(ComposeViewModel::Post{});
+    service->control(QStringLiteral("delay"), QUrlQuery{{QStringLiteral("path"), QStringLiteral("/micropub$")},
+                                                        {QStringLiteral("ms"), QStringLiteral("500")}});
+    service->control(QStringLiteral("fail"), QUrlQuery{{QStringLiteral("path"), QStringLiteral("/micropub$")},
+                                                       {QStringLiteral("status"), QStringLiteral("500")}});
+    QTest::keyClicks(screen->textView(), QStringLiteral("first words"));
+
+    QTest::mouseClick(bar()->postButton(), Qt::LeftButton);
+    EXPECT_EQ(banner(), text("UIVIEWCONTROLLERLOADING_LOADING_TEXT"));
+    EXPECT_FALSE(screen->cancelButton()->isEnabled());
+    EXPECT_FALSE(barPostEnabled());
+    EXPECT_FALSE(itemPostEnabled());
+    // Neither Post sends a second copy while the first is under way.
+    screen->postButtonItem()->action()->trigger();
+    QTest::mouseClick(bar()->postButton(), Qt::LeftButton);
+    // What is typed meanwhile stays; with no text left Post stays off afterwards.
+    QTest::keyClick(screen->textView(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(screen->textView(), Qt::Key_Delete);
+
+    ASSERT_TRUE(runUntil([&] { return screen->cancelButton()->isEnabled(); }));
+    EXPECT_EQ(posts().size(), 1);
+    EXPECT_EQ(posts()[0].toObject().value(QStringLiteral("form")).toObject().value(QStringLiteral("content")).toArray().first(),
+              QStringLiteral("first words"));
+    EXPECT_TRUE(presented());
+    EXPECT_EQ(closed, 0);
+    EXPECT_FALSE(barPostEnabled());
+    EXPECT_FALSE(itemPostEnabled());
+    EXPECT_EQ(banner(), text("UIVIEWCONTROLLERLOADING_MICROPUBURLERROR_TEXT"));
+
+    QTest::keyClicks(screen->textView(), QStringLiteral("again"));
+    EXPECT_TRUE(barPostEnabled());
+    EXPECT_TRUE(itemPostEnabled());
+    // Once the banner has slid in.
+    runUntil([] { return false; }, 400);
+    saveScreenshot(window.get(), QStringLiteral("compose-error-banner"));
+
+    // The error hides itself after four seconds.
+    DispatchQueue::advanceManualClock(std::chrono::milliseconds(3900));
+    QApplication::processEvents();
+    EXPECT_FALSE(screen->currentLoadingView() == nullptr);
+    DispatchQueue::advanceManualClock(std::chrono::milliseconds(200));
+    ASSERT_TRUE(runUntil([&] { return screen->currentLoadingView() == nullptr; }, 3000));
+    EXPECT_EQ(screen->textView()->toPlainText(), QStringLiteral("again"));
+}
+
+TEST_F(ComposeViewControllerTest, aSuccessfulPostSendsTextAndImagesThenClosesOnce)
+{
+    show(ComposeViewModel::Post{});
+    QTest::keyClicks(screen->textView(), QStringLiteral("Hello there"));
+    const QUrl image = service->url(QStringLiteral("/media/sunset-300x200.png"));
+    viewModel->insertImage(ComposeViewModel::Image(QStringLiteral("sunset"), image));
+
+    screen->postButtonItem()->action()->trigger();
+    ASSERT_TRUE(runUntil([&] { return closed > 0; }));
+    runUntil([] { return false; }, 200);
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(presented());
+    const QJsonArray sent = posts();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].toObject().value(QStringLiteral("form")).toObject().value(QStringLiteral("content")).toArray().first(),
+              QStringLiteral("Hello there\n![sunset](%1)").arg(image.toString()));
+}
+
+TEST_F(ComposeViewControllerTest, cancelDismissesAndClosesWhateverTheText)
+{
+    show(ComposeViewModel::ShareText{QStringLiteral("something shared")});
+    EXPECT_TRUE(bar()->imageButton()->isHidden());
+    QToolButton *cancel = nullptr;
+    for (QToolButton *button : navigation->navigationBar()->findChildren<QToolButton *>())
+        if (button->defaultAction() == screen->cancelButton()->action())
+            cancel = button;
+    ASSERT_NE(cancel, nullptr);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(presented());
+    EXPECT_TRUE(posts().isEmpty());
+}
+
+} // namespace
