@@ -364,7 +364,7 @@ int ComposeViewController::numberOfItems(CollectionView &, int) const
 CollectionViewCell *ComposeViewController::cellForItem(CollectionView &collectionView, const IndexPath &indexPath)
 {
     auto *cell = dequeueCell<SingleImageCollectionViewCell>(collectionView, indexPath);
-    cell->imageView()->setImageURL(m_viewModel->image(indexPath.row).link());
+    cell->imageView()->loadImage(m_viewModel->image(indexPath.row).link());
     return cell;
 }
 

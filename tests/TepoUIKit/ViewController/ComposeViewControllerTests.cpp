@@ -4,7 +4,9 @@
 #include "Platform/Core/UserDefaults.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/Window.h"
+#include "TepoKit/Model/Font.h"
 #include "TepoKit/Model/Item.h"
+#include "TepoKit/Model/PreferredTextSize.h"
 #include "TepoKit/Model/UserSettings.h"
 #include "TepoKit/Network/URLSessionClient.h"
 #include "TepoKit/ViewModel/ComposeViewModel.h"
@@ -221,6 +223,14 @@ TEST_F(ComposeViewControllerTest, newPostStartsEmptyAndTypingDrivesTheCounterAnd
     EXPECT_EQ(bar()->characterCountLabel()->text(), QString());
     EXPECT_FALSE(barPostEnabled());
     EXPECT_FALSE(itemPostEnabled());
+
+    // The text follows the preferred text size.
+    const qreal points = screen->textView()->font().pointSizeF();
+    PreferredTextSize::setCategory(ContentSizeCategory::accessibilityMedium);
+    QApplication::processEvents();
+    EXPECT_GT(screen->textView()->font().pointSizeF(), points);
+    EXPECT_EQ(screen->textView()->font().pointSizeF(), Font().body().pointSizeF());
+    PreferredTextSize::setCategory(ContentSizeCategory::large);
 }
 
 TEST_F(ComposeViewControllerTest, theBarRidesOnAVirtualKeyboardAndComesBackWhenItHides)
@@ -329,12 +339,20 @@ TEST_F(ComposeViewControllerTest, imagesByAddressFillTheStripOpenTheGalleryAndLe
     EXPECT_EQ(screen->imageCollectionView()->numberOfItems(0), 2);
     EXPECT_EQ(screen->imageCollectionView()->height(), ComposeViewController::imageStripHeight);
     EXPECT_EQ(bar()->characterCountLabel()->text(), QString());
-    QApplication::processEvents();
+
+    // Each tile loads its image's address.
+    screen->imageCollectionView()->layoutIfNeeded();
+    const auto tile = [&](int index) {
+        return qobject_cast<SingleImageCollectionViewCell *>(screen->imageCollectionView()->cellForItem(IndexPath{0, index}));
+    };
+    ASSERT_NE(tile(0), nullptr);
+    ASSERT_NE(tile(1), nullptr);
+    ASSERT_TRUE(runUntil([&] { return !tile(0)->imageView()->image().isNull() && !tile(1)->imageView()->image().isNull(); }));
+    EXPECT_EQ(tile(0)->imageView()->image().size(), QSize(600, 400));
+    EXPECT_EQ(tile(1)->imageView()->image().size(), QSize(400, 600));
     saveScreenshot(window.get(), QStringLiteral("compose-two-images"));
 
-    screen->imageCollectionView()->layoutIfNeeded();
-    CollectionViewCell *second = screen->imageCollectionView()->cellForItem(IndexPath{0, 1});
-    ASSERT_NE(second, nullptr);
+    CollectionViewCell *second = tile(1);
     QTest::mouseClick(second, Qt::LeftButton, {}, second->rect().center());
     ASSERT_EQ(composeNavigator->galleries.size(), 1u);
     const std::shared_ptr<GalleryDataSource> gallery = composeNavigator->galleries[0];
