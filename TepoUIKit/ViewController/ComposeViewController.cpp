@@ -410,6 +410,9 @@ void ComposeViewController::post()
 void ComposeViewController::cancel()
 {
     m_textView->clearFocus();
+    // Nothing of an abandoned post goes out, its image neither.
+    if (m_viewModel->imageState().isUploading())
+        m_viewModel->cancelImageUpload();
     dismissScreen();
     if (didClose)
         didClose();

@@ -173,7 +173,18 @@ protected:
         const LoadingView *view = screen->currentLoadingView();
         return view && view->isVisible() ? view->label()->text() : QString();
     }
-    QJsonArray posts() const { return service->requests(QStringLiteral("/micropub")); }
+    // The posts sent to the service's Micropub endpoint.
+    QJsonArray posts() const
+    {
+        QJsonArray sent;
+        for (const QJsonValue &request : service->requests(QStringLiteral("/micropub"))) {
+            const QJsonObject entry = request.toObject();
+            if (entry.value(QStringLiteral("method")) == QStringLiteral("POST")
+                && entry.value(QStringLiteral("route")) == QStringLiteral("/micropub"))
+                sent.append(entry);
+        }
+        return sent;
+    }
 
     static inline ServiceStandIn *service = nullptr;
     std::shared_ptr<ComposeViewModel> viewModel;
@@ -491,7 +502,7 @@ TEST_P(ComposeViewControllerDrop, oneImageIsUploadedWhereUploadsAreOfferedAndEve
         runUntil([] { return false; }, 300);
         EXPECT_FALSE(viewModel->imageState().isUploading());
         EXPECT_EQ(viewModel->numberOfImages(), 0);
-        EXPECT_EQ(service->requests(QStringLiteral("/micropub")).size(), 0);
+        EXPECT_TRUE(service->requests(QStringLiteral("/micropub")).isEmpty());
     }
     // An image never turns into its file's address in the text.
     if (c.payload != DropCase::Payload::text)
@@ -596,10 +607,14 @@ TEST_F(ComposeViewControllerTest, aSuccessfulPostSendsTextAndImagesThenClosesOnc
               QStringLiteral("Hello there\n![sunset](%1)").arg(image.toString()));
 }
 
-TEST_F(ComposeViewControllerTest, cancelDismissesAndClosesWhateverTheText)
+TEST_F(ComposeViewControllerTest, cancelDismissesAndClosesWhateverTheTextAndStopsARunningUpload)
 {
-    show(ComposeViewModel::ShareText{QStringLiteral("something shared")});
-    EXPECT_TRUE(bar()->imageButton()->isHidden());
+    show(ComposeViewModel::Post{});
+    QTest::keyClicks(screen->textView(), QStringLiteral("never mind"));
+    service->control(QStringLiteral("delay"), QUrlQuery{{QStringLiteral("path"), QStringLiteral("/micropub")},
+                                                        {QStringLiteral("ms"), QStringLiteral("500")}});
+    viewModel->upload(photo(64, 48));
+    ASSERT_TRUE(viewModel->imageState().isUploading());
     QToolButton *cancel = nullptr;
     for (QToolButton *button : navigation->navigationBar()->findChildren<QToolButton *>())
         if (button->defaultAction() == screen->cancelButton()->action())
@@ -608,6 +623,10 @@ TEST_F(ComposeViewControllerTest, cancelDismissesAndClosesWhateverTheText)
     QTest::mouseClick(cancel, Qt::LeftButton);
     EXPECT_EQ(closed, 1);
     EXPECT_FALSE(presented());
+    EXPECT_FALSE(viewModel->imageState().isUploading());
+    runUntil([] { return false; }, 1500);
+    EXPECT_EQ(viewModel->numberOfImages(), 0);
+    EXPECT_TRUE(service->requests(QStringLiteral("/micropub/media")).isEmpty());
     EXPECT_TRUE(posts().isEmpty());
 }
 
