@@ -289,6 +289,17 @@ TEST_F(ComposeViewControllerTest, replyShowsTheAnsweredPostAndTapsInItReachTheIt
     ASSERT_TRUE(cell->didTapAvatar);
     cell->didTapAvatar();
     EXPECT_EQ(itemNavigator->calls, QStringList{QStringLiteral("author ") + item->author().name});
+
+    // The reply goes to the service's reply resource for the answered post.
+    QTest::keyClicks(screen->textView(), QStringLiteral("lovely"));
+    QTest::mouseClick(bar()->postButton(), Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return closed > 0; }));
+    const QJsonArray replies = service->requests(QStringLiteral("/posts/reply"));
+    ASSERT_EQ(replies.size(), 1);
+    const QJsonObject query = replies[0].toObject().value(QStringLiteral("query")).toObject();
+    EXPECT_EQ(query.value(QStringLiteral("id")).toArray().first(), item->id());
+    EXPECT_EQ(query.value(QStringLiteral("text")).toArray().first(), start + QStringLiteral("lovely"));
+    EXPECT_FALSE(presented());
 }
 
 TEST_F(ComposeViewControllerTest, aLinkFromTheInsertLinkScreenLandsAtTheCursorInPlaceOfTheSelection)
