@@ -17,6 +17,7 @@
 #include "TepoUIKit/View/SingleImageCollectionViewCell.h"
 
 #include <QDragEnterEvent>
+#include <QResizeEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QImageReader>
@@ -268,6 +269,7 @@ void ComposeViewController::setTableView(TableView *tableView)
 {
     m_tableView = tableView;
     registerCellType<ItemTableViewCell>(*tableView);
+    tableView->installEventFilter(this);
     tableView->setDelegate(this);
     tableView->setDataSource(this);
 }
@@ -291,6 +293,11 @@ void ComposeViewController::layoutReplyRow()
     m_tableViewHeader->setPalette(palette);
 
     m_tableView->reloadData();
+    fitReplyRow();
+}
+
+void ComposeViewController::fitReplyRow()
+{
     m_tableView->layoutIfNeeded();
     m_tableViewHeight = qCeil(m_tableView->contentHeight());
     m_tableView->setFixedHeight(m_tableViewHeight);
@@ -466,6 +473,16 @@ bool ComposeViewController::canHandleDrop(const QMimeData *mimeData) const
 
 bool ComposeViewController::eventFilter(QObject *watched, QEvent *event)
 {
+    // The reply row is as tall as its content, which depends on its width.
+    if (watched == m_tableView && event->type() == QEvent::Resize) {
+        const auto *resize = static_cast<QResizeEvent *>(event);
+        if (resize->size().width() != resize->oldSize().width())
+            QMetaObject::invokeMethod(this, [this] {
+                if (m_tableView)
+                    fitReplyRow();
+            }, Qt::QueuedConnection);
+        return false;
+    }
     const bool onTextView = m_textView && watched == m_textView->viewport();
     if (watched != viewIfLoaded() && !onTextView)
         return ViewController::eventFilter(watched, event);

@@ -106,6 +106,7 @@ private:
     void styleTextView();
 
     void layoutReplyRow();
+    void fitReplyRow();
     void layoutImageStrip();
     void imagesChanged();
     void updateKeyboardInputView();

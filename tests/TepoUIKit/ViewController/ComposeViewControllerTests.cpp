@@ -277,6 +277,14 @@ TEST_F(ComposeViewControllerTest, replyShowsTheAnsweredPostAndTapsInItReachTheIt
     EXPECT_GT(screen->tableViewHeightConstraint(), 0);
     EXPECT_EQ(screen->tableViewHeightConstraint(), qCeil(screen->tableView()->contentHeight()));
     EXPECT_EQ(screen->tableView()->height(), screen->tableViewHeightConstraint());
+    // A narrower window wraps the answered post onto more lines.
+    const int wide = screen->tableViewHeightConstraint();
+    window->resize(240, 640);
+    ASSERT_TRUE(runUntil([&] { return screen->tableViewHeightConstraint() != wide; }, 2000));
+    EXPECT_EQ(screen->tableViewHeightConstraint(), qCeil(screen->tableView()->contentHeight()));
+    EXPECT_EQ(screen->tableView()->height(), screen->tableViewHeightConstraint());
+    window->resize(480, 640);
+    ASSERT_TRUE(runUntil([&] { return screen->tableViewHeightConstraint() == wide; }, 2000));
 
     const QString start = QStringLiteral("@") + item->author().username.value_or(QString()) + QLatin1Char(' ');
     EXPECT_EQ(screen->textView()->toPlainText(), start);
