@@ -294,8 +294,7 @@ TEST_F(ComposeViewControllerTest, replyShowsTheAnsweredPostAndTapsInItReachTheIt
 
     auto *cell = qobject_cast<ItemTableViewCell *>(screen->tableView()->cellForRow(IndexPath{0, 0}));
     ASSERT_NE(cell, nullptr);
-    ASSERT_TRUE(cell->didTapAvatar);
-    cell->didTapAvatar();
+    QTest::mouseClick(cell->avatarImageView(), Qt::LeftButton, {}, cell->avatarImageView()->rect().center());
     EXPECT_EQ(itemNavigator->calls, QStringList{QStringLiteral("author ") + item->author().name});
 
     // The reply goes to the service's reply resource for the answered post.
