@@ -9,6 +9,7 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QTcpServer>
+#include <QThread>
 
 namespace {
 
@@ -67,8 +68,14 @@ MicropubPeer::MicropubPeer(QString token) : m_token(std::move(token))
         m_failure = QStringLiteral("cannot link the package");
         return;
     }
-    m_port = freePort();
-    m_running = m_port != 0 && run(QStringLiteral("start"));
+    // A busy machine may miss the script's wait for the first start: one
+    // more try, on a new port.
+    for (int attempt = 0; attempt < 2 && !m_running; ++attempt) {
+        if (attempt > 0)
+            run(QStringLiteral("stop"));
+        m_port = freePort();
+        m_running = m_port != 0 && run(QStringLiteral("start"));
+    }
 }
 
 MicropubPeer::~MicropubPeer()
@@ -91,11 +98,21 @@ bool MicropubPeer::run(const QString &command)
         m_failure = QStringLiteral("micropub-peer.sh %1 failed: %2").arg(command, QString::fromUtf8(process.readAll()));
         return false;
     }
-    if (command == QLatin1String("start") && !log().contains(QLatin1String("listening"))) {
+    if (command == QLatin1String("start") && !waitForListening()) {
         m_failure = QStringLiteral("the peer did not answer: ") + log();
         return false;
     }
     return true;
+}
+
+bool MicropubPeer::waitForListening() const
+{
+    for (int i = 0; i < 100; ++i) {
+        if (log().contains(QLatin1String("listening")))
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
 }
 
 QUrl MicropubPeer::micropubURL() const

@@ -32,6 +32,7 @@ public:
 
 private:
     bool run(const QString &command);
+    bool waitForListening() const;
 
     QString m_token;
     QTemporaryDir m_dir;
