@@ -8,12 +8,11 @@
 #include "TepoKit/Model/PreferredTextSize.h"
 #include "TepoKit/ViewModel/ComposeViewModel.h"
 #include "TepoKit/ViewModel/GalleryDataSource.h"
-#include "TepoUIKit/Helper/ItemCellConfigurator.h"
 #include "TepoUIKit/Helper/TepoUIKitBundle.h"
+#include "TepoUIKit/View/ItemCellConfigurator.h"
 #include "TepoUIKit/View/ItemTableViewCell.h"
 #include "TepoUIKit/View/KeyboardInputView.h"
 #include "TepoUIKit/View/KeyboardLayoutGuide.h"
-#include "TepoUIKit/View/LoadingView.h"
 #include "TepoUIKit/View/SingleImageCollectionViewCell.h"
 
 #include <QDragEnterEvent>
@@ -357,7 +356,7 @@ TableViewCell *ComposeViewController::cellForRow(TableView &tableView, const Ind
 {
     auto *cell = dequeueCell<ItemTableViewCell>(tableView, indexPath);
     if (!m_replyConfigurator)
-        m_replyConfigurator = std::make_shared<ItemCellConfigurator>(m_itemNavigator);
+        m_replyConfigurator = new ItemCellConfigurator(m_itemNavigator, this);
     if (const auto item = m_viewModel->replyItem())
         m_replyConfigurator->configure(cell, item);
     return cell;

@@ -131,7 +131,7 @@ private:
     int m_collectionViewHeight = 0;
     // Fills the reply row; kept for the screen's life so that taps in the
     // row reach the item navigator.
-    std::shared_ptr<ItemCellConfigurator> m_replyConfigurator;
+    QPointer<ItemCellConfigurator> m_replyConfigurator;
     bool m_posting = false;
     NotificationCenter::ObserverToken m_textSizeObserver;
 };
