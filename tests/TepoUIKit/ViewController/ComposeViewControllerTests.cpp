@@ -21,7 +21,6 @@
 
 #include "tests/support/EventLoop.h"
 #include "tests/support/MicropubPeer.h"
-#include "tests/support/PostFixtures.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ServiceStandIn.h"
 
@@ -29,6 +28,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -266,7 +266,13 @@ TEST_F(ComposeViewControllerTest, theBarRidesOnAVirtualKeyboardAndComesBackWhenI
 
 TEST_F(ComposeViewControllerTest, replyShowsTheAnsweredPostAndTapsInItReachTheItemNavigator)
 {
-    const std::shared_ptr<Item> item = Item::fromDictionary(PostFixtures::item(QStringLiteral("5218666")));
+    // The post as the service sends it, with its avatar and photo served by it.
+    const TestHttp::Reply answer = TestHttp::send("GET", service->url(QStringLiteral("/posts/conversation?id=5218666")), {},
+                                                  {{"Authorization", serviceToken.toUtf8()}});
+    std::shared_ptr<Item> item;
+    for (const QJsonValue &entry : QJsonDocument::fromJson(answer.body).object().value(QStringLiteral("items")).toArray())
+        if (entry.toObject().value(QStringLiteral("id")) == QStringLiteral("5218666"))
+            item = Item::fromDictionary(entry.toObject());
     ASSERT_TRUE(item);
     show(ComposeViewModel::Reply{item});
 
@@ -290,10 +296,12 @@ TEST_F(ComposeViewControllerTest, replyShowsTheAnsweredPostAndTapsInItReachTheIt
     EXPECT_EQ(screen->textView()->toPlainText(), start);
     EXPECT_EQ(bar()->characterCountLabel()->text(), QString::number(start.size()) + QLatin1Char('c'));
     EXPECT_TRUE(itemPostEnabled());
-    saveScreenshot(window.get(), QStringLiteral("compose-reply"));
 
     auto *cell = qobject_cast<ItemTableViewCell *>(screen->tableView()->cellForRow(IndexPath{0, 0}));
     ASSERT_NE(cell, nullptr);
+    runUntil([&] { return !cell->avatarImageView()->image().isNull(); }, 3000);
+    runUntil([] { return false; }, 300);
+    saveScreenshot(window.get(), QStringLiteral("compose-reply"));
     QTest::mouseClick(cell->avatarImageView(), Qt::LeftButton, {}, cell->avatarImageView()->rect().center());
     EXPECT_EQ(itemNavigator->calls, QStringList{QStringLiteral("author ") + item->author().name});
 
