@@ -1,6 +1,7 @@
 #include "TepoKit/Model/HTMLContent.h"
 
 #include "TepoKit/HTMLReader/ParseOption.h"
+#include "TepoKit/HTMLReader/RawHTMLDocument.h"
 #include "TepoKit/HTMLReader/StringEncoding.h"
 #include "TepoKit/HTMLReader/XMLElement.h"
 #include "TepoKit/HTMLReader/libxmlHTMLDocument.h"
@@ -158,29 +159,16 @@ QString markupOf(xmlDocPtr doc, xmlNodePtr element)
     return markup;
 }
 
-struct DocFree {
-    void operator()(xmlDocPtr doc) const { xmlFreeDoc(doc); }
-};
-
-// The same reads straight over libxml2, for the posts of a timeline answer,
-// where the reader's per-search set-up would cost more than the parse. It
-// gives what scanWithReader() gives (the tests and the fuzz target compare
+// The same reads straight over libxml2's tree, for the posts of a timeline
+// answer, where the reader's per-search set-up would cost more than the
+// parse; RawHTMLDocument parses with the reader's guarantees. It gives what scanWithReader() gives (the tests and the fuzz target compare
 // the two); text the reader would not encode the same way goes to the reader.
 std::optional<Scanned> scanDirect(const QString &html)
 {
     if (!html.isValidUtf16())
         return scanWithReader(html);
-    // The reader sets libxml2 up for the process (thread support, an entity
-    // loader that refuses everything) on its first parse: have it done once,
-    // whichever thread comes first.
-    static const bool readerReady = libxmlHTMLDocument::make(QStringLiteral("<p></p>"), std::nullopt, StringEncoding::utf8,
-                                                             kDefaultHtmlParseOption.rawValue()).isSuccess();
-    Q_UNUSED(readerReady);
-    const QByteArray bytes = html.toUtf8();
-    if (bytes.isEmpty() || bytes.size() > std::numeric_limits<int>::max())
-        return std::nullopt;
-    const std::unique_ptr<xmlDoc, DocFree> doc(htmlReadMemory(bytes.constData(), int(bytes.size()), "", "UTF-8",
-                                                              int(kDefaultHtmlParseOption.rawValue()) | HTML_PARSE_NONET));
+    const RawHTMLDocument parsed(html.toUtf8(), kDefaultHtmlParseOption.rawValue());
+    const xmlDocPtr doc = parsed.doc();
     if (!doc)
         return std::nullopt;
     Scanned scanned;
@@ -192,14 +180,14 @@ std::optional<Scanned> scanDirect(const QString &html)
             if (kind != ElementKind::other)
                 collect(
                     scanned, kind, [&](const char *name) { return attributeOf(node, name); },
-                    [&] { return markupOf(doc.get(), node); }, [&] { return contentOf(node); });
+                    [&] { return markupOf(doc, node); }, [&] { return contentOf(node); });
         }
         if (node->type == XML_ELEMENT_NODE && node->children) {
             node = node->children;
             continue;
         }
         while (node && !node->next)
-            node = node->parent == reinterpret_cast<xmlNodePtr>(doc.get()) ? nullptr : node->parent;
+            node = node->parent == reinterpret_cast<xmlNodePtr>(doc) ? nullptr : node->parent;
         if (node)
             node = node->next;
     }
