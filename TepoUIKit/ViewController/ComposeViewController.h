@@ -60,6 +60,8 @@ public:
     std::function<void()> didClose = [] {};
 
     const std::shared_ptr<ComposeViewModel> &viewModel() const { return m_viewModel; }
+    const std::shared_ptr<ComposeNavigatorProtocol> &composeNavigator() const { return m_composeNavigator; }
+    const std::shared_ptr<ItemNavigatorProtocol> &itemNavigator() const { return m_itemNavigator; }
     KeyboardLayoutGuide *layoutGuide() const { return m_layoutGuide.get(); }
     KeyboardInputView *keyboardInputView() const { return m_keyboardInputView; }
     BarButtonItem *cancelButton() const { return m_cancelButton; }
