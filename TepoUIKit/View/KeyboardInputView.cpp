@@ -25,6 +25,8 @@ QPushButton *makeButton(const char *name, QWidget *parent)
     auto *button = new QPushButton(parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setFocusPolicy(Qt::TabFocus);
+    // Titles stay whole in a narrow window; the progress bar gives way.
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return button;
 }
 
@@ -52,7 +54,7 @@ void KeyboardInputView::buildLayout()
     auto *count = new QLabel(this);
     count->setObjectName(QStringLiteral("characterCountLabel"));
     count->setTextFormat(Qt::PlainText);
-    count->setMinimumWidth(40);
+    count->setMinimumWidth(32);
     setCharacterCountLabel(count);
     layout->addWidget(count);
 
@@ -60,8 +62,10 @@ void KeyboardInputView::buildLayout()
     progress->setObjectName(QStringLiteral("progressView"));
     progress->setRange(0, 1000);
     progress->setTextVisible(false);
-    progress->setMaximumHeight(6);
+    progress->setMaximumHeight(10);
     progress->setMaximumWidth(160);
+    progress->setMinimumWidth(24);
+    progress->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setProgressView(progress);
     layout->addWidget(progress);
 

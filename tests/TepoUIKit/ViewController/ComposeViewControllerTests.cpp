@@ -217,6 +217,15 @@ TEST_F(ComposeViewControllerTest, newPostStartsEmptyAndTypingDrivesTheCounterAnd
 
     EXPECT_EQ(QApplication::focusWidget(), screen->textView());
     EXPECT_TRUE(screen->textView()->toPlainText().isEmpty());
+    // The compose-only window is small: the bar stays whole and in sight.
+    window->resize(300, 250);
+    QApplication::processEvents();
+    EXPECT_EQ(bar()->height(), ComposeViewController::keyboardInputViewHeight);
+    EXPECT_EQ(bar()->geometry().bottom() + 1, screen->layoutGuide()->top());
+    EXPECT_TRUE(bar()->postButton()->isVisible());
+    saveScreenshot(window.get(), QStringLiteral("compose-small-window"));
+    window->resize(480, 640);
+    QApplication::processEvents();
     EXPECT_EQ(bar()->characterCountLabel()->text(), QString());
     EXPECT_FALSE(barPostEnabled());
     EXPECT_FALSE(itemPostEnabled());
@@ -426,11 +435,19 @@ TEST_F(ComposeViewControllerTest, anUploadToARealMicropubServerShowsProgressAndC
     EXPECT_FALSE(barPostEnabled());
     EXPECT_FALSE(itemPostEnabled());
     saveScreenshot(window.get(), QStringLiteral("compose-upload-in-progress"));
+    window->resize(300, 250);
+    QApplication::processEvents();
+    saveScreenshot(window.get(), QStringLiteral("compose-upload-small-window"));
+    window->resize(480, 640);
 
     // Progress only grows while it runs, then the bar is idle with the image attached.
     std::vector<int> progress;
     ASSERT_TRUE(runUntil([&] {
-        progress.push_back(bar()->progressView()->value());
+        const QProgressBar *view = bar()->progressView();
+        // The picture shows the furthest point short of the end.
+        if (view->isVisible() && view->value() < view->maximum() && (progress.empty() || view->value() > progress.back()))
+            saveScreenshot(window.get(), QStringLiteral("compose-upload-in-progress"));
+        progress.push_back(view->value());
         return !viewModel->imageState().isUploading();
     }, 30000));
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
