@@ -2,16 +2,56 @@
 
 #include "tests/support/TestEnvironment.h"
 
+#include <csignal>
+#include <sys/types.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
+#include <QDeadlineTimer>
+#include <QMultiHash>
 #include <QTcpServer>
 #include <QThread>
 
 namespace {
+
+bool isAlive(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return false;
+    // A zombie has ended; only its parent has not collected it yet.
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close < 0 || text.mid(close + 2, 1) != "Z";
+}
+
+// `pid` and every process started under it: the script keeps the PID of the
+// shell that started the server, so stopping only that leaves the server.
+QList<qint64> withDescendants(qint64 pid)
+{
+    QMultiHash<qint64, qint64> children;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 child = entry.toLongLong(&number);
+        if (!number)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(child));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1)
+            children.insert(fields[1].toLongLong(), child);
+    }
+    QList<qint64> found{pid};
+    for (qsizetype i = 0; i < found.size(); ++i)
+        found += children.values(found[i]);
+    return found;
+}
 
 int freePort()
 {
@@ -72,7 +112,7 @@ MicropubPeer::MicropubPeer(QString token) : m_token(std::move(token))
     // more try, on a new port.
     for (int attempt = 0; attempt < 2 && !m_running; ++attempt) {
         if (attempt > 0)
-            run(QStringLiteral("stop"));
+            stop();
         m_port = freePort();
         m_running = m_port != 0 && run(QStringLiteral("start"));
     }
@@ -81,7 +121,27 @@ MicropubPeer::MicropubPeer(QString token) : m_token(std::move(token))
 MicropubPeer::~MicropubPeer()
 {
     if (m_running)
-        run(QStringLiteral("stop"));
+        stop();
+}
+
+void MicropubPeer::stop()
+{
+    QFile pidFile(m_dir.path() + QStringLiteral("/server.pid"));
+    const qint64 pid = pidFile.open(QIODevice::ReadOnly) ? pidFile.readAll().trimmed().toLongLong() : 0;
+    const QList<qint64> pids = pid > 0 ? withDescendants(pid) : QList<qint64>();
+    run(QStringLiteral("stop"));
+    for (qint64 each : pids) {
+        if (isAlive(each))
+            ::kill(pid_t(each), SIGTERM);
+    }
+    QDeadlineTimer deadline(5000);
+    for (qint64 each : pids) {
+        while (isAlive(each) && !deadline.hasExpired())
+            QThread::msleep(20);
+        if (isAlive(each))
+            ::kill(pid_t(each), SIGKILL);
+    }
+    m_running = false;
 }
 
 bool MicropubPeer::run(const QString &command)

@@ -32,6 +32,7 @@ public:
 
 private:
     bool run(const QString &command);
+    void stop();
     bool waitForListening() const;
 
     QString m_token;
