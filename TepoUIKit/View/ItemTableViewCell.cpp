@@ -173,10 +173,7 @@ void ItemTableViewCell::awakeFromNib()
 {
     applyStyling();
     auto *tap = new TapGestureRecognizer(m_avatarImageView);
-    connect(tap, &TapGestureRecognizer::recognized, this, [this] {
-        if (auto callback = didTapAvatar)
-            callback();
-    });
+    connect(tap, &TapGestureRecognizer::recognized, this, &ItemTableViewCell::didTapAvatarGestureRecognizer);
     setColors(this, Color::backgroundColor());
     m_faveView->hide();
     m_collectionViewHeightConstraint.setConstant(0);
@@ -207,6 +204,12 @@ void ItemTableViewCell::prepareForReuse()
     applyStyling();
     m_avatarImageView->setImage(QImage());
     TableViewCell::prepareForReuse();
+}
+
+void ItemTableViewCell::didTapAvatarGestureRecognizer()
+{
+    if (auto callback = didTapAvatar)
+        callback();
 }
 
 void ItemTableViewCell::accessibilityDidTapAvatar()

@@ -68,6 +68,12 @@ public:
     void accessibilityDidTapImages();
     void accessibilitySelectLink();
 
+public Q_SLOTS:
+    // The avatar's tap recognizer: calls didTapAvatar.
+    void didTapAvatarGestureRecognizer();
+
+public:
+
     // The strip's data source and layout.
     int numberOfItems(CollectionView &collectionView, int section) const override;
     CollectionViewCell *cellForItem(CollectionView &collectionView, const IndexPath &indexPath) override;
