@@ -24,6 +24,8 @@ public:
 
     virtual ~ItemNavigatorProtocol();
 
+    // A link tapped in a post: any scheme may arrive, so a host hands only
+    // http, https and mailto to the desktop, and never its own tepo:// scheme.
     virtual void open(const QUrl &url) = 0;
     // The author's profile.
     virtual void open(const Author &author) = 0;
