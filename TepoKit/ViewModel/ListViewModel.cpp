@@ -46,11 +46,6 @@ bool isOlderId(const QString &a, const QString &b)
     return a.toStdU32String() < b.toStdU32String();
 }
 
-bool sortsNewerFirst(const std::shared_ptr<Item> &a, const std::shared_ptr<Item> &b)
-{
-    return a->date_published() > b->date_published();
-}
-
 } // namespace
 
 ListViewModel::ListViewModel(ListType type, std::shared_ptr<UserSettings> userSettings,
@@ -225,26 +220,40 @@ void ListViewModel::applyTrailingRule(const QList<std::shared_ptr<Item>> &newIte
     m_showLoadMore = !(m_items.isEmpty() || newItems.isEmpty() || containsItem(newItems.first()->id()));
 }
 
-void ListViewModel::merge(const QList<std::shared_ptr<Item>> &newItems)
+QList<std::shared_ptr<Item>> ListViewModel::merged(const QList<std::shared_ptr<Item>> &newItems, const QList<std::shared_ptr<Item>> &items)
 {
-    // The answer's copy of a post comes first and wins.
-    QList<std::shared_ptr<Item>> merged;
-    merged.reserve(newItems.size() + m_items.size());
-    QSet<QString> seen;
-    seen.reserve(newItems.size() + m_items.size());
-    const QList<std::shared_ptr<Item>> *lists[] = {&newItems, &m_items};
-    for (const QList<std::shared_ptr<Item>> *list : lists) {
+    // One pass over the posts: the answer's copy of a post comes first and
+    // wins, and each kept post leaves its date beside its place, so the sort
+    // below runs over contiguous keys instead of reaching into the posts.
+    struct Key {
+        qint64 published;
+        const std::shared_ptr<Item> *item;
+    };
+    std::vector<Key> keys;
+    keys.reserve(size_t(newItems.size() + items.size()));
+    QSet<QStringView> seen;
+    seen.reserve(newItems.size() + items.size());
+    for (const QList<std::shared_ptr<Item>> *list : {&newItems, &items}) {
         for (const std::shared_ptr<Item> &item : *list) {
-            if (!seen.contains(item->id())) {
-                seen.insert(item->id());
-                merged.append(item);
-            }
+            const qsizetype before = seen.size();
+            seen.insert(QStringView(item->id()));
+            if (seen.size() != before)
+                keys.push_back({item->date_published().toMSecsSinceEpoch(), &item});
         }
     }
     // Newest first; posts published at the same moment keep their order.
-    std::stable_sort(merged.begin(), merged.end(), sortsNewerFirst);
+    std::stable_sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) { return a.published > b.published; });
+    QList<std::shared_ptr<Item>> result;
+    result.reserve(qsizetype(keys.size()));
+    for (const Key &key : keys)
+        result.append(*key.item);
+    return result;
+}
+
+void ListViewModel::merge(const QList<std::shared_ptr<Item>> &newItems)
+{
     ++m_listGeneration;
-    setItems(std::move(merged));
+    setItems(merged(newItems, m_items));
 }
 
 void ListViewModel::saveHomeTimeline(const QString &requestToken)

@@ -116,6 +116,11 @@ public:
     bool barButtonEnabled() const;
     const QString &discoverySubtitle() const { return m_discoverySubtitle; }
 
+    // `newItems` followed by `items`, one post per id (the first copy wins),
+    // newest first; posts published at the same moment keep that order.
+    static QList<std::shared_ptr<Item>> merged(const QList<std::shared_ptr<Item>> &newItems,
+                                               const QList<std::shared_ptr<Item>> &items);
+
 private:
     void applyCachedResponse(const std::optional<ItemResponse> &cached, quint64 listGeneration);
     void readCache();

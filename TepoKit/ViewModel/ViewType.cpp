@@ -4,10 +4,28 @@
 
 #include <QHashFunctions>
 
+const Author *ViewType::authorValue() const
+{
+    const auto *author = std::get_if<std::shared_ptr<const Author>>(&m_value);
+    return author ? author->get() : nullptr;
+}
+
+ViewType ViewType::item(std::shared_ptr<Item> item)
+{
+    const size_t idHash = item ? qHash(*item) : 0;
+    return ViewType(ItemRow{std::move(item), idHash});
+}
+
+const Item *ViewType::itemPointer() const
+{
+    const auto *row = std::get_if<ItemRow>(&m_value);
+    return row ? row->item.get() : nullptr;
+}
+
 std::shared_ptr<Item> ViewType::itemValue() const
 {
-    if (const auto *item = std::get_if<std::shared_ptr<Item>>(&m_value))
-        return *item;
+    if (const auto *row = std::get_if<ItemRow>(&m_value))
+        return row->item;
     return nullptr;
 }
 
@@ -28,12 +46,23 @@ bool ViewType::operator==(const ViewType &other) const
 {
     if (m_value.index() != other.m_value.index())
         return false;
-    if (kind() == Kind::item) {
-        const std::shared_ptr<Item> a = itemValue();
-        const std::shared_ptr<Item> b = other.itemValue();
+    switch (kind()) {
+    case Kind::author: {
+        const Author *a = authorValue();
+        const Author *b = other.authorValue();
         return a && b ? *a == *b : a == b;
     }
-    return m_value == other.m_value;
+    case Kind::item: {
+        const ItemRow &a = std::get<ItemRow>(m_value);
+        const ItemRow &b = std::get<ItemRow>(other.m_value);
+        if (a.idHash != b.idHash)
+            return false;
+        return a.item && b.item ? *a.item == *b.item : a.item == b.item;
+    }
+    case Kind::loadMore:
+        break;
+    }
+    return std::get<LoadMore>(m_value) == std::get<LoadMore>(other.m_value);
 }
 
 size_t qHash(const ViewType &row, size_t seed)
@@ -41,12 +70,12 @@ size_t qHash(const ViewType &row, size_t seed)
     QtPrivate::QHashCombine combine;
     seed = combine(seed, size_t(row.m_value.index()));
     switch (row.kind()) {
-    case ViewType::Kind::author:
-        return combine(seed, qHash(*row.authorValue()));
-    case ViewType::Kind::item: {
-        const std::shared_ptr<Item> item = row.itemValue();
-        return item ? combine(seed, qHash(*item)) : seed;
+    case ViewType::Kind::author: {
+        const Author *author = row.authorValue();
+        return author ? combine(seed, qHash(*author)) : seed;
     }
+    case ViewType::Kind::item:
+        return combine(seed, std::get<ViewType::ItemRow>(row.m_value).idHash);
     case ViewType::Kind::loadMore:
         break;
     }

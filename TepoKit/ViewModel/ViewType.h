@@ -18,15 +18,15 @@ class ViewType {
 public:
     enum class Kind { author, item, loadMore };
 
-    static ViewType author(Author author) { return ViewType(std::move(author)); }
-    static ViewType item(std::shared_ptr<Item> item) { return ViewType(std::move(item)); }
+    static ViewType author(Author author) { return ViewType(std::make_shared<const Author>(std::move(author))); }
+    static ViewType item(std::shared_ptr<Item> item);
     // `index`: the position the row stands for. `trailing` tells the row at
     // the end of the list from a row inside it, which can carry the same
     // index when one post lies below a gap.
     static ViewType loadMore(qint64 index, bool trailing = false) { return ViewType(LoadMore{index, trailing}); }
 
     Kind kind() const { return Kind(m_value.index()); }
-    const Author *authorValue() const { return std::get_if<Author>(&m_value); }
+    const Author *authorValue() const;
     std::shared_ptr<Item> itemValue() const;
     // The index of a load-more row; none for the others.
     std::optional<qint64> loadMoreIndex() const;
@@ -35,13 +35,22 @@ public:
     bool operator==(const ViewType &other) const;
 
 private:
+    struct ItemRow {
+        std::shared_ptr<Item> item;
+        // The hash of the post's id, kept so hashing and comparing rows
+        // need not reach into the post.
+        size_t idHash;
+    };
     struct LoadMore {
         qint64 index;
         bool trailing;
         bool operator==(const LoadMore &) const = default;
     };
     template <typename V> explicit ViewType(V value) : m_value(std::move(value)) {}
-    std::variant<Author, std::shared_ptr<Item>, LoadMore> m_value;
+    // Without copying the shared pointer: hashing and comparing rows is hot.
+    const Item *itemPointer() const;
+    // Small rows: the author sits behind a pointer.
+    std::variant<std::shared_ptr<const Author>, ItemRow, LoadMore> m_value;
 
     friend size_t qHash(const ViewType &row, size_t seed);
 };
