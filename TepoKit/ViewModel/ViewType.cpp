@@ -16,12 +16,6 @@ ViewType ViewType::item(std::shared_ptr<Item> item)
     return ViewType(ItemRow{std::move(item), idHash});
 }
 
-const Item *ViewType::itemPointer() const
-{
-    const auto *row = std::get_if<ItemRow>(&m_value);
-    return row ? row->item.get() : nullptr;
-}
-
 std::shared_ptr<Item> ViewType::itemValue() const
 {
     if (const auto *row = std::get_if<ItemRow>(&m_value))

@@ -47,8 +47,6 @@ private:
         bool operator==(const LoadMore &) const = default;
     };
     template <typename V> explicit ViewType(V value) : m_value(std::move(value)) {}
-    // Without copying the shared pointer: hashing and comparing rows is hot.
-    const Item *itemPointer() const;
     // Small rows: the author sits behind a pointer.
     std::variant<std::shared_ptr<const Author>, ItemRow, LoadMore> m_value;
 

@@ -200,7 +200,9 @@ TEST_F(ListViewModelOnTheWire, MutedWordDropsPostsFromTheReloadedList)
     EXPECT_FALSE(timeline->items().isEmpty());
     for (const auto &item : timeline->items())
         EXPECT_NE(item->author().username, "harbourweather");
-    for (const auto &item : cachedHomeTimeline()->items())
+    const std::optional<ItemResponse> cached = cachedHomeTimeline();
+    ASSERT_TRUE(cached);
+    for (const auto &item : cached->items())
         EXPECT_NE(item->author().username, "harbourweather");
 }
 

@@ -36,8 +36,9 @@ protected:
     void startLoad(ListViewModel &viewModel)
     {
         viewModel.load();
-        if (viewModel.type().kind() == ListType::Kind::timeline)
+        if (viewModel.type().kind() == ListType::Kind::timeline) {
             ASSERT_TRUE(runUntil([&] { return log.events.contains("cache"); }));
+        }
     }
     void answer(qsizetype index, const QByteArray &body, int status = 200)
     {
