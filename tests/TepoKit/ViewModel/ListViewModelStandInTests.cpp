@@ -132,8 +132,11 @@ TEST_F(ListViewModelOnTheWire, FavouritesOnAndOffThroughTheLists)
     ASSERT_TRUE(finished([&] { favourites->load(); }));
     ASSERT_TRUE(favourites->index(*post));
     const std::shared_ptr<Item> shown = favourites->items().at(*favourites->index(*post));
-    ASSERT_TRUE(finished([&] { favourites->toggleFave(shown); }));
+    // The row goes at once, and the list reports again when the service has answered.
+    const qsizetype before = log.events.count("network");
+    favourites->toggleFave(shown);
     EXPECT_FALSE(favourites->index(*post));
+    ASSERT_TRUE(runUntil([&] { return log.events.count("network") == before + 2; }));
     EXPECT_EQ(lastRequest()["method"].toString(), "DELETE");
     EXPECT_EQ(lastRequest()["path"].toString(), "/posts/favorites/" + post->id());
     EXPECT_FALSE(pageIds("/posts/favorites").contains(post->id()));
