@@ -1,27 +1,28 @@
 #pragma once
 
+#include "tests/support/ProtocolPeer.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QUrl>
 
 // The real Micropub server of the shared peers (micropub-peer.sh) on a free
-// port of 127.0.0.1, for the life of the object, with its own data folder.
-// Its package is installed once into a cache beside the test programs and
-// shared by every start.
+// port of 127.0.0.1, for the life of the object, with its own data folder;
+// every process it started ends with it (see ProtocolPeer). Its package is
+// installed once per machine and shared by every start.
 class MicropubPeer {
 public:
     explicit MicropubPeer(QString token = QStringLiteral("test-token"));
-    ~MicropubPeer();
     MicropubPeer(const MicropubPeer &) = delete;
     MicropubPeer &operator=(const MicropubPeer &) = delete;
 
-    bool isRunning() const { return m_running; }
+    bool isRunning() const { return m_peer.isRunning(); }
     // Why it did not start, for the test's message.
-    const QString &failure() const { return m_failure; }
+    const QString &failure() const { return m_peer.output(); }
     const QString &token() const { return m_token; }
-    int port() const { return m_port; }
+    int port() const { return m_peer.port(); }
+    QString dir() const { return m_peer.dir(); }
     QUrl micropubURL() const;
 
     // The files it stored (posts and uploads), relative to its data folder.
@@ -31,13 +32,6 @@ public:
     QString log() const;
 
 private:
-    bool run(const QString &command);
-    void stop();
-    bool waitForListening() const;
-
     QString m_token;
-    QTemporaryDir m_dir;
-    int m_port = 0;
-    bool m_running = false;
-    QString m_failure;
+    ProtocolPeer m_peer;
 };

@@ -1,4 +1,5 @@
-#include "ProtocolPeer.h"
+#include "tests/support/MicropubPeer.h"
+#include "tests/support/ProtocolPeer.h"
 
 #include "TepoKit/Model/UserSettings.h"
 #include "TepoKit/Network/NetworkingError.h"
@@ -98,7 +99,7 @@ std::optional<QString> memberValue(const QByteArray &answer, const QString &name
 
 class MicropubPeerTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { peer = new ProtocolPeer("micropub-peer.sh", "MP_PORT", "MP_DIR", ProtocolPeer::linkMicropubPackages); }
+    static void SetUpTestSuite() { peer = new MicropubPeer(peerToken); }
     static void TearDownTestSuite()
     {
         delete peer;
@@ -106,7 +107,7 @@ protected:
     }
     void SetUp() override
     {
-        ASSERT_TRUE(peer->isRunning()) << peer->output().toStdString();
+        ASSERT_TRUE(peer->isRunning()) << peer->failure().toStdString();
         UserSettings::shared()->setWordpressInfo(std::nullopt);
         UserSettings::shared()->setMicropubInfo(UserSettings::MicropubInfo{endpoint(), peerToken});
         // Posts without a name made in the same second collide at this server.
@@ -137,9 +138,9 @@ protected:
         return files.hasNext() ? files.next() : QString();
     }
 
-    static ProtocolPeer *peer;
+    static MicropubPeer *peer;
 };
-ProtocolPeer *MicropubPeerTest::peer = nullptr;
+MicropubPeer *MicropubPeerTest::peer = nullptr;
 
 } // namespace
 
