@@ -194,8 +194,6 @@ void ComposeViewModel::postWordPressBlog(const QString &string, const PostComple
     }
     URLRequest request(*url);
     request.httpMethod = QStringLiteral("POST");
-    // XML-RPC bodies are sent as text/xml.
-    request.setValue(QStringLiteral("text/xml"), QStringLiteral("Content-Type"));
     // The body carries the password: it may follow a redirect only within the blog's own origin.
     request.sameOriginRedirectsOnly = true;
     const std::optional<QByteArray> body = XMLRPC::encodeMethodCall(

@@ -256,6 +256,8 @@ TEST_F(ComposeViewModelTest, BlogAddressesAndAnswers)
             ASSERT_EQ(client->dataLoads.size(), 1);
             EXPECT_EQ(client->dataLoads.first().request.url, QUrl(*a.xmlrpc));
             EXPECT_TRUE(client->dataLoads.first().request.sameOriginRedirectsOnly);
+            // The call carries everything in its body; no header of ours goes with it.
+            EXPECT_TRUE(client->dataLoads.first().request.allHTTPHeaderFields().isEmpty());
             EXPECT_EQ(outcome->calls, 0);
         } else {
             EXPECT_TRUE(client->dataLoads.isEmpty());
