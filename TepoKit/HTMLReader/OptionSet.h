@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 #include <concepts>
+#include <cstddef>
 #include <initializer_list>
 #include <optional>
 
@@ -18,6 +19,8 @@ template <typename Self> struct OptionSet {
     };
 
     constexpr OptionSet() = default;
+    // `nullptr` reads as "no options", as the empty list does.
+    constexpr OptionSet(std::nullptr_t) {}
     template <std::integral I> constexpr explicit OptionSet(I rawValue) : value(static_cast<quint64>(rawValue)) {}
     // The bitwise OR of all members.
     constexpr OptionSet(std::initializer_list<Self> members)

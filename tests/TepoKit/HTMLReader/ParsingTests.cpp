@@ -64,6 +64,8 @@ TEST(ParserOptions, SetAlgebraWorksOnTheWord)
     EXPECT_FALSE(kDefaultXmlParseOption.htmlOptions());
     EXPECT_EQ(kDefaultHtmlParseOption.kind(), ParseOption::Kind::htmlParseUseLibxml);
     EXPECT_TRUE(X().isEmpty());
+    EXPECT_TRUE(X(nullptr).isEmpty());
+    EXPECT_TRUE(Libxml2HTMLParserOptions(nullptr).isEmpty());
     EXPECT_EQ(X::allZeros(), X::STRICT);
 
     // Bits without a name are kept.
