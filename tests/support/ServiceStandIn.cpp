@@ -8,6 +8,9 @@
 #include <QNetworkReply>
 #include <QThread>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 ServiceStandIn::ServiceStandIn(const Options &options)
 {
     const QString serviceDir = TestEnvironment::sharedDir() + QStringLiteral("/service");
@@ -22,6 +25,9 @@ ServiceStandIn::ServiceStandIn(const Options &options)
 
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The stand-in ends with the test program, also when that aborts: an
+    // orphan would keep the test's output open and stall CTest.
+    m_process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_process->start(QStringLiteral("/usr/bin/python3"), arguments);
     if (!m_process->waitForStarted(10000))
         return;
