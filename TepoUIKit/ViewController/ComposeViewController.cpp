@@ -542,10 +542,12 @@ void ComposeViewController::performDrop(const QMimeData *mimeData)
 void ComposeViewController::dismissScreen()
 {
     // The screen is usually inside a navigation controller that was
-    // presented: the nearest presented screen above it is dismissed.
+    // presented: the nearest presented screen above it is dismissed. Its
+    // presenter does the dismissing, so a sheet or gallery still open over
+    // the screen goes with it instead of being dismissed in its place.
     for (ViewController *screen = this; screen; screen = screen->parentViewController()) {
-        if (screen->presentingViewController()) {
-            screen->dismiss(true);
+        if (ViewController *presenting = screen->presentingViewController()) {
+            presenting->dismiss(true);
             return;
         }
     }

@@ -640,10 +640,15 @@ TEST_F(ComposeViewControllerTest, aSuccessfulPostSendsTextAndImagesThenClosesOnc
     viewModel->insertImage(ComposeViewModel::Image(QStringLiteral("sunset"), image));
 
     screen->postButtonItem()->action()->trigger();
+    // A gallery opened over the screen while the post is sent leaves with it.
+    QPointer<ViewController> gallery = new ViewController;
+    navigation->present(gallery, false);
     ASSERT_TRUE(runUntil([&] { return closed > 0; }));
     runUntil([] { return false; }, 200);
     EXPECT_EQ(closed, 1);
     EXPECT_FALSE(presented());
+    EXPECT_TRUE(!gallery || !gallery->presentingViewController());
+    EXPECT_TRUE(!navigation || !navigation->presentedViewController());
     const QJsonArray sent = posts();
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].toObject().value(QStringLiteral("form")).toObject().value(QStringLiteral("content")).toArray().first(),
