@@ -529,8 +529,9 @@ TEST_P(ComposeViewControllerDrop, oneImageIsUploadedWhereUploadsAreOfferedAndEve
     QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &enter);
     EXPECT_EQ(enter.isAccepted(), c.taken || (c.onTextView && c.payload == DropCase::Payload::text));
-    if (c.taken)
+    if (c.taken) {
         EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+    }
     const QString textBefore = screen->textView()->toPlainText();
     QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
@@ -548,8 +549,9 @@ TEST_P(ComposeViewControllerDrop, oneImageIsUploadedWhereUploadsAreOfferedAndEve
         EXPECT_TRUE(service->requests(QStringLiteral("/micropub")).isEmpty());
     }
     // An image never turns into its file's address in the text.
-    if (c.payload != DropCase::Payload::text)
+    if (c.payload != DropCase::Payload::text) {
         EXPECT_EQ(screen->textView()->toPlainText(), textBefore);
+    }
 }
 
 using P = DropCase::Payload;
