@@ -1,5 +1,7 @@
 #include "TepoKit/Helper/CacheStorage.h"
 
+#include "TepoKit/Model/JSONReader.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -60,16 +62,7 @@ std::optional<QJsonValue> CacheStorage::retrieveJSON(const QString &fileName, Di
     QFile file(*filePath);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QByteArray data = file.readAll();
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
-    if (error.error != QJsonParseError::NoError)
-        return std::nullopt;
-    if (document.isObject())
-        return QJsonValue(document.object());
-    if (document.isArray())
-        return QJsonValue(document.array());
-    return std::nullopt;
+    return JSONReader::topLevel(file.readAll());
 }
 
 void CacheStorage::remove(const QString &fileName, Directory directory)

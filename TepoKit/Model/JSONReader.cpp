@@ -1,5 +1,8 @@
 #include "TepoKit/Model/JSONReader.h"
 
+#include <QJsonDocument>
+#include <QJsonParseError>
+
 #include <cmath>
 #include <limits>
 
@@ -133,4 +136,17 @@ std::optional<QDateTime> JSONReader::internetDateTime(const QString &text)
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
     return QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds);
+}
+
+std::optional<QJsonValue> JSONReader::topLevel(const QByteArray &data)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
+    if (error.error != QJsonParseError::NoError)
+        return std::nullopt;
+    if (document.isObject())
+        return QJsonValue(document.object());
+    if (document.isArray())
+        return QJsonValue(document.array());
+    return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -22,6 +23,10 @@ public:
     static std::optional<bool> boolean(const QJsonObject &object, QLatin1String key);
     static std::optional<QJsonObject> dictionary(const QJsonObject &object, QLatin1String key);
     static std::optional<QJsonArray> array(const QJsonObject &object, QLatin1String key);
+
+    // Bytes read as JSON: a top-level object or array; none for anything else
+    // (a bare scalar, malformed or empty input).
+    static std::optional<QJsonValue> topLevel(const QByteArray &data);
 
     // A URL from text, or none when the text is empty or holds what a URL may
     // not (a space, a stray "%", ...). Relative references are accepted.

@@ -2,11 +2,6 @@
 
 #include "TepoKit/Model/UserSettings.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonParseError>
-
 namespace ResourceSupport {
 
 HttpAuthoriztation storedTokenAuthorization()
@@ -23,19 +18,6 @@ URLRequest makeRequest(const QUrl &url, const HttpMethod &httpMethod, const std:
     if (httpMethod.kind() == HttpMethod::Kind::post)
         request.httpBody = httpMethod.body();
     return request;
-}
-
-std::optional<QJsonValue> readJSON(const QByteArray &body)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError)
-        return std::nullopt;
-    if (document.isObject())
-        return QJsonValue(document.object());
-    if (document.isArray())
-        return QJsonValue(document.array());
-    return std::nullopt;
 }
 
 } // namespace ResourceSupport

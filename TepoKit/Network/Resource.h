@@ -2,6 +2,7 @@
 
 #include "Platform/Core/Result.h"
 #include "Platform/Core/URLRequest.h"
+#include "TepoKit/Model/JSONReader.h"
 #include "TepoKit/Network/HttpAuthoriztation.h"
 #include "TepoKit/Network/HttpMethod.h"
 #include "TepoKit/Network/NetworkingError.h"
@@ -19,8 +20,6 @@ HttpAuthoriztation storedTokenAuthorization();
 // The request of a resource: 60-second timeout, the protocol's cache policy,
 // the method text, "Authorization" when given, the body of `post`.
 URLRequest makeRequest(const QUrl &url, const HttpMethod &httpMethod, const std::optional<HttpAuthoriztation> &authorization);
-// A body read as JSON: a top-level object or array; none for anything else.
-std::optional<QJsonValue> readJSON(const QByteArray &body);
 } // namespace ResourceSupport
 
 // A request together with the function that reads its answer's body into a
@@ -45,7 +44,7 @@ public:
         : urlRequest(ResourceSupport::makeRequest(url, httpMethod, authorization)),
           m_parse([parseJSON = std::move(parseJSON)](const QByteArray &body) {
               std::optional<A> value;
-              if (std::optional<QJsonValue> json = ResourceSupport::readJSON(body))
+              if (std::optional<QJsonValue> json = JSONReader::topLevel(body))
                   value = parseJSON(*json);
               return Result<A>(std::move(value), NetworkingError::cannotParse());
           }) {}

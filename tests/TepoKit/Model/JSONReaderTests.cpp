@@ -52,6 +52,27 @@ TEST(JSONReader, TypedReadsRejectOtherTypes)
     EXPECT_FALSE(JSONReader::dictionary(o, QLatin1String("z")));
 }
 
+TEST(JSONReader, TopLevelTakesOnlyAnObjectOrAnArray)
+{
+    struct Case {
+        const char *data;
+        std::optional<QJsonValue> expected;
+    };
+    const Case cases[] = {
+        {R"({"a": 1})", QJsonValue(QJsonObject{{QStringLiteral("a"), 1}})},
+        {"[1, 2]", QJsonValue(QJsonArray{1, 2})},
+        {"[]", QJsonValue(QJsonArray())},
+        {"3", std::nullopt},
+        {R"("text")", std::nullopt},
+        {"null", std::nullopt},
+        {"", std::nullopt},
+        {R"({"a": )", std::nullopt},
+        {R"({"a": 1} trailing)", std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(JSONReader::topLevel(QByteArray(c.data)), c.expected) << c.data;
+}
+
 TEST(JSONReader, InternetDateTimeForms)
 {
     const QDateTime fivePastTwelveUtc(QDate(2025, 6, 14), QTime(12, 5, 0), Qt::UTC);
