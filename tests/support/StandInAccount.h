@@ -3,6 +3,7 @@
 // For TepoKit test programs (TestSupport itself does not link TepoKit).
 #include "TepoKit/Model/UserSettings.h"
 #include "tests/support/ServiceStandIn.h"
+#include "tests/support/SharedStandInTest.h"
 
 #include <QString>
 
@@ -36,26 +37,22 @@ inline void signOut()
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 // A test suite sharing one stand-in, pointed at and reset before each test;
 // nobody is signed in at the start of a test.
-class StandInTest : public ::testing::Test {
+class StandInTest : public SharedStandInTest<StandInTest> {
 protected:
-    static void SetUpTestSuite() { s_service = std::make_unique<ServiceStandIn>(); }
-    static void TearDownTestSuite() { s_service.reset(); }
     void SetUp() override
     {
-        ASSERT_TRUE(s_service && s_service->isRunning());
-        s_service->reset();
-        StandInAccount::useService(*s_service);
+        SharedStandInTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        StandInAccount::useService(service());
         StandInAccount::signOut();
     }
     void TearDown() override { StandInAccount::signOut(); }
 
-    static ServiceStandIn &service() { return *s_service; }
     // The requests the stand-in received, oldest first.
-    static QJsonArray requests(const QString &pathPrefix = {}) { return s_service->requests(pathPrefix); }
+    static QJsonArray requests(const QString &pathPrefix = {}) { return service().requests(pathPrefix); }
     static QJsonObject lastRequest()
     {
         const QJsonArray all = requests();
@@ -71,7 +68,4 @@ protected:
         }
         return std::nullopt;
     }
-
-private:
-    static inline std::unique_ptr<ServiceStandIn> s_service;
 };

@@ -4,7 +4,7 @@
 
 #include "tests/support/EventLoop.h"
 #include "tests/support/QtPrinters.h"
-#include "tests/support/ServiceStandIn.h"
+#include "tests/support/SharedStandInTest.h"
 
 #include <QJsonObject>
 #include <QMutex>
@@ -43,22 +43,7 @@ struct Received {
     }
 };
 
-class URLSessionTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { service = new ServiceStandIn; }
-    static void TearDownTestSuite()
-    {
-        delete service;
-        service = nullptr;
-    }
-    void SetUp() override
-    {
-        ASSERT_TRUE(service->isRunning());
-        service->reset();
-    }
-    static ServiceStandIn *service;
-};
-ServiceStandIn *URLSessionTest::service = nullptr;
+class URLSessionTest : public SharedStandInTest<URLSessionTest> {};
 
 } // namespace
 
@@ -100,11 +85,11 @@ TEST_F(URLSessionTest, AnErrorStatusIsAnAnswerWithItsBody)
         {"wrong method", "DELETE", "/posts/discover", 405, ""},
         {"server failure", "GET", "/posts/photos", 500, "<"},
     };
-    service->control(QStringLiteral("fail"), QUrlQuery{{"path", "/posts/photos"}, {"status", "500"}});
+    service().control(QStringLiteral("fail"), QUrlQuery{{"path", "/posts/photos"}, {"status", "500"}});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Received received;
-        URLRequest request(service->url(c.path));
+        URLRequest request(service().url(c.path));
         request.httpMethod = c.method;
         URLSession::shared().dataTask(request, received.handler())->resume();
         ASSERT_TRUE(received.wait());
@@ -121,14 +106,14 @@ TEST_F(URLSessionTest, AnErrorStatusIsAnAnswerWithItsBody)
 TEST_F(URLSessionTest, SendsMethodBodyAndHeadersAsGiven)
 {
     Received received;
-    URLRequest request(service->url(QStringLiteral("/posts/reply?id=5218666&text=hi")));
+    URLRequest request(service().url(QStringLiteral("/posts/reply?id=5218666&text=hi")));
     request.httpMethod = QStringLiteral("POST");
     request.httpBody = QByteArray("a=1&b=2");
     request.setValue(QStringLiteral("application/x-www-form-urlencoded"), QStringLiteral("Content-Type"));
     request.setValue(QStringLiteral("T1"), QStringLiteral("Authorization"));
     URLSession::shared().dataTask(request, received.handler())->resume();
     ASSERT_TRUE(received.wait());
-    const QJsonArray log = service->requests(QStringLiteral("/posts/reply"));
+    const QJsonArray log = service().requests(QStringLiteral("/posts/reply"));
     ASSERT_EQ(log.size(), 1);
     const QJsonObject entry = log.at(0).toObject();
     EXPECT_EQ(entry.value("method").toString(), QStringLiteral("POST"));
@@ -148,16 +133,16 @@ TEST_F(URLSessionTest, TransportFailuresReportNoBody)
     const Case cases[] = {
         {"timed out",
          [] {
-             service->control(QStringLiteral("delay"), QUrlQuery{{"path", "/posts/discover"}, {"ms", "3000"}});
-             URLRequest request(service->url(QStringLiteral("/posts/discover")));
+             service().control(QStringLiteral("delay"), QUrlQuery{{"path", "/posts/discover"}, {"ms", "3000"}});
+             URLRequest request(service().url(QStringLiteral("/posts/discover")));
              request.timeoutInterval = 300ms;
              return request;
          },
          {}, URLError::Code::timedOut},
         {"cancelled",
          [] {
-             service->control(QStringLiteral("delay"), QUrlQuery{{"path", "/posts/discover"}, {"ms", "3000"}});
-             return URLRequest(service->url(QStringLiteral("/posts/discover")));
+             service().control(QStringLiteral("delay"), QUrlQuery{{"path", "/posts/discover"}, {"ms", "3000"}});
+             return URLRequest(service().url(QStringLiteral("/posts/discover")));
          },
          [](const std::shared_ptr<URLSessionDataTask> &task) {
              // From another thread, while the request is under way.
@@ -168,8 +153,8 @@ TEST_F(URLSessionTest, TransportFailuresReportNoBody)
          [] {
              // Every time: Qt sends a request again once when a kept-alive
              // connection closes before any answer.
-             service->control(QStringLiteral("drop"), QUrlQuery{{"path", "/posts/discover"}, {"count", "0"}});
-             return URLRequest(service->url(QStringLiteral("/posts/discover")));
+             service().control(QStringLiteral("drop"), QUrlQuery{{"path", "/posts/discover"}, {"count", "0"}});
+             return URLRequest(service().url(QStringLiteral("/posts/discover")));
          },
          {}, URLError::Code::networkConnectionLost},
         {"nobody listening",
@@ -181,7 +166,7 @@ TEST_F(URLSessionTest, TransportFailuresReportNoBody)
          {}, URLError::Code::cannotConnectToHost},
         {"answer too long",
          [] {
-             URLRequest request(service->url(QStringLiteral("/posts/all")));
+             URLRequest request(service().url(QStringLiteral("/posts/all")));
              request.setValue(QStringLiteral("T1"), QStringLiteral("Authorization"));
              request.maximumBodySize = 1000;
              return request;
@@ -192,7 +177,7 @@ TEST_F(URLSessionTest, TransportFailuresReportNoBody)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        service->reset();
+        service().reset();
         Received received;
         auto task = URLSession::shared().dataTask(c.request(), received.handler());
         task->resume();
@@ -209,20 +194,20 @@ TEST_F(URLSessionTest, TransportFailuresReportNoBody)
 TEST_F(URLSessionTest, CancelBeforeResumeSendsNothing)
 {
     Received received;
-    auto task = URLSession::shared().dataTask(URLRequest(service->url(QStringLiteral("/posts/discover"))), received.handler());
+    auto task = URLSession::shared().dataTask(URLRequest(service().url(QStringLiteral("/posts/discover"))), received.handler());
     task->cancel();
     task->resume();
     ASSERT_TRUE(received.wait());
     ASSERT_TRUE(received.error.has_value());
     EXPECT_EQ(received.error->code, URLError::Code::cancelled);
-    EXPECT_TRUE(service->requests().isEmpty());
+    EXPECT_TRUE(service().requests().isEmpty());
 }
 
 TEST_F(URLSessionTest, ResumedFromAPoolThreadRunsOnTheSharedManager)
 {
     Received received;
     DispatchQueue::global().async([&] {
-        URLSession::shared().dataTask(URLRequest(service->url(QStringLiteral("/posts/discover"))), received.handler())->resume();
+        URLSession::shared().dataTask(URLRequest(service().url(QStringLiteral("/posts/discover"))), received.handler())->resume();
     });
     ASSERT_TRUE(received.wait());
     EXPECT_FALSE(received.error.has_value());

@@ -8,7 +8,7 @@
 #include "tests/support/PostFixtures.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingClient.h"
-#include "tests/support/ServiceStandIn.h"
+#include "tests/support/SharedStandInTest.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -63,25 +63,23 @@ struct PostOutcome {
     std::optional<AnyError> error;
 };
 
-class ComposeViewModelTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
+class ComposeViewModelTest : public SharedStandInTest<ComposeViewModelTest> {
+public:
+    static ServiceStandIn::Options serviceOptions()
     {
         ServiceStandIn::Options options;
         options.tokens = {serviceToken};
         options.extraArguments = {QStringLiteral("--micropub-token"), micropubToken};
-        service = new ServiceStandIn(options);
+        return options;
     }
-    static void TearDownTestSuite()
-    {
-        delete service;
-        service = nullptr;
-    }
+
+protected:
     void SetUp() override
     {
-        ASSERT_TRUE(service->isRunning());
-        service->reset();
-        UserDefaults::appGroup().set(QStringLiteral("serviceBaseURL"), service->baseUrl().toString());
+        SharedStandInTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        UserDefaults::appGroup().set(QStringLiteral("serviceBaseURL"), service().baseUrl().toString());
         settings->setToken(serviceToken);
         settings->setWordpressInfo(std::nullopt);
         settings->setMicropubInfo(std::nullopt);
@@ -122,7 +120,7 @@ protected:
     static QJsonArray micropubPosts()
     {
         QJsonArray posts;
-        for (const QJsonValue &entry : service->requests())
+        for (const QJsonValue &entry : service().requests())
             if (entry.toObject().value("route") == "/micropub" && entry.toObject().value("method") == "POST")
                 posts.append(entry);
         return posts;
@@ -130,9 +128,7 @@ protected:
 
     std::shared_ptr<UserSettings> settings = UserSettings::shared();
     std::shared_ptr<RecordingClient> client = std::make_shared<RecordingClient>();
-    static ServiceStandIn *service;
 };
-ServiceStandIn *ComposeViewModelTest::service = nullptr;
 
 } // namespace
 
@@ -165,11 +161,11 @@ TEST_F(ComposeViewModelTest, EachPostGoesToItsDestinationWithItsImageLines)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        service->clearRequests();
+        service().clearRequests();
         client->loads.clear();
         client->dataLoads.clear();
         settings->setWordpressInfo(c.blog ? std::optional(UserSettings::WordpressInfo{blogAddress, "ann", "s3cret"}) : std::nullopt);
-        settings->setMicropubInfo(c.micropub ? std::optional(UserSettings::MicropubInfo{service->url("/micropub").toString(), micropubToken})
+        settings->setMicropubInfo(c.micropub ? std::optional(UserSettings::MicropubInfo{service().url("/micropub").toString(), micropubToken})
                                              : std::nullopt);
         const std::shared_ptr<Item> item = fixtureItem();
         auto viewModel = c.reply ? makeViewModel(ComposeViewModel::Reply{item}) : makeViewModel(ComposeViewModel::Post{});
@@ -334,7 +330,7 @@ TEST_F(ComposeViewModelTest, ReplyFailureAndUnusableMicropubAddress)
     EXPECT_EQ(outcome->calls, 1);
     EXPECT_TRUE(outcome->beforeReturn);
     EXPECT_EQ(kindOf(outcome->error), NetworkingError::Kind::micropubURLError);
-    EXPECT_TRUE(service->requests().isEmpty());
+    EXPECT_TRUE(service().requests().isEmpty());
 }
 
 TEST_F(ComposeViewModelTest, ModesGiveTheirStartTextAndButtons)
@@ -468,7 +464,7 @@ TEST_F(ComposeViewModelTest, UploadReportsItsStateAndAttachesTheImage)
 
     // A failed upload only returns to idle.
     states.clear();
-    service->control("fail", QUrlQuery{{"path", "/micropub/media"}, {"status", "500"}, {"body", "{}"}});
+    service().control("fail", QUrlQuery{{"path", "/micropub/media"}, {"status", "500"}, {"body", "{}"}});
     viewModel->upload(picture);
     ASSERT_TRUE(runUntil([&] { return !states.isEmpty() && !states.last().isUploading(); }));
     EXPECT_EQ(viewModel->numberOfImages(), 1);
@@ -483,7 +479,7 @@ TEST_F(ComposeViewModelTest, CancelledUploadIsNeverAttached)
 {
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(Qt::darkRed);
-    service->control("delay", QUrlQuery{{"path", "/micropub/media"}, {"ms", "1000"}});
+    service().control("delay", QUrlQuery{{"path", "/micropub/media"}, {"ms", "1000"}});
 
     auto viewModel = makeViewModel(ComposeViewModel::Post{});
     QList<ImageState> states;
@@ -509,7 +505,7 @@ TEST_F(ComposeViewModelTest, UploadOutlivingItsViewModelReportsNothing)
     viewModel->upload(picture);
     EXPECT_EQ(calls, 1);
     viewModel.reset();
-    runUntil([&] { return !service->requests("/micropub/media").isEmpty(); });
+    runUntil([&] { return !service().requests("/micropub/media").isEmpty(); });
     runUntil([] { return false; }, 300);
     EXPECT_EQ(calls, 1);
 }
@@ -520,15 +516,15 @@ TEST_F(ComposeViewModelTest, BlogPasswordFollowsNoRedirectToAnotherHost)
     ASSERT_TRUE(elsewhere.isRunning());
     for (const char *status : {"307", "308"}) {
         SCOPED_TRACE(status);
-        service->reset();
+        service().reset();
         elsewhere.reset();
-        service->control("redirect", QUrlQuery{{"path", "/blog/xmlrpc.php"}, {"status", status}, {"to", elsewhere.baseUrl().toString()}});
-        settings->setWordpressInfo(UserSettings::WordpressInfo{service->url("/blog").toString(), "ann", "s3cret"});
+        service().control("redirect", QUrlQuery{{"path", "/blog/xmlrpc.php"}, {"status", status}, {"to", elsewhere.baseUrl().toString()}});
+        settings->setWordpressInfo(UserSettings::WordpressInfo{service().url("/blog").toString(), "ann", "s3cret"});
         auto viewModel = std::make_shared<ComposeViewModel>(ComposeViewModel::Post{}, settings, URLSessionClient::shared());
         const auto outcome = post(*viewModel, "Redirected");
         ASSERT_TRUE(wait(outcome));
         EXPECT_TRUE(outcome->error.has_value());
-        EXPECT_EQ(service->requests("/blog/xmlrpc.php").size(), 1);
+        EXPECT_EQ(service().requests("/blog/xmlrpc.php").size(), 1);
         EXPECT_TRUE(elsewhere.requests().isEmpty()) << "the password went to another host";
     }
 }

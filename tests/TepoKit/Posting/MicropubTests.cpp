@@ -6,7 +6,7 @@
 #include "tests/support/EventLoop.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingClient.h"
-#include "tests/support/ServiceStandIn.h"
+#include "tests/support/SharedStandInTest.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -56,25 +56,23 @@ QImage makeImage(int width = 64, int height = 48)
     return image;
 }
 
-class MicropubTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
+class MicropubTest : public SharedStandInTest<MicropubTest> {
+public:
+    static ServiceStandIn::Options serviceOptions()
     {
         ServiceStandIn::Options options;
         options.tokens = {serviceToken};
         options.extraArguments = {QStringLiteral("--micropub-token"), micropubToken};
-        service = new ServiceStandIn(options);
+        return options;
     }
-    static void TearDownTestSuite()
-    {
-        delete service;
-        service = nullptr;
-    }
+
+protected:
     void SetUp() override
     {
-        ASSERT_TRUE(service->isRunning());
-        service->reset();
-        UserDefaults::appGroup().set(QStringLiteral("serviceBaseURL"), service->baseUrl().toString());
+        SharedStandInTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        UserDefaults::appGroup().set(QStringLiteral("serviceBaseURL"), service().baseUrl().toString());
         UserSettings::shared()->setToken(serviceToken);
     }
     void TearDown() override
@@ -85,7 +83,7 @@ protected:
 
     MicropubEndpoint customEndpoint() const
     {
-        return MicropubEndpoint::custom({service->url(QStringLiteral("/micropub")).toString(), micropubToken});
+        return MicropubEndpoint::custom({service().url(QStringLiteral("/micropub")).toString(), micropubToken});
     }
 
     std::shared_ptr<PostOutcome> post(const QString &text, const MicropubEndpoint &endpoint, bool wait = true)
@@ -142,7 +140,7 @@ protected:
     static QJsonArray logged(const QString &route, const QString &method = {})
     {
         QJsonArray matching;
-        for (const QJsonValue &entry : service->requests()) {
+        for (const QJsonValue &entry : service().requests()) {
             const QJsonObject request = entry.toObject();
             if (request.value("route").toString() == route && (method.isEmpty() || request.value("method").toString() == method))
                 matching.append(request);
@@ -151,9 +149,7 @@ protected:
     }
 
     std::shared_ptr<MicropubRequestController> controller = std::make_shared<MicropubRequestController>();
-    static ServiceStandIn *service;
 };
-ServiceStandIn *MicropubTest::service = nullptr;
 
 } // namespace
 
@@ -171,7 +167,7 @@ TEST_F(MicropubTest, PostSendsTheFormToTheServiceEndpoint)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
-        service->clearRequests();
+        service().clearRequests();
         const auto outcome = post(c.text, MicropubEndpoint::micropub());
         EXPECT_EQ(outcome->calls, 1);
         EXPECT_FALSE(outcome->beforeReturn);
@@ -198,7 +194,7 @@ TEST_F(MicropubTest, ConfiguredEndpointGetsOnlyItsOwnToken)
     const auto uploaded = upload(makeImage(), customEndpoint());
     EXPECT_TRUE(uploaded->image.has_value());
 
-    const QJsonArray requests = service->requests();
+    const QJsonArray requests = service().requests();
     ASSERT_EQ(requests.size(), 3); // the post, the configuration query, the upload
     for (const QJsonValue &entry : requests) {
         const QJsonObject request = entry.toObject();
@@ -213,7 +209,7 @@ TEST_F(MicropubTest, ConfigurationQueryOfTheServiceEndpoint)
 {
     const Resource<MediaEndpoint> resource = MediaEndpoint::get(MicropubEndpoint::micropub());
     EXPECT_FALSE(resource.addressError().has_value());
-    EXPECT_EQ(resource.urlRequest.url, service->url("/micropub?q=config"));
+    EXPECT_EQ(resource.urlRequest.url, service().url("/micropub?q=config"));
     EXPECT_EQ(resource.urlRequest.httpMethod, "GET");
     EXPECT_EQ(resource.urlRequest.value("Authorization"), "Bearer " + serviceToken);
 
@@ -247,7 +243,7 @@ TEST_F(MicropubTest, AddressesThatMustNotGetTheTokenFailBeforeSending)
     for (const char *address : {"", "not a url", "micropub", "ftp://127.0.0.1/micropub", "file:///etc/passwd",
                                 "javascript:alert(1)", "http://", "http://exa mple.org/micropub"}) {
         SCOPED_TRACE(address);
-        service->clearRequests();
+        service().clearRequests();
         const MicropubEndpoint endpoint = MicropubEndpoint::custom({QString::fromUtf8(address), micropubToken});
 
         const auto posted = post("Never sent", endpoint, false);
@@ -262,7 +258,7 @@ TEST_F(MicropubTest, AddressesThatMustNotGetTheTokenFailBeforeSending)
         EXPECT_FALSE(uploaded->image.has_value());
         EXPECT_EQ(kindOf(uploaded->error), NetworkingError::Kind::micropubURLError);
         EXPECT_TRUE(uploaded->progress.isEmpty());
-        EXPECT_TRUE(service->requests().isEmpty());
+        EXPECT_TRUE(service().requests().isEmpty());
     }
 }
 
@@ -285,20 +281,20 @@ TEST_F(MicropubTest, RefusedOrLostPostsAreErrors)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        service->reset();
+        service().reset();
         if (c.control) {
             QUrlQuery rule = c.rule;
             rule.addQueryItem("path", "/micropub$");
             rule.addQueryItem("method", "POST");
-            service->control(QString::fromLatin1(c.control), rule);
+            service().control(QString::fromLatin1(c.control), rule);
         }
         const auto outcome = post("Status matters", MicropubEndpoint::micropub());
         EXPECT_EQ(outcome->calls, 1);
         EXPECT_EQ(kindOf(outcome->error), c.error);
     }
     // A wrong token at the real endpoint.
-    service->reset();
-    const auto outcome = post("Wrong token", MicropubEndpoint::custom({service->url("/micropub").toString(), "nope"}));
+    service().reset();
+    const auto outcome = post("Wrong token", MicropubEndpoint::custom({service().url("/micropub").toString(), "nope"}));
     EXPECT_EQ(kindOf(outcome->error), NetworkingError::Kind::micropubURLError);
 }
 
@@ -373,8 +369,8 @@ TEST_F(MicropubTest, UploadOutcomesFromTheAnswers)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        service->reset();
-        const auto set = TestHttp::send("POST", service->url("/__control/fail"), QJsonDocument(c.rule).toJson(),
+        service().reset();
+        const auto set = TestHttp::send("POST", service().url("/__control/fail"), QJsonDocument(c.rule).toJson(),
                                         {{"Content-Type", "application/json"}});
         ASSERT_EQ(set.status, 200) << set.body.toStdString();
         const auto outcome = upload(makeImage(), MicropubEndpoint::micropub());
@@ -396,7 +392,7 @@ TEST_F(MicropubTest, ImageThatCannotBeEncodedIsInvalidInput)
 TEST_F(MicropubTest, CancelEndsTheUploadAtEveryStage)
 {
     // While the configuration query runs.
-    service->control("delay", QUrlQuery{{"path", "/micropub$"}, {"ms", "1500"}});
+    service().control("delay", QUrlQuery{{"path", "/micropub$"}, {"ms", "1500"}});
     auto outcome = startUpload(makeImage(), MicropubEndpoint::micropub());
     ASSERT_TRUE(controller->currentlyRunningTask());
     controller->currentlyRunningTask()->cancel();
@@ -412,10 +408,10 @@ TEST_F(MicropubTest, CancelEndsTheUploadAtEveryStage)
     // cancel comes before the encoded body is back on the main thread.
     auto recording = std::make_shared<RecordingClient>();
     controller = std::make_shared<MicropubRequestController>(recording);
-    service->reset();
+    service().reset();
     outcome = startUpload(makeImage(2000, 1500), MicropubEndpoint::micropub());
     ASSERT_EQ(recording->loads.size(), 1);
-    recording->answer(0, QStringLiteral("{\"media-endpoint\":\"%1\"}").arg(service->url("/micropub/media").toString()).toUtf8());
+    recording->answer(0, QStringLiteral("{\"media-endpoint\":\"%1\"}").arg(service().url("/micropub/media").toString()).toUtf8());
     // The configuration's answer arrives through the main queue; then cancel.
     QCoreApplication::processEvents();
     controller->currentlyRunningTask()->cancel();
@@ -428,8 +424,8 @@ TEST_F(MicropubTest, CancelEndsTheUploadAtEveryStage)
     // While the transfer waits for its answer: the server stores the file and
     // answers with its Location, but the cancelled image never comes back.
     controller = std::make_shared<MicropubRequestController>();
-    service->reset();
-    service->control("delay", QUrlQuery{{"path", "/micropub/media"}, {"ms", "1500"}});
+    service().reset();
+    service().control("delay", QUrlQuery{{"path", "/micropub/media"}, {"ms", "1500"}});
     outcome = startUpload(makeImage(), MicropubEndpoint::micropub());
     ASSERT_TRUE(runUntil([&] { return !outcome->progress.isEmpty() && outcome->progress.last() == 1.0f; }));
     controller->currentlyRunningTask()->cancel();
