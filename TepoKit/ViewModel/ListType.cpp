@@ -36,7 +36,10 @@ Resource<ItemResponse> ListType::resource() const
     case Kind::username:
         return ItemEndpoints::usernamePostURL(*usernameText());
     case Kind::conversation:
-        return ItemEndpoints::conversation(*conversationItem());
+        // A conversation without its post has no address to load.
+        if (const std::shared_ptr<Item> item = conversationItem())
+            return ItemEndpoints::conversation(*item);
+        return Resource<ItemResponse>::failing(NetworkingError::invalidInput());
     case Kind::timeline:
         return ItemEndpoints::all();
     case Kind::photos:

@@ -92,6 +92,13 @@ TEST(ListType, EqualByKindAndPayload)
     EXPECT_EQ(ListType::favorites(), ListType::favorites());
 }
 
+TEST(ListType, ConversationWithoutItsPostIsInvalidInputNotACrash)
+{
+    const Resource<ItemResponse> resource = ListType::conversation(nullptr).resource();
+    ASSERT_TRUE(resource.addressError().has_value());
+    EXPECT_EQ(*resource.addressError(), NetworkingError::invalidInput());
+}
+
 TEST(ViewType, RowsAreIdentifiedByPostIdAuthorFieldsAndIndex)
 {
     const ViewType one = ViewType::item(makeItem(Post{"7", 1, "one"}));
