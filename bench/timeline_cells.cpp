@@ -20,6 +20,7 @@
 #include "tests/support/PostFixtures.h"
 #include "tests/support/StaticFileServer.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TimelineRows.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,22 +36,6 @@
 #include <unistd.h>
 
 namespace {
-
-class SilentNavigator : public ItemNavigatorProtocol {
-public:
-    void open(const QUrl &) override {}
-    void open(const Author &) override {}
-    void open(const QString &) override {}
-    void openFollowing(const Author &) override {}
-    void openConversation(const std::shared_ptr<Item> &) override {}
-    void openMedia(const QList<Media> &, int) override {}
-    void reply(const std::shared_ptr<Item> &) override {}
-    void share(const std::shared_ptr<Item> &, QWidget *) override {}
-    void showLinks(const Links &, const QString &, QWidget *) override {}
-    void showMoreActions(const std::shared_ptr<Item> &, QWidget *) override {}
-    void showDiscoverCategories(const QList<DiscoveryCategory> &, QWidget *) override {}
-    void showLogin() override {}
-};
 
 StaticFileServer *mediaServer()
 {
@@ -99,18 +84,6 @@ void warmImageCache(const std::vector<std::shared_ptr<Item>> &items)
     runUntil([&] { return pending == 0; }, 60000);
 }
 
-struct Rows : TableViewDataSource {
-    std::vector<std::shared_ptr<Item>> items;
-    ItemCellConfigurator configurator{std::make_shared<SilentNavigator>()};
-    int numberOfRows(TableView &, int) const override { return int(items.size()); }
-    TableViewCell *cellForRow(TableView &table, const IndexPath &path) override
-    {
-        auto *cell = dequeueCell<ItemTableViewCell>(table, path);
-        configurator.configure(cell, items.at(path.row));
-        return cell;
-    }
-};
-
 struct Timeline {
     explicit Timeline(std::vector<std::shared_ptr<Item>> items)
     {
@@ -134,7 +107,7 @@ struct Timeline {
         table.layoutIfNeeded();
         return true;
     }
-    Rows rows;
+    TimelineRows rows;
     TableView table;
 };
 

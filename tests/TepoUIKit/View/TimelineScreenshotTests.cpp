@@ -13,6 +13,7 @@
 #include "TepoUIKit/View/SingleImageCollectionViewCell.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/ServiceStandIn.h"
+#include "tests/support/TimelineRows.h"
 
 #include <gtest/gtest.h>
 
@@ -24,34 +25,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-class SilentNavigator : public ItemNavigatorProtocol {
-public:
-    void open(const QUrl &) override {}
-    void open(const Author &) override {}
-    void open(const QString &) override {}
-    void openFollowing(const Author &) override {}
-    void openConversation(const std::shared_ptr<Item> &) override {}
-    void openMedia(const QList<Media> &, int) override {}
-    void reply(const std::shared_ptr<Item> &) override {}
-    void share(const std::shared_ptr<Item> &, QWidget *) override {}
-    void showLinks(const Links &, const QString &, QWidget *) override {}
-    void showMoreActions(const std::shared_ptr<Item> &, QWidget *) override {}
-    void showDiscoverCategories(const QList<DiscoveryCategory> &, QWidget *) override {}
-    void showLogin() override {}
-};
-
-struct Rows : TableViewDataSource {
-    std::vector<std::shared_ptr<Item>> items;
-    ItemCellConfigurator *configurator = nullptr;
-    int numberOfRows(TableView &, int) const override { return int(items.size()); }
-    TableViewCell *cellForRow(TableView &table, const IndexPath &path) override
-    {
-        auto *cell = dequeueCell<ItemTableViewCell>(table, path);
-        configurator->configure(cell, items.at(path.row));
-        return cell;
-    }
-};
 
 class TimelineScreen : public ViewController, public LoadingViewController {
 public:
@@ -112,9 +85,7 @@ TEST(TimelineScreenshots, RowsAndBannersAsTheyLook)
         ASSERT_NE(item, nullptr) << name.toStdString();
 
     TimelineScreen screen;
-    ItemCellConfigurator configurator(std::make_shared<SilentNavigator>());
-    Rows source;
-    source.configurator = &configurator;
+    TimelineRows source;
     for (const auto &row : rows)
         source.items.push_back(row.second);
     TableView &table = *static_cast<TimelineScreen &>(screen).view()->findChild<TableView *>();
