@@ -465,7 +465,7 @@ void libxmlHTMLNode::setAttribute(const QString &attributeName, const std::optio
     }
 }
 
-void libxmlHTMLNode::insertSiblingBefore(const std::shared_ptr<XMLElement> &node)
+void libxmlHTMLNode::insertSibling(const std::shared_ptr<XMLElement> &node, void (*link)(_xmlNode *reference, _xmlNode *node))
 {
     auto moving = std::dynamic_pointer_cast<libxmlHTMLNode>(node);
     if (!moving || !m_node || !moving->m_node || isNamespace() || moving->isNamespace())
@@ -475,20 +475,17 @@ void libxmlHTMLNode::insertSiblingBefore(const std::shared_ptr<XMLElement> &node
         return;
     if (!moving->moveOut(*this))
         return;
-    linkBefore(m_node, moving->m_node);
+    link(m_node, moving->m_node);
+}
+
+void libxmlHTMLNode::insertSiblingBefore(const std::shared_ptr<XMLElement> &node)
+{
+    insertSibling(node, linkBefore);
 }
 
 void libxmlHTMLNode::insertSiblingAfter(const std::shared_ptr<XMLElement> &node)
 {
-    auto moving = std::dynamic_pointer_cast<libxmlHTMLNode>(node);
-    if (!moving || !m_node || !moving->m_node || isNamespace() || moving->isNamespace())
-        return;
-    if (!isMovable(m_node) || !isMovable(moving->m_node) || !m_node->parent || !isContainer(m_node->parent)
-        || isInside(m_node, moving->m_node))
-        return;
-    if (!moving->moveOut(*this))
-        return;
-    linkAfter(m_node, moving->m_node);
+    insertSibling(node, linkAfter);
 }
 
 void libxmlHTMLNode::removeChildElement(const std::shared_ptr<XMLElement> &node)

@@ -59,6 +59,8 @@ private:
     bool isNamespace() const { return m_ownedNamespace != nullptr; }
     // Takes this node out of its place to be linked into `destination`'s tree.
     bool moveOut(const libxmlHTMLNode &destination) const;
+    // Moves `node` next to this one, `link` placing it before or after.
+    void insertSibling(const std::shared_ptr<XMLElement> &node, void (*link)(_xmlNode *reference, _xmlNode *node));
 
     std::shared_ptr<LibxmlTree> m_tree;
     _xmlDoc *m_doc = nullptr;
