@@ -2,27 +2,10 @@
 #include "TepoKit/HTMLReader/XMLElement.h"
 #include "TepoKit/HTMLReader/libxmlHTMLDocument.h"
 
+#include "tests/TepoKit/HTMLReader/Documents.h"
 #include "tests/TepoKit/HTMLReader/QStringPrinter.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-
-std::shared_ptr<HTMLDocument> html(const QString &text)
-{
-    auto result = HTML(text, std::nullopt, StringEncoding::utf8);
-    EXPECT_TRUE(result.isSuccess());
-    return result.isSuccess() ? *result.valuePointer() : nullptr;
-}
-
-std::shared_ptr<XMLDocument> xml(const QString &text, StringEncoding encoding = StringEncoding::utf8)
-{
-    auto result = XML(text, std::nullopt, encoding);
-    EXPECT_TRUE(result.isSuccess());
-    return result.isSuccess() ? *result.valuePointer() : nullptr;
-}
-
-} // namespace
 
 TEST(Document, FindsTitleHeadAndBody)
 {

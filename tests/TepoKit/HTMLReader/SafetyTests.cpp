@@ -4,27 +4,10 @@
 #include "TepoKit/HTMLReader/Parsing.h"
 #include "TepoKit/HTMLReader/XMLElement.h"
 
+#include "tests/TepoKit/HTMLReader/Documents.h"
 #include "tests/TepoKit/HTMLReader/QStringPrinter.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-
-std::shared_ptr<HTMLDocument> html(const char *text)
-{
-    auto result = HTML(QString::fromUtf8(text), std::nullopt, StringEncoding::utf8);
-    EXPECT_TRUE(result.isSuccess()) << text;
-    return result.isSuccess() ? *result.valuePointer() : nullptr;
-}
-
-std::shared_ptr<XMLDocument> xml(const char *text)
-{
-    auto result = XML(QString::fromUtf8(text), std::nullopt, StringEncoding::utf8);
-    EXPECT_TRUE(result.isSuccess()) << text;
-    return result.isSuccess() ? *result.valuePointer() : nullptr;
-}
-
-} // namespace
 
 TEST(NodeSafety, RemovedNodesStayReadable)
 {
