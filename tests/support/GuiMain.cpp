@@ -1,17 +1,8 @@
-#include "tests/support/ChildProcess.h"
-#include "tests/support/TestEnvironment.h"
+#include "tests/support/TestMain.h"
 
 #include <QGuiApplication>
 
-#include <gtest/gtest.h>
-
 int main(int argc, char **argv)
 {
-    TestEnvironment::isolateUserFolders();
-    QGuiApplication app(argc, argv);
-    TestEnvironment::isolateKeychain();
-    if (std::optional<int> exitCode = ChildProcess::runIfChild())
-        return *exitCode;
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runTestMain<QGuiApplication>(argc, argv);
 }
