@@ -4,11 +4,11 @@
 #include "TepoKit/Network/URLSessionClient.h"
 #include "TepoKit/ViewModel/ComposeViewModel.h"
 
+#include "tests/TepoKit/Posting/PostingTest.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/PostFixtures.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingClient.h"
-#include "tests/support/SharedStandInTest.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -17,20 +17,13 @@
 
 #include <gtest/gtest.h>
 
+using namespace PostingTest;
+
 namespace {
 
 using Image = ComposeViewModel::Image;
 
-const QString serviceToken = QStringLiteral("T1");
-const QString micropubToken = QStringLiteral("MP-own-token");
 const QString blogAddress = QStringLiteral("https://blog.example/wp");
-
-std::optional<NetworkingError::Kind> kindOf(const std::optional<AnyError> &error)
-{
-    if (!error || !error->is<NetworkingError>())
-        return std::nullopt;
-    return error->as<NetworkingError>()->kind();
-}
 
 std::shared_ptr<Item> fixtureItem()
 {
@@ -55,41 +48,21 @@ QStringList xmlrpcStrings(const QByteArray &body)
     return strings;
 }
 
-struct PostOutcome {
-    int calls = 0;
-    bool returned = false;
-    bool beforeReturn = false;
-    bool onMainThread = false;
-    std::optional<AnyError> error;
-};
-
-class ComposeViewModelTest : public SharedStandInTest<ComposeViewModelTest> {
-public:
-    static ServiceStandIn::Options serviceOptions()
-    {
-        ServiceStandIn::Options options;
-        options.tokens = {serviceToken};
-        options.extraArguments = {QStringLiteral("--micropub-token"), micropubToken};
-        return options;
-    }
-
+class ComposeViewModelTest : public PostingStandInTest<ComposeViewModelTest> {
 protected:
     void SetUp() override
     {
-        SharedStandInTest::SetUp();
+        PostingStandInTest::SetUp();
         if (HasFatalFailure())
             return;
-        UserDefaults::appGroup().set(QStringLiteral("serviceBaseURL"), service().baseUrl().toString());
-        settings->setToken(serviceToken);
         settings->setWordpressInfo(std::nullopt);
         settings->setMicropubInfo(std::nullopt);
     }
     void TearDown() override
     {
-        UserDefaults::appGroup().remove(QStringLiteral("serviceBaseURL"));
-        settings->setToken(QString());
         settings->setWordpressInfo(std::nullopt);
         settings->setMicropubInfo(std::nullopt);
+        PostingStandInTest::TearDown();
     }
 
     std::shared_ptr<ComposeViewModel> makeViewModel(ComposeViewModel::Mode mode)

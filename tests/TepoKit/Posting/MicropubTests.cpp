@@ -3,10 +3,10 @@
 #include "TepoKit/Network/MicropubRequestController.h"
 #include "TepoKit/Network/NetworkingError.h"
 
+#include "tests/TepoKit/Posting/PostingTest.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingClient.h"
-#include "tests/support/SharedStandInTest.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -17,25 +17,10 @@
 
 #include <gtest/gtest.h>
 
+using namespace PostingTest;
+
 namespace {
 
-const QString serviceToken = QStringLiteral("T1");
-const QString micropubToken = QStringLiteral("MP-own-token");
-
-std::optional<NetworkingError::Kind> kindOf(const std::optional<AnyError> &error)
-{
-    if (!error || !error->is<NetworkingError>())
-        return std::nullopt;
-    return error->as<NetworkingError>()->kind();
-}
-
-struct PostOutcome {
-    int calls = 0;
-    bool returned = false;
-    bool beforeReturn = false;
-    bool onMainThread = false;
-    std::optional<AnyError> error;
-};
 
 struct UploadOutcome {
     int calls = 0;
@@ -56,31 +41,8 @@ QImage makeImage(int width = 64, int height = 48)
     return image;
 }
 
-class MicropubTest : public SharedStandInTest<MicropubTest> {
-public:
-    static ServiceStandIn::Options serviceOptions()
-    {
-        ServiceStandIn::Options options;
-        options.tokens = {serviceToken};
-        options.extraArguments = {QStringLiteral("--micropub-token"), micropubToken};
-        return options;
-    }
-
+class MicropubTest : public PostingStandInTest<MicropubTest> {
 protected:
-    void SetUp() override
-    {
-        SharedStandInTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        UserDefaults::appGroup().set(QStringLiteral("serviceBaseURL"), service().baseUrl().toString());
-        UserSettings::shared()->setToken(serviceToken);
-    }
-    void TearDown() override
-    {
-        UserDefaults::appGroup().remove(QStringLiteral("serviceBaseURL"));
-        UserSettings::shared()->setToken(QString());
-    }
-
     MicropubEndpoint customEndpoint() const
     {
         return MicropubEndpoint::custom({service().url(QStringLiteral("/micropub")).toString(), micropubToken});
