@@ -1,5 +1,6 @@
 #include "TepoKit/Model/DiscoveryCategory.h"
 
+#include "TepoKit/Model/JSONReader.h"
 #include "TepoKit/Network/ServiceAddress.h"
 
 #include <QJsonArray>
@@ -16,19 +17,7 @@ std::optional<DiscoveryCategory> DiscoveryCategory::fromDictionary(const QJsonOb
 
 std::optional<QList<DiscoveryCategory>> DiscoveryCategory::parseList(const QJsonValue &json)
 {
-    if (!json.isArray())
-        return std::nullopt;
-    const QJsonArray array = json.toArray();
-    for (const QJsonValue &element : array) {
-        if (!element.isObject())
-            return std::nullopt;
-    }
-    QList<DiscoveryCategory> categories;
-    for (const QJsonValue &element : array) {
-        if (std::optional<DiscoveryCategory> category = fromDictionary(element.toObject()))
-            categories.append(std::move(*category));
-    }
-    return categories;
+    return JSONReader::records<DiscoveryCategory>(json, [](const QJsonObject &object) { return fromDictionary(object); });
 }
 
 Resource<QList<DiscoveryCategory>> DiscoveryCategory::all()

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <QList>
+
 #include <optional>
 
 // Typed reads of JSON values, shared by the records that the service's answers
@@ -27,6 +29,27 @@ public:
     // Bytes read as JSON: a top-level object or array; none for anything else
     // (a bare scalar, malformed or empty input).
     static std::optional<QJsonValue> topLevel(const QByteArray &data);
+
+    // A JSON array of objects read record by record: none when the value is
+    // not an array or holds anything but objects; objects that `record` reads
+    // as none are skipped.
+    template <typename Record, typename Read>
+    static std::optional<QList<Record>> records(const QJsonValue &json, Read record)
+    {
+        if (!json.isArray())
+            return std::nullopt;
+        const QJsonArray array = json.toArray();
+        for (const QJsonValue &element : array) {
+            if (!element.isObject())
+                return std::nullopt;
+        }
+        QList<Record> list;
+        for (const QJsonValue &element : array) {
+            if (std::optional<Record> read = record(element.toObject()))
+                list.append(std::move(*read));
+        }
+        return list;
+    }
 
     // A URL from text, or none when the text is empty or holds what a URL may
     // not (a space, a stray "%", ...). Relative references are accepted.

@@ -1,5 +1,6 @@
 #include "TepoKit/Network/AuthorEndpoints.h"
 
+#include "TepoKit/Model/JSONReader.h"
 #include "TepoKit/Network/ServiceAddress.h"
 
 #include <QJsonArray>
@@ -41,17 +42,5 @@ Resource<QList<Author>> AuthorEndpoints::followingResource(const Author &author)
 
 std::optional<QList<Author>> AuthorEndpoints::parseFollowing(const QJsonValue &json)
 {
-    if (!json.isArray())
-        return std::nullopt;
-    const QJsonArray array = json.toArray();
-    for (const QJsonValue &element : array) {
-        if (!element.isObject())
-            return std::nullopt;
-    }
-    QList<Author> authors;
-    for (const QJsonValue &element : array) {
-        if (std::optional<Author> author = Author::fromDictionary(element.toObject()))
-            authors.append(std::move(*author));
-    }
-    return authors;
+    return JSONReader::records<Author>(json, [](const QJsonObject &object) { return Author::fromDictionary(object); });
 }
