@@ -1,5 +1,6 @@
 #include "Platform/UI/DiffableDataSource.h"
 #include "Platform/UI/TableView.h"
+#include "tests/support/Screenshots.h"
 
 #include <QDir>
 #include <QContextMenuEvent>
@@ -299,9 +300,7 @@ TEST(TableView, ScreenshotOfAFewRows)
     Fixture f(6);
     f.table.resize(360, 260);
     f.table.layoutIfNeeded();
-    const QString dir = QStringLiteral(TEPO_SOURCE_DIR "/build/screenshots");
-    QDir().mkpath(dir);
-    EXPECT_TRUE(f.table.grab().save(dir + QStringLiteral("/table-rows.png")));
+    EXPECT_TRUE(saveScreenshot(&f.table, QStringLiteral("table-rows")));
 }
 
 TEST(TableView, ARightClickAsksTheDelegateForTheRowsMenu)

@@ -1,6 +1,7 @@
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/ViewController.h"
 #include "Platform/UI/Window.h"
+#include "tests/support/Screenshots.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -215,7 +216,5 @@ TEST(NavigationController, ScreenshotOfAPushedScreenWithItsBar)
     auto *profile = new LoggingScreen("Profile", &log);
     profile->navigationItem()->setRightBarButtonItem(new BarButtonItem("Follow", profile));
     navigation->pushViewController(profile);
-    const QString dir = QStringLiteral(TEPO_SOURCE_DIR "/build/screenshots");
-    QDir().mkpath(dir);
-    EXPECT_TRUE(window.grab().save(dir + QStringLiteral("/navigation-bar.png")));
+    EXPECT_TRUE(saveScreenshot(&window, QStringLiteral("navigation-bar")));
 }

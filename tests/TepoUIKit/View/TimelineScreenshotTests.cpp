@@ -12,6 +12,7 @@
 #include "TepoUIKit/View/ItemTableViewCell.h"
 #include "TepoUIKit/View/SingleImageCollectionViewCell.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/Screenshots.h"
 #include "tests/support/ServiceStandIn.h"
 #include "tests/support/TimelineRows.h"
 
@@ -100,13 +101,10 @@ TEST(TimelineScreenshots, RowsAndBannersAsTheyLook)
     ASSERT_TRUE(runUntil([&] { return imagesShown(table); }, 30000)) << "the avatars and tiles did not load";
     QCoreApplication::processEvents();
 
-    const QString folder = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../screenshots"));
-    QDir().mkpath(folder);
     for (int i = 0; i < int(rows.size()); ++i) {
         TableViewCell *cell = table.cellForRow({0, i});
         ASSERT_NE(cell, nullptr);
-        const QString file = folder + QStringLiteral("/cell-") + rows[i].first + QStringLiteral(".png");
-        EXPECT_TRUE(cell->grab().save(file)) << file.toStdString();
+        EXPECT_TRUE(saveScreenshot(cell, QStringLiteral("cell-") + rows[i].first)) << rows[i].first.toStdString();
     }
 
     // The banners over a screenful of rows.
@@ -115,8 +113,8 @@ TEST(TimelineScreenshots, RowsAndBannersAsTheyLook)
     ManualAnimationDriver driver;
     screen.showError(NetworkingError::cannotParse(), LoadingPosition::bottom);
     driver.advance(300ms);
-    EXPECT_TRUE(screen.view()->grab().save(folder + QStringLiteral("/banner-error.png")));
+    EXPECT_TRUE(saveScreenshot(screen.view(), QStringLiteral("banner-error")));
     screen.showLoading(LoadingPosition::top, LoadingIndicatorDismissalTime::forever());
     driver.advance(300ms);
-    EXPECT_TRUE(screen.view()->grab().save(folder + QStringLiteral("/banner-loading.png")));
+    EXPECT_TRUE(saveScreenshot(screen.view(), QStringLiteral("banner-loading")));
 }

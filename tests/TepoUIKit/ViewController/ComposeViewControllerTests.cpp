@@ -20,6 +20,7 @@
 #include "TepoUIKit/ViewController/InsertLinkViewController.h"
 
 #include "tests/support/EventLoop.h"
+#include "tests/support/Screenshots.h"
 #include "tests/support/MicropubPeer.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ServiceStandIn.h"
@@ -103,13 +104,6 @@ QImage photo(int width = 320, int height = 240)
         for (int x = 0; x < width; ++x)
             image.setPixel(x, y, qRgb(x * 7 % 256, y * 3 % 256, (x ^ y) % 256));
     return image;
-}
-
-void saveScreenshot(QWidget *widget, const QString &name)
-{
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
-    QDir().mkpath(folder);
-    widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 class ComposeViewControllerTest : public ::testing::Test {
