@@ -31,13 +31,16 @@ struct Patterns {
 const Patterns &patterns()
 {
     static thread_local const Patterns built = [] {
-        const auto pattern = [](const QString &text) { return QRegularExpression(text, QRegularExpression::CaseInsensitiveOption); };
+        const auto pattern = [](const QString &text) {
+            return QRegularExpression(text, QRegularExpression::CaseInsensitiveOption);
+        };
         const QString escapes = kEscape + QStringLiteral("*");
         Patterns p;
-        p.element = pattern(QStringLiteral(R"re(^((?:[a-z0-9\*_-]+)re") + escapes + QStringLiteral(R"re()+)((\|)((?:[a-z0-9\*_-]+)re") + escapes
-                            + QStringLiteral(")+))?"));
+        p.element = pattern(QStringLiteral(R"re(^((?:[a-z0-9\*_-]+)re") + escapes +
+                            QStringLiteral(R"re()+)((\|)((?:[a-z0-9\*_-]+)re") + escapes + QStringLiteral(")+))?"));
         p.idOrClass = pattern(QStringLiteral(R"re(^([#.])((?:[a-z0-9\*_-]+)re") + escapes + QStringLiteral(")+)"));
-        p.attributeWithOperator = pattern(QStringLiteral(R"re(^\[\s*([^~\|\^\$\*=\s]+)\s*([~\|\^\$\*]?=)\s*(.*)\s*\])re"));
+        p.attributeWithOperator =
+            pattern(QStringLiteral(R"re(^\[\s*([^~\|\^\$\*=\s]+)\s*([~\|\^\$\*]?=)\s*(.*)\s*\])re"));
         p.bareAttribute = pattern(QStringLiteral(R"re(^\[([^\]]*)\])re"));
         p.notPseudoClass = pattern(QStringLiteral(R"re(^:not\((.*?\)?)\))re"));
         p.pseudoClass = pattern(QStringLiteral(R"re(^:(['"()a-z0-9_+-]+))re"));
@@ -51,6 +54,25 @@ const Patterns &patterns()
         return p;
     }();
     return built;
+}
+
+// `text` as an XPath string literal: in apostrophes, in double quotes when it
+// holds an apostrophe, and as a concat() of both kinds when it holds both.
+// Values never end or extend the expression they are written into.
+QString literal(const QString &text)
+{
+    if (!text.contains(u'\''))
+        return u'\'' + text + u'\'';
+    if (!text.contains(u'"'))
+        return u'"' + text + u'"';
+    QStringList pieces;
+    for (const QString &piece : text.split(u'\'')) {
+        if (!piece.isEmpty())
+            pieces << u'\'' + piece + u'\'';
+        pieces << QStringLiteral("\"'\"");
+    }
+    pieces.removeLast();
+    return QStringLiteral("concat(") + pieces.join(QStringLiteral(", ")) + u')';
 }
 
 QString unescaped(QString text)
@@ -101,8 +123,8 @@ std::optional<QString> idOrClassCondition(QString &rest)
         return std::nullopt;
     const QString name = unescaped(match->captured(2));
     if (match->captured(1) == u"#")
-        return QStringLiteral("@id = '") + name + u'\'';
-    return QStringLiteral("contains(concat(' ', normalize-space(@class), ' '), ' ") + name + QStringLiteral(" ')");
+        return QStringLiteral("@id = ") + literal(name);
+    return QStringLiteral("contains(concat(' ', normalize-space(@class), ' '), ") + literal(u' ' + name + u' ') + u')';
 }
 
 QString nthFormula(const QString &axis, qint64 a, qint64 b)
@@ -114,19 +136,21 @@ QString nthFormula(const QString &axis, qint64 a, qint64 b)
     if (a > 0 && b == 0)
         return QStringLiteral("(") + position + QStringLiteral(" mod ") + QString::number(a) + QStringLiteral(") = 0");
     if (a > 0)
-        return QStringLiteral("(") + position + QStringLiteral(" >= ") + QString::number(b) + QStringLiteral(") and (((") + position
-            + QStringLiteral("-") + QString::number(b) + QStringLiteral(") mod ") + QString::number(a) + QStringLiteral(") = 0)");
+        return QStringLiteral("(") + position + QStringLiteral(" >= ") + QString::number(b) +
+               QStringLiteral(") and (((") + position + QStringLiteral("-") + QString::number(b) +
+               QStringLiteral(") mod ") + QString::number(a) + QStringLiteral(") = 0)");
     const qint64 m = -a;
     QString condition = position + QStringLiteral(" <= ") + QString::number(b);
     if (m != 1)
-        condition += QStringLiteral(" and (((") + position + QStringLiteral("-") + QString::number(b) + QStringLiteral(") mod ")
-            + QString::number(m) + QStringLiteral(") = 0)");
+        condition += QStringLiteral(" and (((") + position + QStringLiteral("-") + QString::number(b) +
+                     QStringLiteral(") mod ") + QString::number(m) + QStringLiteral(") = 0)");
     return condition;
 }
 
 QString nthAxis(const QString &kind)
 {
-    return kind.compare(u"nth-last-child", Qt::CaseInsensitive) == 0 ? QStringLiteral("following") : QStringLiteral("preceding");
+    return kind.compare(u"nth-last-child", Qt::CaseInsensitive) == 0 ? QStringLiteral("following")
+                                                                     : QStringLiteral("preceding");
 }
 
 std::optional<qint64> decimal(QString text)
@@ -138,7 +162,8 @@ std::optional<qint64> decimal(QString text)
     return ok ? std::optional(value) : std::nullopt;
 }
 
-// Numbers that do not fit 64 bits, or whose negation does not, give no condition.
+// Numbers that do not fit 64 bits, or whose negation does not, give no
+// condition.
 std::optional<QString> pseudoClassCondition(const QString &text)
 {
     if (text == u"first-child")
@@ -177,7 +202,8 @@ std::optional<QString> pseudoClassCondition(const QString &text)
             a = 1;
         else
             a = decimal(coefficient);
-        const std::optional<qint64> b = match.captured(3).isEmpty() ? std::optional<qint64>(0) : decimal(match.captured(3));
+        const std::optional<qint64> b =
+            match.captured(3).isEmpty() ? std::optional<qint64>(0) : decimal(match.captured(3));
         if (!a || !b || *a == std::numeric_limits<qint64>::min())
             return std::nullopt;
         return nthFormula(nthAxis(match.captured(1)), *a, *b);
@@ -191,7 +217,7 @@ std::optional<QString> pseudoClassCondition(const QString &text)
         return QStringLiteral("position() = ") + match.captured(1);
     }
     if (const auto match = patterns().contains.match(text); match.hasMatch())
-        return QStringLiteral("contains(., '") + match.captured(1) + QStringLiteral("')");
+        return QStringLiteral("contains(., ") + literal(match.captured(1)) + u')';
     return std::nullopt;
 }
 
@@ -204,21 +230,28 @@ std::optional<QString> attributeNotOrPseudoCondition(QString &rest)
         const QString a = unescaped(match->captured(1));
         QString value = match->captured(3);
         value.replace(patterns().quotes, QStringLiteral("\\1"));
-        const QString v = unescaped(value);
+        value = unescaped(value);
         const QString op = match->captured(2);
+        const QString v = literal(value);
         if (op == u"=")
-            return QStringLiteral("@") + a + QStringLiteral(" = '") + v + u'\'';
-        if (op == u"~=")
-            return QStringLiteral("contains(concat(' ', @") + a + QStringLiteral(", ' '),concat(' ', '") + v + QStringLiteral("', ' '))");
+            return QStringLiteral("@") + a + QStringLiteral(" = ") + v;
         if (op == u"|=")
-            return QStringLiteral("@") + a + QStringLiteral(" = '") + v + QStringLiteral("' or starts-with(@") + a + QStringLiteral(",concat('")
-                + v + QStringLiteral("', '-'))");
+            return QStringLiteral("(@") + a + QStringLiteral(" = ") + v + QStringLiteral(" or starts-with(@") + a +
+                   QStringLiteral(",concat(") + v + QStringLiteral(", '-')))");
+        // Containing, starting or ending with nothing, or holding the empty
+        // word, is true of no element, as in style sheets.
+        if (value.isEmpty())
+            return QStringLiteral("false()");
+        if (op == u"~=")
+            return QStringLiteral("contains(concat(' ', @") + a + QStringLiteral(", ' '),concat(' ', ") + v +
+                   QStringLiteral(", ' '))");
         if (op == u"^=")
-            return QStringLiteral("starts-with(@") + a + QStringLiteral(", '") + v + QStringLiteral("')");
+            return QStringLiteral("starts-with(@") + a + QStringLiteral(", ") + v + u')';
         if (op == u"$=")
-            return QStringLiteral("substring(@") + a + QStringLiteral(", string-length(@") + a + QStringLiteral(") - string-length('") + v
-                + QStringLiteral("') + 1, string-length('") + v + QStringLiteral("')) = '") + v + u'\'';
-        return QStringLiteral("contains(@") + a + QStringLiteral(", '") + v + QStringLiteral("')");
+            return QStringLiteral("substring(@") + a + QStringLiteral(", string-length(@") + a +
+                   QStringLiteral(") - string-length(") + v + QStringLiteral(") + 1, string-length(") + v +
+                   QStringLiteral(")) = ") + v;
+        return QStringLiteral("contains(@") + a + QStringLiteral(", ") + v + u')';
     }
     if (const auto match = consume(patterns().bareAttribute, rest))
         return QStringLiteral("@") + match->captured(1);
@@ -286,14 +319,29 @@ Result<QString> convertPart(const QString &part)
 
 } // namespace
 
-Result<QString> CSS::toXPath(const QString &selector)
+namespace {
+
+// Each part converted and written after `prefix`, joined as an XPath union.
+Result<QString> convertGroup(const QString &selector, const QString &prefix)
 {
     QStringList converted;
     for (const QString &part : selector.split(u',')) {
         Result<QString> xpath = convertPart(part);
         if (!xpath.isSuccess())
             return xpath;
-        converted << *xpath.valuePointer();
+        converted << prefix + *xpath.valuePointer();
     }
     return Result<QString>::success(converted.join(QStringLiteral(" | ")));
+}
+
+} // namespace
+
+Result<QString> CSS::toXPath(const QString &selector)
+{
+    return convertGroup(selector, QString());
+}
+
+Result<QString> CSS::toRelativeXPath(const QString &selector)
+{
+    return convertGroup(selector, QStringLiteral("."));
 }

@@ -16,4 +16,7 @@
 struct CSS {
     // The XPath for `selector` ("div > p" gives "//div/p"), or a CSSError.
     static Result<QString> toXPath(const QString &selector);
+    // The same with every alternative of a group starting at the context
+    // node ("p, a" gives ".//p | .//a"), for searches below a node.
+    static Result<QString> toRelativeXPath(const QString &selector);
 };

@@ -132,17 +132,11 @@ xmlNsPtr copyNamespace(xmlNsPtr source)
 } // namespace
 
 libxmlHTMLNode::libxmlHTMLNode(std::shared_ptr<LibxmlTree> tree, xmlDocPtr doc, xmlNodePtr node, bool isRoot)
-    : m_tree(std::move(tree))
-    , m_doc(doc)
-    , m_node(node)
-    , m_isRoot(isRoot)
-{
-}
+    : m_tree(std::move(tree)), m_doc(doc), m_node(node), m_isRoot(isRoot)
+{}
 
 libxmlHTMLNode::libxmlHTMLNode(std::shared_ptr<LibxmlTree> tree, xmlNsPtr ownedNamespace)
-    : m_tree(std::move(tree))
-    , m_node(reinterpret_cast<xmlNodePtr>(ownedNamespace))
-    , m_ownedNamespace(ownedNamespace)
+    : m_tree(std::move(tree)), m_node(reinterpret_cast<xmlNodePtr>(ownedNamespace)), m_ownedNamespace(ownedNamespace)
 {
     if (ownedNamespace->next)
         m_doc = reinterpret_cast<xmlNodePtr>(ownedNamespace->next)->doc;
@@ -188,7 +182,8 @@ XPathObject libxmlHTMLNode::makeXPathObject(const std::shared_ptr<LibxmlTree> &t
         return XPathObject::Number(result->floatval);
     case XPATH_STRING: {
         const xmlChar *string = result->stringval;
-        return XPathObject::String(string ? lenientUtf8(string, qsizetype(std::strlen(reinterpret_cast<const char *>(string)))) : QString());
+        return XPathObject::String(
+            string ? lenientUtf8(string, qsizetype(std::strlen(reinterpret_cast<const char *>(string)))) : QString());
     }
     default:
         return XPathObject::none();
@@ -242,11 +237,10 @@ std::shared_ptr<XMLElement> libxmlHTMLNode::firstXPath(const QString &xpath, con
 
 XPathObject libxmlHTMLNode::searchCSS(const QString &selector, const NamespaceMap &namespaces) const
 {
-    const Result<QString> converted = CSS::toXPath(selector);
+    const Result<QString> converted = m_isRoot ? CSS::toXPath(selector) : CSS::toRelativeXPath(selector);
     if (!converted.isSuccess())
         return XPathObject::none();
-    const QString &expression = *converted.valuePointer();
-    return searchXPath(m_isRoot ? expression : QStringLiteral(".") + expression, namespaces);
+    return searchXPath(*converted.valuePointer(), namespaces);
 }
 
 std::shared_ptr<XMLElement> libxmlHTMLNode::firstCSS(const QString &selector, const NamespaceMap &namespaces) const
@@ -465,13 +459,14 @@ void libxmlHTMLNode::setAttribute(const QString &attributeName, const std::optio
     }
 }
 
-void libxmlHTMLNode::insertSibling(const std::shared_ptr<XMLElement> &node, void (*link)(_xmlNode *reference, _xmlNode *node))
+void libxmlHTMLNode::insertSibling(const std::shared_ptr<XMLElement> &node,
+                                   void (*link)(_xmlNode *reference, _xmlNode *node))
 {
     auto moving = std::dynamic_pointer_cast<libxmlHTMLNode>(node);
     if (!moving || !m_node || !moving->m_node || isNamespace() || moving->isNamespace())
         return;
-    if (!isMovable(m_node) || !isMovable(moving->m_node) || !m_node->parent || !isContainer(m_node->parent)
-        || isInside(m_node, moving->m_node))
+    if (!isMovable(m_node) || !isMovable(moving->m_node) || !m_node->parent || !isContainer(m_node->parent) ||
+        isInside(m_node, moving->m_node))
         return;
     if (!moving->moveOut(*this))
         return;

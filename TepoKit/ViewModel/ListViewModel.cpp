@@ -50,22 +50,21 @@ bool isOlderId(const QString &a, const QString &b)
 
 ListViewModel::ListViewModel(ListType type, std::shared_ptr<UserSettings> userSettings,
                              std::shared_ptr<DiscoveryCategoryStore> discoveryMananger, std::shared_ptr<Client> client)
-    : m_type(std::move(type)),
-      m_userSettings(userSettings ? std::move(userSettings) : UserSettings::shared()),
+    : m_type(std::move(type)), m_userSettings(userSettings ? std::move(userSettings) : UserSettings::shared()),
       m_discoveryMananger(discoveryMananger ? std::move(discoveryMananger)
                                             : std::make_shared<DiscoveryCategoryStore>(URLSessionClient::shared())),
       m_client(client ? std::move(client) : URLSessionClient::shared()),
-      m_supportedLodMoreTypes(m_type.kind() == ListType::Kind::timeline || m_type.kind() == ListType::Kind::mentions
-                              || m_type.kind() == ListType::Kind::favorites),
+      m_supportedLodMoreTypes(m_type.kind() == ListType::Kind::timeline || m_type.kind() == ListType::Kind::mentions ||
+                              m_type.kind() == ListType::Kind::favorites),
       m_showLoadMore(m_supportedLodMoreTypes),
       m_discoverySubtitle(StringTable::mainTable().text(QStringLiteral("LISTVIEWMODEL_DISCOVER_SUBTITLE")))
 {
     QPointer<ListViewModel> self(this);
-    m_blacklistChangedObserver
-        = m_userSettings->notificationCenter().addObserver(UserSettings::blackListChanged(), QVariant(), [self](const Notification &) {
-              if (self)
-                  self->blackListChanged();
-          });
+    m_blacklistChangedObserver = m_userSettings->notificationCenter().addObserver(
+        UserSettings::blackListChanged(), QVariant(), [self](const Notification &) {
+            if (self)
+                self->blackListChanged();
+        });
 }
 
 ListViewModel::~ListViewModel()
@@ -170,7 +169,8 @@ void ListViewModel::loadMore(int afterItemAtIndex)
                    });
 }
 
-void ListViewModel::loadMoreAnswered(const Result<ItemResponse> &result, bool atEnd, const QString &token, quint64 muteGeneration)
+void ListViewModel::loadMoreAnswered(const Result<ItemResponse> &result, bool atEnd, const QString &token,
+                                     quint64 muteGeneration)
 {
     m_isLoading = false;
     if (const AnyError *error = result.error()) {
@@ -187,7 +187,8 @@ void ListViewModel::loadMoreAnswered(const Result<ItemResponse> &result, bool at
     didFinishLoading(false);
 }
 
-QList<std::shared_ptr<Item>> ListViewModel::currentlyUnmuted(const QList<std::shared_ptr<Item>> &items, quint64 muteGeneration) const
+QList<std::shared_ptr<Item>> ListViewModel::currentlyUnmuted(const QList<std::shared_ptr<Item>> &items,
+                                                             quint64 muteGeneration) const
 {
     // The answer was filtered with the words of the moment it was read;
     // words muted since then apply too.
@@ -220,7 +221,8 @@ void ListViewModel::applyTrailingRule(const QList<std::shared_ptr<Item>> &newIte
     m_showLoadMore = !(m_items.isEmpty() || newItems.isEmpty() || containsItem(newItems.first()->id()));
 }
 
-QList<std::shared_ptr<Item>> ListViewModel::merged(const QList<std::shared_ptr<Item>> &newItems, const QList<std::shared_ptr<Item>> &items)
+QList<std::shared_ptr<Item>> ListViewModel::merged(const QList<std::shared_ptr<Item>> &newItems,
+                                                   const QList<std::shared_ptr<Item>> &items)
 {
     // One pass over the posts: the answer's copy of a post comes first and
     // wins, and each kept post leaves its date beside its place, so the sort
@@ -321,8 +323,8 @@ void ListViewModel::applicableSnapshot(const std::function<void(const DataSource
         return;
     }
     // Rows shown while the snapshot is applied must not move the marker.
-    const std::optional<QString> stored
-        = hasStoredLastRead() ? std::optional<QString>(m_userSettings->lastread_timeline()) : std::nullopt;
+    const std::optional<QString> stored =
+        hasStoredLastRead() ? std::optional<QString>(m_userSettings->lastread_timeline()) : std::nullopt;
     snapshotBlock(rows);
     setLastRead(stored);
 }
@@ -408,26 +410,28 @@ void ListViewModel::toggleFave(const std::shared_ptr<Item> &item)
 
     const QString token = m_userSettings->token();
     QPointer<ListViewModel> self(this);
-    m_client->load(ItemEndpoints::toggleFave(*item), [self, item, wasFavorite, removesRow, token](Result<Empty> result) {
-        if (!self)
-            return;
-        const AnyError *error = result.error();
-        if (!error) {
-            self->saveHomeTimeline(token);
-            self->didFinishLoading(false);
-            return;
-        }
-        // Put the post back as it was, unless it was toggled again since.
-        if (self->m_type.kind() != ListType::Kind::favorites) {
-            if (item->isFavorite() != wasFavorite)
-                item->setIsFavorite(wasFavorite);
-            self->saveHomeTimeline(token);
-        } else if (removesRow && !self->containsItem(item->id())) {
-            self->merge({item});
-            self->didFinishLoading(false);
-        }
-        self->didFinishWithError(*error);
-    });
+    m_client->load(ItemEndpoints::toggleFave(*item),
+                   [self, item, wasFavorite, removesRow, token](Result<Empty> result) {
+                       if (!self)
+                           return;
+                       const AnyError *error = result.error();
+                       if (!error) {
+                           self->saveHomeTimeline(token);
+                           self->didFinishLoading(false);
+                           return;
+                       }
+                       // Put the post back as it was, unless it was toggled again since,
+                       // and let the screen redraw it before it shows the error.
+                       if (self->m_type.kind() != ListType::Kind::favorites) {
+                           if (item->isFavorite() != wasFavorite)
+                               item->setIsFavorite(wasFavorite);
+                           self->saveHomeTimeline(token);
+                       } else if (removesRow && !self->containsItem(item->id())) {
+                           self->merge({item});
+                       }
+                       self->didFinishLoading(false);
+                       self->didFinishWithError(*error);
+                   });
 
     if (!inFavoritesList) {
         item->setIsFavorite(!wasFavorite);
@@ -450,7 +454,8 @@ std::optional<int> ListViewModel::index(const Item &item) const
 
 bool ListViewModel::containsItem(const QString &id) const
 {
-    return std::any_of(m_items.cbegin(), m_items.cend(), [&](const std::shared_ptr<Item> &item) { return item->id() == id; });
+    return std::any_of(m_items.cbegin(), m_items.cend(),
+                       [&](const std::shared_ptr<Item> &item) { return item->id() == id; });
 }
 
 void ListViewModel::toggleFollowForLoadedAuthor()
@@ -459,15 +464,16 @@ void ListViewModel::toggleFollowForLoadedAuthor()
     if (!profile || !profile->isFollowing)
         return;
     const bool wasFollowing = *profile->isFollowing;
-    const Resource<Empty> resource
-        = wasFollowing ? AuthorEndpoints::unfollowResource(*profile) : AuthorEndpoints::followResource(*profile);
+    const Resource<Empty> resource =
+        wasFollowing ? AuthorEndpoints::unfollowResource(*profile) : AuthorEndpoints::followResource(*profile);
     didStartLoading();
     QPointer<ListViewModel> self(this);
     m_client->load(resource, [self, kept = *profile, wasFollowing](Result<Empty> result) {
         if (!self)
             return;
         if (const AnyError *error = result.error()) {
-            // Not followed (or still followed): the header keeps showing so.
+            // Not followed (or still followed): the header keeps
+            // showing so.
             self->didFinishWithError(*error);
             return;
         }

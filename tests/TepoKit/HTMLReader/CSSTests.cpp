@@ -1,5 +1,8 @@
 #include "TepoKit/HTMLReader/CSS.h"
 
+#include "TepoKit/HTMLReader/XMLElement.h"
+
+#include "tests/TepoKit/HTMLReader/Documents.h"
 #include "tests/TepoKit/HTMLReader/QStringPrinter.h"
 
 #include <gtest/gtest.h>
@@ -33,12 +36,13 @@ TEST(CSS, ConvertsSelectorsToTheirXPath)
         {"a[title^='intro']", "//a[starts-with(@title, 'intro')]"},
         {"a[title*=\"mid\"]", "//a[contains(@title, 'mid')]"},
         {"a[rel~=next]", "//a[contains(concat(' ', @rel, ' '),concat(' ', 'next', ' '))]"},
-        {"a[lang|=en]", "//a[@lang = 'en' or starts-with(@lang,concat('en', '-'))]"},
-        {"a[href$='.png']",
-         "//a[substring(@href, string-length(@href) - string-length('.png') + 1, string-length('.png')) = '.png']"},
+        {"a[lang|=en]", "//a[(@lang = 'en' or starts-with(@lang,concat('en', '-')))]"},
+        {"a[href$='.png']", "//a[substring(@href, string-length(@href) - string-length('.png') + 1, "
+                            "string-length('.png')) = '.png']"},
         {"li:first-child", "//li[count(preceding-sibling::*) = 0]"},
         {"li:last-child", "//li[count(following-sibling::*) = 0]"},
-        {"li:only-child", "//li[count(preceding-sibling::*) = 0 and count(following-sibling::*) = 0]"},
+        {"li:only-child", "//li[count(preceding-sibling::*) = 0 and "
+                          "count(following-sibling::*) = 0]"},
         {"li:first-of-type", "//li[position() = 1]"},
         {"li:last-of-type", "//li[position() = last()]"},
         {"li:only-of-type", "//li[last() = 1]"},
@@ -47,13 +51,13 @@ TEST(CSS, ConvertsSelectorsToTheirXPath)
         {"li:nth-child(3)", "//li[count(preceding-sibling::*) = 2]"},
         {"li:nth-last-child(2n)", "//li[((count(following-sibling::*) + 1) mod 2) = 0]"},
         {"li:nth-child(-n+3)", "//li[(count(preceding-sibling::*) + 1) <= 3]"},
-        {"li:nth-child(n+2)",
-         "//li[((count(preceding-sibling::*) + 1) >= 2) and ((((count(preceding-sibling::*) + 1)-2) mod 1) = 0)]"},
-        {"li:nth-child(odd)",
-         "//li[((count(preceding-sibling::*) + 1) >= 1) and ((((count(preceding-sibling::*) + 1)-1) mod 2) = 0)]"},
+        {"li:nth-child(n+2)", "//li[((count(preceding-sibling::*) + 1) >= 2) and "
+                              "((((count(preceding-sibling::*) + 1)-2) mod 1) = 0)]"},
+        {"li:nth-child(odd)", "//li[((count(preceding-sibling::*) + 1) >= 1) and "
+                              "((((count(preceding-sibling::*) + 1)-1) mod 2) = 0)]"},
         {"li:nth-child(even)", "//li[((count(preceding-sibling::*) + 1) mod 2) = 0]"},
-        {"li:nth-child(-2n+5)",
-         "//li[(count(preceding-sibling::*) + 1) <= 5 and ((((count(preceding-sibling::*) + 1)-5) mod 2) = 0)]"},
+        {"li:nth-child(-2n+5)", "//li[(count(preceding-sibling::*) + 1) <= 5 and "
+                                "((((count(preceding-sibling::*) + 1)-5) mod 2) = 0)]"},
         {"li:nth-of-type(odd)", "//li[(position() >= 1) and (((position()-1) mod 2) = 0)]"},
         {"li:nth-of-type(even)", "//li[(position() mod 2) = 0]"},
         {"li:nth-of-type(4)", "//li[position() = 4]"},
@@ -62,7 +66,8 @@ TEST(CSS, ConvertsSelectorsToTheirXPath)
         {"p:hover", "//p"},
         {"a\\.b", "//a.b"},
         {"div.a.b > p#c", "//div[contains(concat(' ', normalize-space(@class), ' '), ' a ') and "
-                          "contains(concat(' ', normalize-space(@class), ' '), ' b ')]/p[@id = 'c']"},
+                          "contains(concat(' ', normalize-space(@class), ' '), ' b ')]/p[@id = "
+                          "'c']"},
     };
     for (const Conversion &c : cases) {
         const Result<QString> xpath = CSS::toXPath(QString::fromUtf8(c.selector));
@@ -71,9 +76,84 @@ TEST(CSS, ConvertsSelectorsToTheirXPath)
     }
 
     // Conditions that need building blocks from above.
-    EXPECT_EQ(*CSS::toXPath(QStringLiteral("p:not(.b)")).valuePointer(), QStringLiteral("//p[not(") + kClassB + QStringLiteral(")]"));
-    // Class conditions must come first in a compound: otherwise two steps follow each other.
-    EXPECT_EQ(*CSS::toXPath(QStringLiteral("a[x].b")).valuePointer(), QStringLiteral("//a[@x]*[") + kClassB + QStringLiteral("]"));
+    EXPECT_EQ(*CSS::toXPath(QStringLiteral("p:not(.b)")).valuePointer(),
+              QStringLiteral("//p[not(") + kClassB + QStringLiteral(")]"));
+    // Class conditions must come first in a compound: otherwise two steps follow
+    // each other.
+    EXPECT_EQ(*CSS::toXPath(QStringLiteral("a[x].b")).valuePointer(),
+              QStringLiteral("//a[@x]*[") + kClassB + QStringLiteral("]"));
+}
+
+TEST(CSS, WritesValuesAsXPathLiterals)
+{
+    const Conversion cases[] = {
+        {"[title=\"it's\"]", "//*[@title = \"it's\"]"},
+        {"[title='say \"hi\"']", "//*[@title = 'say \"hi\"']"},
+        {"[title=\"x' or '1'='1\"]", "//*[@title = \"x' or '1'='1\"]"},
+        {"[title=\"a'b\\\"c\"]", "//*[@title = concat('a', \"'\", 'b\"c')]"},
+        {"[title=\"'\\\"'\"]", "//*[@title = concat(\"'\", '\"', \"'\")]"},
+        {"#it\\'s", "//*[@id = \"it's\"]"},
+        {"p:contains(\"it's\")", "//p[contains(., \"it's\")]"},
+    };
+    for (const Conversion &c : cases)
+        EXPECT_EQ(*CSS::toXPath(QString::fromUtf8(c.selector)).valuePointer(), QString::fromUtf8(c.xpath))
+            << c.selector;
+}
+
+TEST(CSS, EmptyValuesOfThePartialOperatorsMatchNothing)
+{
+    for (const char *op : {"~=", "^=", "$=", "*="}) {
+        const QString selector = QStringLiteral("a[title%1'']").arg(QLatin1String(op));
+        EXPECT_EQ(*CSS::toXPath(selector).valuePointer(), QStringLiteral("//a[false()]")) << op;
+    }
+    EXPECT_EQ(*CSS::toXPath(QStringLiteral("a[title='']")).valuePointer(), QStringLiteral("//a[@title = '']"));
+}
+
+TEST(CSS, RelativeConversionStartsEveryAlternativeAtTheNode)
+{
+    EXPECT_EQ(*CSS::toRelativeXPath(QStringLiteral("p, a > b,i")).valuePointer(),
+              QStringLiteral(".//p | .//a/b | .//i"));
+    EXPECT_TRUE(CSS::toRelativeXPath(QStringLiteral("p, !")).hasError<CSSError>());
+}
+
+// What the converted selectors find, against what a style sheet would select.
+TEST(CSS, SearchesSelectWhatAStyleSheetWould)
+{
+    auto doc = html("<div><p id=p1 class=x lang=en title=\"it's\">1</p><p id=p2 "
+                    "lang=en-GB title=\"x' or '1'='1\">2</p>"
+                    "<p id=p3 class=x lang=fr>3</p><a id=a1 href=#>4</a>"
+                    "<section id=s><p id=p4 class='' title=''>5</p><a "
+                    "id=a2>6</a></section></div><a id=a3>7</a>");
+    ASSERT_TRUE(doc);
+    const auto section = doc->firstCSS(QStringLiteral("#s"));
+    ASSERT_TRUE(section);
+    const struct {
+        bool fromSection;
+        const char *selector;
+        QStringList ids;
+    } cases[] = {
+        {false, "[title=\"it's\"]", {"p1"}},
+        {false, "[title=\"x' or '1'='1\"]", {"p2"}},
+        {false, "p[title=\"x' or '1'='1\"]", {"p2"}},
+        {false, "p.x[lang|=en]", {"p1"}},
+        {false, "p[lang|=en]", {"p1", "p2"}},
+        {false, "[title='']", {"p4"}},
+        {false, "[title^='']", {}},
+        {false, "[title$='']", {}},
+        {false, "[title*='']", {}},
+        {false, "[class~='']", {}},
+        {true, "p, a", {"p4", "a2"}},
+        {true, "a,p", {"p4", "a2"}},
+        {false, "section p, a", {"a1", "p4", "a2", "a3"}},
+    };
+    for (const auto &c : cases) {
+        const Searchable &from = c.fromSection ? static_cast<const Searchable &>(*section) : *doc;
+        const XPathObject found = from.searchCSS(QString::fromUtf8(c.selector));
+        QStringList ids;
+        for (const auto &node : found)
+            ids << (*node)[QStringLiteral("id")].value_or(QStringLiteral("?"));
+        EXPECT_EQ(ids, c.ids) << c.selector;
+    }
 }
 
 TEST(CSS, FailsOnACharacterNoRuleAccepts)

@@ -20,16 +20,19 @@ QStringList names(const XPathObject &object)
 
 TEST(Node, ReadsTextMarkupAndAttributes)
 {
-    auto doc = html("<div><p class='' id=p1 hidden>One <b>two</b></p><img src='a.png' alt=\"A &amp; B\"><p class='x y'>3</p></div>");
+    auto doc = html("<div><p class='' id=p1 hidden>One <b>two</b></p><img "
+                    "src='a.png' alt=\"A &amp; B\"><p class='x y'>3</p></div>");
     auto p = doc->firstXPath(QStringLiteral("//p"));
     ASSERT_TRUE(p);
     EXPECT_EQ(p->text(), QStringLiteral("One two"));
-    // libxml2 formats HTML: a line break after a block element with a sibling, which inner HTML keeps.
+    // libxml2 formats HTML: a line break after a block element with a sibling,
+    // which inner HTML keeps.
     EXPECT_EQ(p->innerHTML(), QStringLiteral("One <b>two</b>\n"));
     EXPECT_EQ(p->toHTML(), QStringLiteral("<p class=\"\" id=\"p1\" hidden>One <b>two</b></p>\n"));
     EXPECT_EQ(p->toXMLString(), QStringLiteral("<p class=\"\" id=\"p1\" hidden=\"\">One <b>two</b></p>"));
     EXPECT_EQ(p->elementName(), QStringLiteral("p"));
-    // An empty class is the empty text, a valueless attribute too; a missing one is none.
+    // An empty class is the empty text, a valueless attribute too; a missing one
+    // is none.
     EXPECT_EQ(p->classAttribute(), QString());
     EXPECT_EQ((*p)[QStringLiteral("hidden")], QString());
     EXPECT_EQ((*p)[QStringLiteral("id")], QStringLiteral("p1"));
@@ -50,7 +53,8 @@ TEST(Node, EditsTextNamesAndAttributes)
 {
     auto doc = html("<p><b>old</b></p>");
     auto p = doc->firstCSS(QStringLiteral("p"));
-    const QString literal[] = {QStringLiteral("a & b < c > d"), QStringLiteral("&amp; stays &lt;"), QStringLiteral("plain")};
+    const QString literal[] = {QStringLiteral("a & b < c > d"), QStringLiteral("&amp; stays &lt;"),
+                               QStringLiteral("plain")};
     for (const QString &text : literal) {
         p->setTextContent(text);
         EXPECT_EQ(p->text(), text);
@@ -118,7 +122,8 @@ TEST(Node, XPathAnswersEveryResultType)
     EXPECT_EQ(XMLNodeSet().first(), nullptr);
     EXPECT_EQ(XMLNodeSet().text(), std::nullopt);
 
-    // Attributes come back as attribute nodes; nodes with empty text join to none.
+    // Attributes come back as attribute nodes; nodes with empty text join to
+    // none.
     EXPECT_EQ(names(html("<a href='x'></a><a href='y'></a>")->searchXPath(QStringLiteral("//@href"))),
               QStringList({QStringLiteral("href=x"), QStringLiteral("href=y")}));
     EXPECT_EQ(html("<p></p><p></p>")->searchXPath(QStringLiteral("//p")).nodeSet()->text(), std::nullopt);
@@ -143,13 +148,15 @@ TEST(Node, SearchesRelativeToTheNode)
     EXPECT_EQ(div->searchXPath(QStringLiteral("//p")).count(), 3);
     EXPECT_EQ(div->searchCSS(QStringLiteral("p")).count(), 2);
     EXPECT_EQ(doc->searchCSS(QStringLiteral("p")).count(), 3);
-    // Only the first alternative of a group is limited to the node.
-    EXPECT_EQ(names(div->searchCSS(QStringLiteral("span, p"))).size(), 4);
+    // Every alternative of a group is limited to the node.
+    EXPECT_EQ(names(div->searchCSS(QStringLiteral("span, p"))),
+              QStringList({QStringLiteral("p=1"), QStringLiteral("span=2"), QStringLiteral("p=2")}));
     EXPECT_FALSE(div->firstCSS(QStringLiteral("!")));
     EXPECT_EQ(div->searchCSS(QStringLiteral("!")).kind(), XPathObject::Kind::none);
 
     auto x = xml("<r xmlns:m='urn:m'><m:a>1</m:a><a>2</a></r>");
-    EXPECT_EQ(x->searchXPath(QStringLiteral("//n:a"), {{QStringLiteral("n"), QStringLiteral("urn:m")}}).first()->text(), QStringLiteral("1"));
+    EXPECT_EQ(x->searchXPath(QStringLiteral("//n:a"), {{QStringLiteral("n"), QStringLiteral("urn:m")}}).first()->text(),
+              QStringLiteral("1"));
     EXPECT_EQ(x->searchCSS(QStringLiteral("n|a"), {{QStringLiteral("n"), QStringLiteral("urn:m")}}).count(), 1);
     EXPECT_EQ(x->searchXPath(QStringLiteral("//n:a")).kind(), XPathObject::Kind::none);
 }
@@ -187,7 +194,8 @@ TEST(Node, MovesAndRemovesNodes)
     b->insertSiblingBefore(three);
     EXPECT_EQ(doc->firstXPath(QStringLiteral("//body"))->text(), QStringLiteral("231"));
     EXPECT_EQ(doc->firstXPath(QStringLiteral("//body"))->innerHTML(),
-              QStringLiteral("\n<div id=\"a\"><p>2</p></div>\n<p>3</p>\n<div id=\"b\"><p>1</p></div>\n"));
+              QStringLiteral("\n<div id=\"a\"><p>2</p></div>\n<p>3</p>\n<div "
+                             "id=\"b\"><p>1</p></div>\n"));
     a->insertSiblingAfter(one);
     EXPECT_EQ(doc->firstXPath(QStringLiteral("//body"))->text(), QStringLiteral("213"));
 

@@ -27,8 +27,8 @@ protected:
 
     std::shared_ptr<ListViewModel> make(ListType type)
     {
-        auto viewModel = std::make_shared<ListViewModel>(type, UserSettings::shared(), std::make_shared<DiscoveryCategoryStore>(client),
-                                                         client);
+        auto viewModel = std::make_shared<ListViewModel>(type, UserSettings::shared(),
+                                                         std::make_shared<DiscoveryCategoryStore>(client), client);
         ScreenLog::attach(logHolder, *viewModel);
         return viewModel;
     }
@@ -107,9 +107,11 @@ TEST_F(ListViewModelTest, AnswersCopyOfAShownPostReplacesItInOneRow)
 TEST_F(ListViewModelTest, MergeSortsNewestFirstAndKeepsTiesInArrivalOrder)
 {
     auto viewModel = make(ListType::favorites());
-    loaded(*viewModel, TimelineJSON::body(TimelineJSON::feed({Post{"a", 5}, Post{"b", 3}, Post{"c", 3}, Post{"d", 1}})));
+    loaded(*viewModel,
+           TimelineJSON::body(TimelineJSON::feed({Post{"a", 5}, Post{"b", 3}, Post{"c", 3}, Post{"d", 1}})));
     EXPECT_EQ(rows(*viewModel), (QStringList{"a", "b", "c", "d", "end:3"}));
-    // An older page that arrives out of order, with ties among itself and with the list.
+    // An older page that arrives out of order, with ties among itself and with
+    // the list.
     viewModel->loadMore(3);
     answer(1, TimelineJSON::body(TimelineJSON::feed({Post{"f", 0}, Post{"e", 1}, Post{"g", 3}, Post{"h", 0}})));
     EXPECT_EQ(rows(*viewModel), (QStringList{"a", "g", "b", "c", "e", "d", "f", "h", "end:7"}));
@@ -128,7 +130,8 @@ TEST_F(ListViewModelTest, PagingAtTheEndAndTheEndOfTheList)
     EXPECT_EQ(client->loads.size(), 2);
     answer(1, pageBody(75, 25));
     EXPECT_EQ(rows(*viewModel), idRange(100, 50) << "end:49");
-    EXPECT_EQ(UserSettings::shared()->lastread_timeline(), "100"); // the last post: no next post to mark
+    EXPECT_EQ(UserSettings::shared()->lastread_timeline(),
+              "100"); // the last post: no next post to mark
 
     // Older posts are not cached as the next first page, but the merged list is.
     EXPECT_EQ(cachedHomeTimeline()->items().size(), 50);
@@ -204,13 +207,17 @@ TEST_F(ListViewModelTest, InnerRowStaysInsideTheListAndApartFromTheTrailingRow)
     viewModel->load();
     answer(1, favourites(30, 20));
     // One post below the gap: both rows carry index 20 and are still two rows.
-    EXPECT_EQ(rows(*viewModel), idRange(30, 20) << "more:20" << "10" << "end:20");
+    EXPECT_EQ(rows(*viewModel), idRange(30, 20) << "more:20"
+                                                << "10"
+                                                << "end:20");
     EXPECT_EQ(viewModel->snapshot().numberOfItems(), 23);
 
     // An answer that repeats a post moves the gap down by one post for it.
     viewModel->load();
     answer(2, TimelineJSON::body(TimelineJSON::feed({Post{"41", 41}, Post{"41", 41}, Post{"40", 40}})));
-    EXPECT_EQ(rows(*viewModel), (QStringList{"41", "40"} << idRange(30, 20) << "more:22" << "10" << "end:22"));
+    EXPECT_EQ(rows(*viewModel), (QStringList{"41", "40"} << idRange(30, 20) << "more:22"
+                                                         << "10"
+                                                         << "end:22"));
 
     // Favourites removed below the gap: no row is left past the posts.
     for (int i = 0; i < 21; ++i)
@@ -226,9 +233,10 @@ TEST_F(ListViewModelTest, WhichKindsPageAndHowConversationsRead)
         bool pages;
     };
     const std::shared_ptr<Item> root = TimelineJSON::makeItem(Post{"5"});
-    for (const Case &c : {Case{ListType::mentions(), "/posts/mentions", true}, Case{ListType::favorites(), "/posts/favorites", true},
-                          Case{ListType::discover(), "/posts/discover", false}, Case{ListType::photos(), "/posts/photos", false},
-                          Case{ListType::discoverCollection({"Music", "music", "x"}), "/posts/discover/music", false}}) {
+    for (const Case &c :
+         {Case{ListType::mentions(), "/posts/mentions", true}, Case{ListType::favorites(), "/posts/favorites", true},
+          Case{ListType::discover(), "/posts/discover", false}, Case{ListType::photos(), "/posts/photos", false},
+          Case{ListType::discoverCollection({"Music", "music", "x"}), "/posts/discover/music", false}}) {
         auto viewModel = make(c.type);
         loaded(*viewModel, pageBody(9, 3));
         EXPECT_EQ(lastPathAndQuery(), c.path);
@@ -269,7 +277,8 @@ TEST_F(ListViewModelTest, ProfileHeaderComesFromTheAnswerOrTheFirstPost)
 TEST_F(ListViewModelTest, SignInPromptBlocksLoadingOfPersonalLists)
 {
     StandInAccount::signOut();
-    for (const ListType &type : {ListType::timeline(), ListType::mentions(), ListType::favorites(), ListType::username("ines")}) {
+    for (const ListType &type :
+         {ListType::timeline(), ListType::mentions(), ListType::favorites(), ListType::username("ines")}) {
         auto viewModel = make(type);
         EXPECT_TRUE(viewModel->showsLoginView());
         EXPECT_FALSE(viewModel->barButtonEnabled());
@@ -415,8 +424,8 @@ TEST_F(ListViewModelTest, AnswerReadBeforeAWordWasMutedIsFilteredAgain)
 TEST_F(ListViewModelTest, UnreadCountAndTheMarkerMovesOnlyToNewerPosts)
 {
     auto viewModel = make(ListType::timeline());
-    loaded(*viewModel, TimelineJSON::body(TimelineJSON::feed(
-                           {Post{"1001", 9}, Post{"1000", 8}, Post{"999", 7}, Post{"998", 6}, Post{"997", 5}, Post{"996", 4}})));
+    loaded(*viewModel, TimelineJSON::body(TimelineJSON::feed({Post{"1001", 9}, Post{"1000", 8}, Post{"999", 7},
+                                                              Post{"998", 6}, Post{"997", 5}, Post{"996", 4}})));
     EXPECT_EQ(viewModel->numberOfUnreadItems(), std::nullopt);
 
     const auto setRow = [&](int row) {
@@ -424,13 +433,14 @@ TEST_F(ListViewModelTest, UnreadCountAndTheMarkerMovesOnlyToNewerPosts)
         viewModel->setLastReadRow(row);
         return QString::fromStdString(testing::internal::GetCapturedStdout());
     };
-    EXPECT_EQ(setRow(5), "Update last read row: 5\n"); // nothing stored: always stores
+    EXPECT_EQ(setRow(5),
+              "Update last read row: 5\n"); // nothing stored: always stores
     EXPECT_EQ(viewModel->numberOfUnreadItems(), 5);
     EXPECT_EQ(setRow(2), "Update last read row: 2\n");
     EXPECT_EQ(UserSettings::shared()->lastread_timeline(), "999");
     EXPECT_EQ(setRow(1), "Update last read row: 1\n"); // 1000 is newer than 999
     EXPECT_EQ(viewModel->numberOfUnreadItems(), 1);
-    EXPECT_EQ(setRow(3), ""); // older: the marker stays
+    EXPECT_EQ(setRow(3), "");                          // older: the marker stays
     EXPECT_EQ(setRow(1), "Update last read row: 1\n"); // the same post again
     EXPECT_EQ(setRow(6), "");
     EXPECT_EQ(setRow(-1), "");
@@ -451,12 +461,12 @@ TEST_F(ListViewModelTest, OnlyTheHomeTimelineTouchesTheMarker)
     mentions->setLastReadRow(0);
     mentions->resetScrollPosition();
     mentions->loadMore(0);
-    mentions->applicableSnapshot([](const ListViewModel::DataSourceSnapshot &) {
-        UserSettings::shared()->setLastread_timeline("8");
-    });
+    mentions->applicableSnapshot(
+        [](const ListViewModel::DataSourceSnapshot &) { UserSettings::shared()->setLastread_timeline("8"); });
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(mentions->numberOfUnreadItems(), std::nullopt);
-    EXPECT_EQ(UserSettings::shared()->lastread_timeline(), "8"); // the block's own write is the block's business
+    EXPECT_EQ(UserSettings::shared()->lastread_timeline(),
+              "8"); // the block's own write is the block's business
 }
 
 TEST_F(ListViewModelTest, SnapshotHoldsTheRowsAndUndoesMarkerMovesOfItsBlock)
@@ -541,28 +551,53 @@ TEST_F(ListViewModelTest, FavouritesListRemovesAFavouriteAtOnceAndOnlySendsForOt
     EXPECT_EQ(viewModel->index(*favourite), std::nullopt);
 }
 
-TEST_F(ListViewModelTest, FailedFavouriteRestoresThePostAndReportsTheError)
+// The screen redraws on didFinishLoading: by then the post must be back as it
+// was, so the heart it draws is the restored one.
+TEST_F(ListViewModelTest, FailedFavouriteRestoresThePostBeforeTheScreenRedrawsAndReportsTheError)
 {
-    auto timeline = make(ListType::timeline());
-    loaded(*timeline, TimelineJSON::body(TimelineJSON::feed({Post{"9", 9}, Post{"8", 8}})));
-    const std::shared_ptr<Item> item = timeline->items().first();
-    timeline->toggleFave(item);
-    EXPECT_TRUE(item->isFavorite());
-    log.events.clear();
-    answer(1, "<html>Bad gateway</html>", 502);
-    EXPECT_FALSE(item->isFavorite());
-    EXPECT_FALSE(cachedHomeTimeline()->items().first()->isFavorite());
-    EXPECT_EQ(log.events, QStringList{"error"});
-
-    auto favourites = make(ListType::favorites());
-    loaded(*favourites, TimelineJSON::body(TimelineJSON::feed({Post{"9", 9, "x", "ines", "Ines", true}, Post{"8", 8, "y", "ines", "Ines", true}})));
-    favourites->toggleFave(favourites->items().first());
-    EXPECT_EQ(rows(*favourites), (QStringList{"8", "end:0"}));
-    log.events.clear();
-    client->failTransport(client->loads.size() - 1);
-    ASSERT_TRUE(drainMainQueue());
-    EXPECT_EQ(rows(*favourites), (QStringList{"9", "8", "end:1"}));
-    EXPECT_EQ(log.events, (QStringList{"network", "error"}));
+    const struct {
+        const char *name;
+        ListType type;
+        bool isFavorite;
+        bool failsTransport; // otherwise the service answers 502
+        QStringList rowsAtRedraw;
+    } cases[] = {
+        {"marked in the timeline", ListType::timeline(), false, false, {"9", "8", "end:1"}},
+        {"unmarked in the timeline", ListType::timeline(), true, true, {"9", "8", "end:1"}},
+        {"removed from the favourites", ListType::favorites(), true, true, {"9", "8", "end:1"}},
+        {"marked in the favourites", ListType::favorites(), false, false, {"9", "8", "end:1"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        log.events.clear();
+        auto viewModel = make(c.type);
+        loaded(*viewModel,
+               TimelineJSON::body(TimelineJSON::feed({Post{"9", 9, "x", "ines", "Ines", c.isFavorite}, Post{"8", 8}})));
+        const std::shared_ptr<Item> item = viewModel->items().first();
+        viewModel->toggleFave(item);
+        std::optional<bool> heartAtRedraw;
+        QStringList rowsAtRedraw;
+        const auto redraw = viewModel->didFinishLoading;
+        viewModel->didFinishLoading = [&, redraw, raw = viewModel.get()](bool fromCache) {
+            heartAtRedraw = item->isFavorite();
+            rowsAtRedraw = rows(*raw);
+            redraw(fromCache);
+        };
+        log.events.clear();
+        if (c.failsTransport) {
+            client->failTransport(client->loads.size() - 1);
+            ASSERT_TRUE(drainMainQueue());
+        } else {
+            answer(client->loads.size() - 1, "<html>Bad gateway</html>", 502);
+        }
+        EXPECT_EQ(log.events, (QStringList{"network", "error"}));
+        EXPECT_EQ(heartAtRedraw, c.isFavorite);
+        EXPECT_EQ(rowsAtRedraw, c.rowsAtRedraw);
+        EXPECT_EQ(item->isFavorite(), c.isFavorite);
+        if (c.type.kind() == ListType::Kind::timeline) {
+            EXPECT_EQ(cachedHomeTimeline()->items().first()->isFavorite(), c.isFavorite);
+        }
+    }
 }
 
 TEST_F(ListViewModelTest, FollowTogglesTheHeaderOnlyWhenTheRequestSucceeds)
