@@ -2,7 +2,7 @@
 // are measured: the first show of a long list against a short one (only
 // the rows in sight are built and measured, so the two should cost about
 // the same), scrolling a long list in 400-pixel steps, and applying a
-// snapshot with one new row at the top of a long list.
+// snapshot with one new row, or a page of rows, at the top of a long list.
 #include "Platform/Core/Snapshot.h"
 #include "Platform/UI/DiffableDataSource.h"
 #include "Platform/UI/TableView.h"
@@ -36,7 +36,8 @@ public:
 
 QString postText(int row)
 {
-    static const QString sentence = QStringLiteral("A walk along the harbour, the light on the water and a few words about it. ");
+    static const QString sentence =
+        QStringLiteral("A walk along the harbour, the light on the water and a few words about it. ");
     return sentence.repeated(1 + row % 4);
 }
 
@@ -112,6 +113,30 @@ void ApplyOneNewRow(benchmark::State &state)
     }
 }
 BENCHMARK(ApplyOneNewRow)->Unit(benchmark::kMillisecond);
+
+// A page of 50 newer posts arriving above a reader at row 500 of 5,000;
+// between rounds the page is taken away again (untimed).
+void ApplyPageAbove(benchmark::State &state)
+{
+    List list(5000);
+    list.show();
+    list.table.scrollToRow({0, 500}, TableView::ScrollPosition::top, false);
+    QList<int> page(50);
+    int next = 100000;
+    for (auto _ : state) {
+        for (int &id : page)
+            id = next++;
+        list.snapshot.insertItems(page, list.snapshot.itemIdentifiers().first());
+        list.source.apply(list.snapshot);
+        list.table.layoutIfNeeded();
+        state.PauseTiming();
+        list.snapshot.deleteItems(page);
+        list.source.apply(list.snapshot);
+        list.table.layoutIfNeeded();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(ApplyPageAbove)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,13 +4,32 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
 
-int TableViewDataSource::numberOfSections(TableView &) const { return 1; }
+namespace {
+
+// A layout pass goes again while rows measured above the screen move what
+// is in sight; each pass measures at least one more row, so a few settle
+// any screen, and the bound keeps a row whose height never settles from
+// looping.
+constexpr int maximumSettlePasses = 8;
+// scrollToRow() aims again while rows measured on the way move its row.
+constexpr int maximumAimPasses = 4;
+// Pixels per arrow key or wheel notch.
+constexpr int scrollStep = 20;
+constexpr int scrollAnimationMilliseconds = 250;
+
+} // namespace
+
+int TableViewDataSource::numberOfSections(TableView &) const
+{
+    return 1;
+}
 
 qreal TableViewDelegate::heightForRow(TableView &tableView, const IndexPath &)
 {
@@ -23,14 +42,17 @@ qreal TableViewDelegate::estimatedHeightForRow(TableView &tableView, const Index
 void TableViewDelegate::willDisplay(TableView &, TableViewCell *, const IndexPath &) {}
 void TableViewDelegate::didEndDisplaying(TableView &, TableViewCell *, const IndexPath &) {}
 void TableViewDelegate::didSelectRow(TableView &, const IndexPath &) {}
-QMenu *TableViewDelegate::contextMenuForRow(TableView &, const IndexPath &, const QPoint &) { return nullptr; }
+QMenu *TableViewDelegate::contextMenuForRow(TableView &, const IndexPath &, const QPoint &)
+{
+    return nullptr;
+}
 
 TableView::TableView(QWidget *parent)
     : QAbstractScrollArea(parent), m_cellPool(viewport()), m_headerFooterPool(viewport())
 {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);
-    verticalScrollBar()->setSingleStep(20);
+    verticalScrollBar()->setSingleStep(scrollStep);
 }
 
 TableView::~TableView()
@@ -60,7 +82,7 @@ void TableView::setRowHeight(qreal height)
 
 void TableView::setEstimatedRowHeight(qreal height)
 {
-    m_estimatedRowHeight = height > 0 ? height : 44;
+    m_estimatedRowHeight = height > 0 ? height : defaultEstimatedRowHeight;
     if (m_dataLoaded)
         reloadData();
 }
@@ -74,16 +96,14 @@ void TableView::setSeparatorColor(const QColor &color)
 
 void TableView::registerCell(const QString &reuseIdentifier, CellFactory factory)
 {
-    m_cellPool.registerFactory(reuseIdentifier, [factory = std::move(factory)]() -> ReusableView * {
-        return factory ? factory() : nullptr;
-    });
+    m_cellPool.registerFactory(
+        reuseIdentifier, [factory = std::move(factory)]() -> ReusableView * { return factory ? factory() : nullptr; });
 }
 
 void TableView::registerHeaderFooterView(const QString &reuseIdentifier, HeaderFooterFactory factory)
 {
-    m_headerFooterPool.registerFactory(reuseIdentifier, [factory = std::move(factory)]() -> ReusableView * {
-        return factory ? factory() : nullptr;
-    });
+    m_headerFooterPool.registerFactory(
+        reuseIdentifier, [factory = std::move(factory)]() -> ReusableView * { return factory ? factory() : nullptr; });
 }
 
 TableViewCell *TableView::dequeueReusableCell(const QString &reuseIdentifier, const IndexPath &indexPath)
@@ -131,13 +151,13 @@ IndexPath TableView::indexPathOf(int flat) const
 
 void TableView::reloadData()
 {
-    rebuildRows(nullptr, nullptr, nullptr);
+    rebuildRows(std::nullopt);
 }
 
 void TableView::reloadData(const std::vector<int> &previousRows, const QSet<int> &remeasure)
 {
     const std::vector<Row> previous = m_rows;
-    rebuildRows(&previous, &previousRows, &remeasure);
+    rebuildRows(RowMapping{previous, previousRows, remeasure});
 }
 
 void TableView::reloadRows(const QList<IndexPath> &indexPaths)
@@ -154,13 +174,30 @@ void TableView::reloadRows(const QList<IndexPath> &indexPaths)
     reloadData(same, remeasure);
 }
 
-void TableView::rebuildRows(const std::vector<Row> *previous, const std::vector<int> *previousRows,
-                            const QSet<int> *remeasure)
+void TableView::rebuildRows(const std::optional<RowMapping> &given)
 {
     stopScrollAnimation();
     recycleAll();
-    m_selectedFlat = m_selected ? flatRow(*m_selected) : -1;
+    const int selectedBefore = m_selected ? flatRow(*m_selected) : -1;
     m_dataLoaded = true;
+    countRows();
+    // A mapping that does not cover every new row is no mapping.
+    std::optional<RowMapping> mapping;
+    if (given && int(given->previousRows.size()) == m_rowCount)
+        mapping.emplace(*given);
+
+    m_rows.assign(m_rowCount, Row{});
+    for (int flat = 0; flat < m_rowCount; ++flat)
+        m_rows[flat] = initialRow(indexPathOf(flat), flat, mapping);
+    carrySelection(selectedBefore, mapping);
+    m_lastFirstVisible = std::clamp(m_lastFirstVisible, 0, std::max(0, m_rowCount - 1));
+    recomputeOffsets();
+    updateScrollRange();
+    scheduleLayout();
+}
+
+void TableView::countRows()
+{
     m_sectionStarts.clear();
     m_rowCount = 0;
     const int sections = m_dataSource ? std::max(0, m_dataSource->numberOfSections(*this)) : 0;
@@ -168,58 +205,60 @@ void TableView::rebuildRows(const std::vector<Row> *previous, const std::vector<
         m_sectionStarts.push_back(m_rowCount);
         m_rowCount += std::max(0, m_dataSource->numberOfRows(*this, s));
     }
-    const bool mapped = previous && previousRows && int(previousRows->size()) == m_rowCount;
-    m_rows.assign(m_rowCount, Row{});
-    int flat = 0;
-    for (int s = 0; s < sections; ++s) {
-        const int rows = numberOfRows(s);
-        for (int r = 0; r < rows; ++r, ++flat) {
-            Row &row = m_rows[flat];
-            const IndexPath path{s, r};
-            const qreal given = m_delegate ? m_delegate->heightForRow(*this, path) : m_rowHeight;
-            if (given >= 0) {
-                row = Row{given, true, true};
-                continue;
-            }
-            const int before = mapped ? (*previousRows)[flat] : -1;
-            if (before >= 0 && before < int(previous->size()) && (*previous)[before].measured
-                && !(*previous)[before].given && !remeasure->contains(flat)) {
-                row = Row{(*previous)[before].height, true, false};
-                continue;
-            }
-            qreal estimate = m_delegate ? m_delegate->estimatedHeightForRow(*this, path) : m_estimatedRowHeight;
-            if (estimate < 0)
-                estimate = m_estimatedRowHeight;
-            row = Row{estimate, false, false};
+}
+
+// A fixed height when one is given; else the height the row was measured
+// at before, when it stays and is not to be measured anew; else an estimate.
+TableView::Row TableView::initialRow(const IndexPath &indexPath, int flat, const std::optional<RowMapping> &mapping)
+{
+    const qreal given = m_delegate ? m_delegate->heightForRow(*this, indexPath) : m_rowHeight;
+    if (given >= 0)
+        return Row{given, true, true};
+    if (mapping && !mapping->remeasure.contains(flat)) {
+        const int before = mapping->previousRows[flat];
+        if (before >= 0 && before < int(mapping->previous.size())) {
+            const Row &earlier = mapping->previous[before];
+            if (earlier.measured && !earlier.given)
+                return Row{earlier.height, true, false};
         }
     }
-    // The selection stays with its row where the row's earlier place is
-    // known, and goes when the row does.
-    if (m_selected) {
-        const int before = m_selectedFlat;
-        m_selected.reset();
-        if (mapped && before >= 0) {
-            const auto found = std::find(previousRows->begin(), previousRows->end(), before);
-            if (found != previousRows->end())
-                m_selected = indexPathOf(int(found - previousRows->begin()));
-        }
-    }
-    m_lastFirstVisible = std::clamp(m_lastFirstVisible, 0, std::max(0, m_rowCount - 1));
-    recomputeOffsets();
-    updateScrollRange();
-    scheduleLayout();
+    qreal estimate = m_delegate ? m_delegate->estimatedHeightForRow(*this, indexPath) : m_estimatedRowHeight;
+    if (estimate < 0)
+        estimate = m_estimatedRowHeight;
+    return Row{estimate, false, false};
+}
+
+// The selection stays with its row where the row's earlier place is known,
+// and goes when the row does.
+void TableView::carrySelection(int selectedBefore, const std::optional<RowMapping> &mapping)
+{
+    if (!m_selected)
+        return;
+    m_selected.reset();
+    if (!mapping || selectedBefore < 0)
+        return;
+    const auto found = std::find(mapping->previousRows.begin(), mapping->previousRows.end(), selectedBefore);
+    if (found != mapping->previousRows.end())
+        m_selected = indexPathOf(int(found - mapping->previousRows.begin()));
 }
 
 void TableView::recycleAll()
 {
-    for (auto &[flat, cell] : m_visible) {
-        if (!cell)
-            continue;
-        if (m_delegate)
-            m_delegate->didEndDisplaying(*this, cell, indexPathOf(flat));
-        m_cellPool.enqueue(cell);
-    }
+    for (const auto &[flat, cell] : m_visible)
+        recycle(flat, cell, {});
     m_visible.clear();
+}
+
+// Takes a cell back into the pool. A cell that came into sight during this
+// pass was never announced with willDisplay, so its end is not announced
+// either.
+void TableView::recycle(int flat, TableViewCell *cell, const QSet<int> &appeared)
+{
+    if (!cell)
+        return;
+    if (m_delegate && !appeared.contains(flat))
+        m_delegate->didEndDisplaying(*this, cell, indexPathOf(flat));
+    m_cellPool.enqueue(cell);
 }
 
 void TableView::recomputeOffsets(int from)
@@ -282,7 +321,7 @@ void TableView::setContentOffset(int y, bool animated)
     auto *animation = new QVariantAnimation(this);
     animation->setStartValue(bar->value());
     animation->setEndValue(y);
-    animation->setDuration(250);
+    animation->setDuration(scrollAnimationMilliseconds);
     animation->setEasingCurve(QEasingCurve::OutCubic);
     connect(animation, &QVariantAnimation::valueChanged, this,
             [this](const QVariant &value) { verticalScrollBar()->setValue(value.toInt()); });
@@ -303,7 +342,8 @@ void TableView::scheduleLayout()
     if (m_layoutScheduled)
         return;
     m_layoutScheduled = true;
-    QMetaObject::invokeMethod(this, [this] { layoutIfNeeded(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { layoutIfNeeded(); }, Qt::QueuedConnection);
 }
 
 void TableView::layoutIfNeeded()
@@ -326,106 +366,133 @@ qreal TableView::measure(TableViewCell *cell, int flat)
     return std::max(0, height);
 }
 
+// A layout pass: recycle the cells that left the viewport, fill the rows in
+// sight (measuring those shown for the first time), and when rows above the
+// first visible one changed height on the way, move the scroll position by
+// as much and go again, so the rows that were in sight stay where they were.
+// Then the cells are placed.
 void TableView::layoutRows(bool keepVisibleStill)
 {
     if (m_inLayout)
         return;
-    m_inLayout = true;
-    if (!m_dataLoaded) {
-        m_inLayout = false;
-        rebuildRows(nullptr, nullptr, nullptr);
-        m_inLayout = true;
-    }
-    const int width = viewport()->width();
-    if (width != m_measuredWidth) {
-        // Heights depend on the width: measure again, starting from the old
-        // heights as estimates.
-        for (Row &row : m_rows) {
-            if (!row.given)
-                row.measured = false;
-        }
-        m_measuredWidth = width;
-    }
+    if (!m_dataLoaded)
+        rebuildRows(std::nullopt);
+    const QScopedValueRollback inLayout(m_inLayout, true);
+    forgetHeightsIfWidthChanged();
 
     QScrollBar *bar = verticalScrollBar();
-    std::map<int, QPointer<TableViewCell>> shown;
+    // Rows that came into sight during this pass, announced once it ends.
     QSet<int> appeared;
-    int first = 0;
-    for (int pass = 0; pass < 8; ++pass) {
+    VisibleSpan span;
+    for (int pass = 1;; ++pass) {
         updateScrollRange();
-        const int top = bar->value();
-        const int bottom = top + viewport()->height();
-        first = rowAtContentY(top);
-        qreal shift = 0;
-        shown.clear();
-        // Cells that left the screen go back first, so the rows coming in
-        // can have them.
-        for (auto it = m_visible.begin(); it != m_visible.end();) {
-            const int flat = it->first;
-            if (it->second && flat < m_rowCount && m_offsets[flat + 1] > top && m_offsets[flat] < bottom) {
-                ++it;
-                continue;
-            }
-            if (it->second) {
-                if (m_delegate && !appeared.contains(flat))
-                    m_delegate->didEndDisplaying(*this, it->second, indexPathOf(flat));
-                m_cellPool.enqueue(it->second);
-            }
-            it = m_visible.erase(it);
-        }
-        int flat = std::max(0, first);
-        while (first >= 0 && flat < m_rowCount && m_offsets[flat] < bottom) {
-            QPointer<TableViewCell> cell;
-            const auto found = m_visible.find(flat);
-            if (found != m_visible.end() && found->second) {
-                cell = found->second;
-                m_visible.erase(found);
-            } else if (m_dataSource) {
-                cell = m_dataSource->cellForRow(*this, indexPathOf(flat));
-                if (cell) {
-                    if (cell->parentWidget() != viewport())
-                        cell->setParent(viewport());
-                    appeared.insert(flat);
-                }
-            }
-            if (cell) {
-                shown[flat] = cell;
-                if (!m_rows[flat].measured) {
-                    const qreal height = measure(cell, flat);
-                    if (keepVisibleStill && flat < m_lastFirstVisible)
-                        shift += height - m_rows[flat].height;
-                    m_rows[flat].height = height;
-                    m_rows[flat].measured = true;
-                    recomputeOffsets(flat);
-                }
-            }
-            ++flat;
-        }
-        // What scrolled out goes back to the pool.
-        for (auto &[gone, cell] : m_visible) {
-            if (!cell)
-                continue;
-            if (m_delegate && !appeared.contains(gone))
-                m_delegate->didEndDisplaying(*this, cell, indexPathOf(gone));
-            m_cellPool.enqueue(cell);
-        }
-        m_visible = std::move(shown);
-        shown = {};
-        if (shift == 0 || pass == 7)
+        span = visibleSpan();
+        recycleRowsOutside(span, appeared);
+        const qreal growthAbove = fillVisibleRows(span, appeared, keepVisibleStill ? m_lastFirstVisible : 0);
+        if (growthAbove == 0 || pass == maximumSettlePasses)
             break;
         updateScrollRange();
         const QSignalBlocker blocker(bar);
-        bar->setValue(top + qRound(shift));
-        m_lastFirstVisible = first;
+        bar->setValue(span.top + qRound(growthAbove));
+        m_lastFirstVisible = span.first;
     }
+    positionCells(appeared);
+    m_lastFirstVisible = std::max(0, span.first);
+}
 
-    const int top = bar->value();
-    for (auto &[flat, cell] : m_visible) {
+// Heights depend on the width: after a width change rows are measured
+// again, with their old heights as estimates meanwhile.
+void TableView::forgetHeightsIfWidthChanged()
+{
+    const int width = viewport()->width();
+    if (width == m_measuredWidth)
+        return;
+    for (Row &row : m_rows) {
+        if (!row.given)
+            row.measured = false;
+    }
+    m_measuredWidth = width;
+}
+
+TableView::VisibleSpan TableView::visibleSpan() const
+{
+    const int top = verticalScrollBar()->value();
+    return VisibleSpan{top, top + viewport()->height(), rowAtContentY(top)};
+}
+
+// Cells that left the viewport go back first, so the rows coming in can
+// have them.
+void TableView::recycleRowsOutside(const VisibleSpan &span, const QSet<int> &appeared)
+{
+    for (auto it = m_visible.begin(); it != m_visible.end();) {
+        const int flat = it->first;
+        const bool inside =
+            it->second && flat < m_rowCount && m_offsets[flat + 1] > span.top && m_offsets[flat] < span.bottom;
+        if (inside) {
+            ++it;
+            continue;
+        }
+        recycle(flat, it->second, appeared);
+        it = m_visible.erase(it);
+    }
+}
+
+// Gives every row in the span a cell, keeping the cell it has, and measures
+// rows not measured yet. Cells left over (rows pushed out of the span by
+// rows measured taller) go back to the pool. Returns how much rows above
+// `stillFrom` grew, which the scroll position has to follow.
+qreal TableView::fillVisibleRows(const VisibleSpan &span, QSet<int> &appeared, int stillFrom)
+{
+    VisibleCells shown;
+    qreal growthAbove = 0;
+    for (int flat = std::max(0, span.first); span.first >= 0 && flat < m_rowCount && m_offsets[flat] < span.bottom;
+         ++flat) {
+        QPointer<TableViewCell> cell;
+        const auto found = m_visible.find(flat);
+        if (found != m_visible.end() && found->second) {
+            cell = found->second;
+            m_visible.erase(found);
+        } else if (m_dataSource) {
+            cell = m_dataSource->cellForRow(*this, indexPathOf(flat));
+            if (cell) {
+                if (cell->parentWidget() != viewport())
+                    cell->setParent(viewport());
+                appeared.insert(flat);
+            }
+        }
+        if (!cell)
+            continue;
+        shown[flat] = cell;
+        Row &row = m_rows[flat];
+        if (!row.measured) {
+            const qreal height = measure(cell, flat);
+            if (flat < stillFrom)
+                growthAbove += height - row.height;
+            row.height = height;
+            row.measured = true;
+            recomputeOffsets(flat);
+        }
+    }
+    for (const auto &[flat, cell] : m_visible)
+        recycle(flat, cell, appeared);
+    m_visible = std::move(shown);
+    return growthAbove;
+}
+
+// Places every visible cell at its row; cells new to the screen get their
+// look and are announced to the delegate.
+void TableView::positionCells(const QSet<int> &appeared)
+{
+    const int top = verticalScrollBar()->value();
+    const int width = viewport()->width();
+    for (const auto &[flat, cell] : m_visible) {
+        if (!cell)
+            continue;
         const int y = qRound(m_offsets[flat]) - top;
         const int height = qRound(m_offsets[flat + 1]) - qRound(m_offsets[flat]);
         cell->setGeometry(0, y, width, height);
-        const IndexPath path = indexPathOf(flat);
         if (appeared.contains(flat)) {
+            const IndexPath path = indexPathOf(flat);
             cell->setSeparatorColor(m_separatorColor);
             cell->setSelected(m_selected && *m_selected == path);
             if (m_delegate)
@@ -433,8 +500,6 @@ void TableView::layoutRows(bool keepVisibleStill)
         }
         cell->show();
     }
-    m_lastFirstVisible = std::max(0, first);
-    m_inLayout = false;
 }
 
 void TableView::scrollContentsBy(int, int)
@@ -493,7 +558,7 @@ void TableView::scrollToRow(const IndexPath &indexPath, ScrollPosition position,
     stopScrollAnimation();
     QScrollBar *bar = verticalScrollBar();
     // Rows measured on the way change the offsets: aim again until still.
-    for (int pass = 0; pass < 4; ++pass) {
+    for (int pass = 0; pass < maximumAimPasses; ++pass) {
         const int target = std::clamp(scrollTarget(flat, position), bar->minimum(), bar->maximum());
         {
             const QSignalBlocker blocker(bar);
@@ -618,7 +683,8 @@ void TableView::mouseReleaseEvent(QMouseEvent *event)
 
 void TableView::contextMenuEvent(QContextMenuEvent *event)
 {
-    const QPoint point = event->reason() == QContextMenuEvent::Mouse ? event->pos() : QPoint(viewport()->width() / 2, 0);
+    const QPoint point =
+        event->reason() == QContextMenuEvent::Mouse ? event->pos() : QPoint(viewport()->width() / 2, 0);
     const auto path = event->reason() == QContextMenuEvent::Mouse ? indexPathForRow(point) : m_selected;
     QMenu *menu = path && m_delegate ? m_delegate->contextMenuForRow(*this, *path, point) : nullptr;
     if (!menu) {
@@ -626,9 +692,9 @@ void TableView::contextMenuEvent(QContextMenuEvent *event)
         return;
     }
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    const QPoint at = event->reason() == QContextMenuEvent::Mouse ? event->globalPos()
-                                                                  : viewport()->mapToGlobal(rectForRow(*path).topLeft()
-                                                                                            - QPoint(0, contentOffset()));
+    const QPoint at = event->reason() == QContextMenuEvent::Mouse
+                          ? event->globalPos()
+                          : viewport()->mapToGlobal(rectForRow(*path).topLeft() - QPoint(0, contentOffset()));
     menu->popup(at);
     event->accept();
 }

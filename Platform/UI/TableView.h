@@ -142,19 +142,50 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    // Used when neither the delegate nor setEstimatedRowHeight() gives one.
+    static constexpr qreal defaultEstimatedRowHeight = 44;
+
     struct Row {
         qreal height = 0;
         bool measured = false; // height is final: measured or given
         bool given = false;    // the delegate or rowHeight fixed it
     };
+    // How the rows being loaded relate to the rows shown so far:
+    // previousRows[i] is the earlier running row of the new row i (or -1),
+    // `previous` the earlier rows, `remeasure` the new rows to measure anew.
+    struct RowMapping {
+        const std::vector<Row> &previous;
+        const std::vector<int> &previousRows;
+        const QSet<int> &remeasure;
+    };
+    // The rows a layout pass shows: those from `first` whose top is above
+    // `bottom`, in content coordinates.
+    struct VisibleSpan {
+        int top = 0;
+        int bottom = 0;
+        int first = -1;
+    };
+    using VisibleCells = std::map<int, QPointer<TableViewCell>>; // running row -> cell
 
     int flatRow(const IndexPath &indexPath) const;
     IndexPath indexPathOf(int flat) const;
-    void rebuildRows(const std::vector<Row> *previous, const std::vector<int> *previousRows, const QSet<int> *remeasure);
+    void rebuildRows(const std::optional<RowMapping> &mapping);
+    void countRows();
+    Row initialRow(const IndexPath &indexPath, int flat, const std::optional<RowMapping> &mapping);
+    void carrySelection(int selectedBefore, const std::optional<RowMapping> &mapping);
     void recycleAll();
+    void recycle(int flat, TableViewCell *cell, const QSet<int> &appeared);
     void recomputeOffsets(int from = 0);
     int rowAtContentY(qreal y) const;
+
+    // One layout pass, in the order it runs them.
     void layoutRows(bool keepVisibleStill = true);
+    void forgetHeightsIfWidthChanged();
+    VisibleSpan visibleSpan() const;
+    void recycleRowsOutside(const VisibleSpan &span, const QSet<int> &appeared);
+    qreal fillVisibleRows(const VisibleSpan &span, QSet<int> &appeared, int stillFrom);
+    void positionCells(const QSet<int> &appeared);
+
     qreal measure(TableViewCell *cell, int flat);
     void updateScrollRange();
     void scheduleLayout();
@@ -164,7 +195,7 @@ private:
     TableViewDataSource *m_dataSource = nullptr;
     TableViewDelegate *m_delegate = nullptr;
     qreal m_rowHeight = automaticDimension;
-    qreal m_estimatedRowHeight = 44;
+    qreal m_estimatedRowHeight = defaultEstimatedRowHeight;
     QColor m_separatorColor{0, 0, 0, 40};
     ReusePool m_cellPool;
     ReusePool m_headerFooterPool;
@@ -173,11 +204,12 @@ private:
     int m_rowCount = 0;
     std::vector<Row> m_rows;
     std::vector<qreal> m_offsets; // top of each row, plus the total at the end
-    std::map<int, QPointer<TableViewCell>> m_visible; // running row -> cell
+    VisibleCells m_visible;
+    // The first row in sight after the last layout pass: rows above it that
+    // change height move the scroll position along.
     int m_lastFirstVisible = 0;
     int m_measuredWidth = -1;
     std::optional<IndexPath> m_selected;
-    int m_selectedFlat = -1; // while rebuilding: the selected running row before
     std::optional<int> m_pressedRow;
     QPointer<QVariantAnimation> m_scrollAnimation;
     bool m_layoutScheduled = false;
