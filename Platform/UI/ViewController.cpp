@@ -1,31 +1,161 @@
 #include "Platform/UI/ViewController.h"
 
 #include "Platform/UI/NavigationController.h"
+#include "Platform/UI/Window.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
+#include <QMenu>
 #include <QPainter>
 
 namespace {
 
-// Covers the whole window that a presented screen is shown in, and keeps
-// covering it as the window is resized. A full-screen presentation fills
-// it; a sheet sits centred at its preferred size over a dimmed window.
+const char coveredByProperty[] = "tepoCoveredBy";
+const char presentationHostProperty[] = "tepoPresentationHost";
+
+bool isCovered(const QWidget *widget)
+{
+    return widget->property(coveredByProperty).isValid();
+}
+
+// The accessible side of a widget that presentations are shown in: what a
+// presented screen covers is left out of its children, so a screen reader
+// finds only the presented screen (and what the window keeps outside the
+// cover).
+class PresentationHostAccessible : public QAccessibleWidget {
+public:
+    explicit PresentationHostAccessible(QWidget *host)
+        : QAccessibleWidget(host, host->isWindow() ? QAccessible::Window : QAccessible::Client)
+    {}
+    int childCount() const override { return int(exposedChildren().size()); }
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<QWidget *> children = exposedChildren();
+        return index >= 0 && index < children.size() ? QAccessible::queryAccessibleInterface(children.at(index))
+                                                     : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (!child)
+            return -1;
+        return int(exposedChildren().indexOf(qobject_cast<QWidget *>(child->object())));
+    }
+
+private:
+    QList<QWidget *> exposedChildren() const
+    {
+        QList<QWidget *> children;
+        for (QObject *object : widget()->children()) {
+            auto *child = qobject_cast<QWidget *>(object);
+            if (child && !child->isWindow() && !qobject_cast<QMenu *>(child) && !isCovered(child))
+                children.append(child);
+        }
+        return children;
+    }
+};
+
+QAccessibleInterface *presentationHostFactory(const QString &, QObject *object)
+{
+    auto *widget = qobject_cast<QWidget *>(object);
+    if (!widget || !widget->property(presentationHostProperty).toBool())
+        return nullptr;
+    return new PresentationHostAccessible(widget);
+}
+
+void makePresentationHost(QWidget *host)
+{
+    if (host->property(presentationHostProperty).toBool())
+        return;
+    static const bool installed = [] {
+        QAccessible::installFactory(presentationHostFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    host->setProperty(presentationHostProperty, true);
+    // An interface made before the widget became a host is Qt's: forget it,
+    // so the next query builds ours.
+    if (QAccessibleInterface *existing = QAccessible::queryAccessibleInterface(host)) {
+        if (!dynamic_cast<PresentationHostAccessible *>(existing))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(existing));
+    }
+}
+
+// Covers the widget that a presented screen is shown in, and keeps covering
+// it as it is resized. A full-screen presentation fills it; a sheet sits
+// centred at its preferred size over a dimmed window.
+//
+// What it covers is inert while it is there: the covered widgets are
+// disabled (so they take no focus, keys or shortcuts), left out of the
+// accessibility tree, and Tab and Shift+Tab cycle inside the layer (as a
+// sub-window, Qt keeps the focus chain within it). Focus moves into the
+// presented screen and goes back where it was when the layer goes.
 class PresentationLayer : public QWidget {
 public:
-    PresentationLayer(QWidget *window, bool sheet, QSize sheetSize)
-        : QWidget(window), m_sheet(sheet), m_sheetSize(sheetSize)
+    PresentationLayer(QWidget *host, bool sheet, QSize sheetSize)
+        : QWidget(host, Qt::SubWindow), m_sheet(sheet), m_sheetSize(sheetSize)
     {
         setObjectName(QStringLiteral("presentationLayer"));
         setAutoFillBackground(!sheet);
-        window->installEventFilter(this);
-        setGeometry(window->rect());
+        host->installEventFilter(this);
+        setGeometry(host->rect());
+        if (QWidget *focus = host->window()->focusWidget(); focus && !isAncestorOf(focus))
+            m_focusBefore = focus;
     }
+    ~PresentationLayer() override { uncover(); }
 
     void setContent(QWidget *content)
     {
         m_content = content;
         content->setParent(this);
         place();
+    }
+
+    // Makes everything else in the host inert and moves focus inside.
+    void cover()
+    {
+        QWidget *host = parentWidget();
+        makePresentationHost(host);
+        for (QObject *object : host->children()) {
+            auto *widget = qobject_cast<QWidget *>(object);
+            if (!widget || widget == this || widget->isWindow() || isCovered(widget))
+                continue;
+            widget->setProperty(coveredByProperty, QVariant::fromValue<QObject *>(this));
+            // A widget disabled on its own stays so afterwards.
+            const bool disable = !widget->testAttribute(Qt::WA_ForceDisabled);
+            if (disable)
+                widget->setEnabled(false);
+            m_covered.append({widget, disable});
+        }
+        announceReorder();
+        QWidget *focus = window()->focusWidget();
+        if (!focus || !isAncestorOf(focus)) {
+            if (QWidget *first = firstFocusable())
+                first->setFocus(Qt::OtherFocusReason);
+            else if (m_content)
+                m_content->setFocus(Qt::OtherFocusReason);
+        }
+    }
+
+    void uncover()
+    {
+        if (m_covered.isEmpty())
+            return;
+        for (const Covered &entry : std::as_const(m_covered)) {
+            if (!entry.widget)
+                continue;
+            entry.widget->setProperty(coveredByProperty, QVariant());
+            if (entry.disabled)
+                entry.widget->setEnabled(true);
+        }
+        m_covered.clear();
+        announceReorder();
+    }
+
+    void restoreFocus()
+    {
+        if (m_focusBefore && m_focusBefore->isEnabled() && m_focusBefore->isVisible())
+            m_focusBefore->setFocus(Qt::OtherFocusReason);
     }
 
 protected:
@@ -47,6 +177,11 @@ protected:
     }
 
 private:
+    struct Covered {
+        QPointer<QWidget> widget;
+        bool disabled;
+    };
+
     void place()
     {
         if (!m_content)
@@ -61,17 +196,43 @@ private:
             m_content->setAutoFillBackground(true);
     }
 
+    QWidget *firstFocusable() const
+    {
+        for (QWidget *widget = nextInFocusChain(); widget && widget != this; widget = widget->nextInFocusChain()) {
+            if (isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() &&
+                widget->isVisibleTo(this) && !widget->focusProxy())
+                return widget;
+        }
+        return nullptr;
+    }
+
+    void announceReorder()
+    {
+        if (!parentWidget())
+            return;
+        QAccessibleEvent event(parentWidget(), QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&event);
+    }
+
     bool m_sheet;
     QSize m_sheetSize;
     QPointer<QWidget> m_content;
+    QPointer<QWidget> m_focusBefore;
+    QList<Covered> m_covered;
 };
+
+// Presentations cover a window's content area; elsewhere the whole window.
+QWidget *presentationHostOf(QWidget *view)
+{
+    QWidget *window = view->window();
+    if (auto *ours = qobject_cast<Window *>(window))
+        return ours->contentArea();
+    return window;
+}
 
 } // namespace
 
-ViewController::ViewController(QObject *parent)
-    : QObject(parent), m_navigationItem(new NavigationItem(this))
-{
-}
+ViewController::ViewController(QObject *parent) : QObject(parent), m_navigationItem(new NavigationItem(this)) {}
 
 ViewController::~ViewController()
 {
@@ -143,6 +304,15 @@ void ViewController::removeFromParentViewController()
     setParent(nullptr);
 }
 
+bool ViewController::isCoveredByPresentation() const
+{
+    for (const QWidget *widget = m_view; widget; widget = widget->parentWidget()) {
+        if (isCovered(widget))
+            return true;
+    }
+    return false;
+}
+
 NavigationController *ViewController::navigationController() const
 {
     for (ViewController *up = m_parent; up; up = up->m_parent) {
@@ -156,9 +326,8 @@ NavigationController *ViewController::navigationController() const
 void ViewController::beginAppearanceTransition(bool appearing, bool animated)
 {
     const Appearance target = appearing ? Appearance::appearing : Appearance::disappearing;
-    if (m_appearance == target
-        || (appearing && m_appearance == Appearance::appeared)
-        || (!appearing && m_appearance == Appearance::disappeared))
+    if (m_appearance == target || (appearing && m_appearance == Appearance::appeared) ||
+        (!appearing && m_appearance == Appearance::disappeared))
         return;
     if (appearing)
         loadViewIfNeeded();
@@ -195,8 +364,8 @@ void ViewController::present(ViewController *screen, bool animated, std::functio
         m_presented->present(screen, animated, std::move(completion));
         return;
     }
-    QWidget *window = view()->window();
-    auto *layer = new PresentationLayer(window, screen->modalPresentationStyle() == ModalPresentationStyle::formSheet,
+    auto *layer = new PresentationLayer(presentationHostOf(view()),
+                                        screen->modalPresentationStyle() == ModalPresentationStyle::formSheet,
                                         screen->preferredContentSize());
     screen->removeFromParentViewController();
     screen->setParent(this);
@@ -208,6 +377,7 @@ void ViewController::present(ViewController *screen, bool animated, std::functio
     layer->show();
     layer->raise();
     screen->view()->show();
+    layer->cover();
     screen->endAppearanceTransition();
     if (completion)
         completion();
@@ -235,8 +405,11 @@ void ViewController::dismissPresented(bool animated, const std::function<void()>
     if (screen->m_presented)
         screen->dismissPresented(false, {});
     screen->beginAppearanceTransition(false, animated);
-    if (m_presentationLayer)
-        m_presentationLayer->hide();
+    if (auto *layer = static_cast<PresentationLayer *>(m_presentationLayer.data())) {
+        layer->hide();
+        layer->uncover();
+        layer->restoreFocus();
+    }
     screen->endAppearanceTransition();
     m_presented = nullptr;
     if (screen) {

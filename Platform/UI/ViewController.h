@@ -66,8 +66,11 @@ public:
     QSize preferredContentSize() const { return m_preferredContentSize; }
     void setPreferredContentSize(const QSize &size) { m_preferredContentSize = size; }
 
-    // Shows `screen` over this screen's window, covering it, and takes
-    // ownership: the presented screen is deleted after it is dismissed.
+    // Shows `screen` over this screen's window (the content area of a
+    // Window), covering it, and takes ownership: the presented screen is
+    // deleted after it is dismissed. What it covers is inert until then:
+    // focus, Tab, keys, shortcuts and the accessibility tree stay inside
+    // the presented screen, and focus goes back where it was afterwards.
     // A screen that already presents one passes the new one on to it, so
     // presentations stack. The completion runs once the screen is shown.
     void present(ViewController *screen, bool animated = true, std::function<void()> completion = {});
@@ -75,6 +78,10 @@ public:
     // stacked above). On a presented screen: dismisses itself.
     void dismiss(bool animated = true, std::function<void()> completion = {});
     ViewController *presentedViewController() const { return m_presented; }
+    // True while a presented screen covers this screen's view: it then
+    // takes no focus, keys or shortcuts, and a window's key commands should
+    // pass it by.
+    bool isCoveredByPresentation() const;
     ViewController *presentingViewController() const { return m_presenting; }
 
     // For containers: bracket a transition with these, and the matching

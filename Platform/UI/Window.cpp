@@ -3,10 +3,15 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-Window::Window(QWidget *parent) : QWidget(parent)
+Window::Window(QWidget *parent) : QWidget(parent), m_content(new QWidget(this))
 {
+    m_content->setObjectName(QStringLiteral("windowContent"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_content, 1);
+    auto *contentLayout = new QVBoxLayout(m_content);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
 }
 
 Window::~Window()
@@ -28,7 +33,7 @@ void Window::setRootViewController(ViewController *root)
     m_root = root;
     if (!root)
         return;
-    layout()->addWidget(root->view());
+    m_content->layout()->addWidget(root->view());
     if (isVisible()) {
         root->beginAppearanceTransition(true, false);
         root->view()->show();

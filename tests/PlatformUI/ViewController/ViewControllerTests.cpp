@@ -3,11 +3,16 @@
 #include "Platform/UI/Window.h"
 #include "tests/support/Screenshots.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -217,4 +222,106 @@ TEST(NavigationController, ScreenshotOfAPushedScreenWithItsBar)
     profile->navigationItem()->setRightBarButtonItem(new BarButtonItem("Follow", profile));
     navigation->pushViewController(profile);
     EXPECT_TRUE(saveScreenshot(&window, QStringLiteral("navigation-bar")));
+}
+
+namespace {
+
+// Accessible names of everything the tree under `root` reaches.
+QStringList accessibleNames(QAccessibleInterface *root)
+{
+    QStringList names;
+    if (!root)
+        return names;
+    if (const QString name = root->text(QAccessible::Name); !name.isEmpty())
+        names << name;
+    for (int i = 0; i < root->childCount(); ++i)
+        names << accessibleNames(root->child(i));
+    return names;
+}
+
+// A screen of two buttons named after it.
+class ButtonsScreen : public ViewController {
+public:
+    explicit ButtonsScreen(QString name) : m_name(std::move(name)) {}
+    QPushButton *first = nullptr;
+    QPushButton *second = nullptr;
+
+protected:
+    void loadView() override
+    {
+        auto *view = new QWidget;
+        auto *layout = new QVBoxLayout(view);
+        first = new QPushButton(m_name + " one", view);
+        second = new QPushButton(m_name + " two", view);
+        layout->addWidget(first);
+        layout->addWidget(second);
+        for (QPushButton *button : {first, second})
+            button->setFocusPolicy(Qt::StrongFocus);
+        setView(view);
+    }
+
+private:
+    QString m_name;
+};
+
+} // namespace
+
+TEST(ViewController, WhatAPresentedScreenCoversTakesNoFocusKeysShortcutsOrScreenReader)
+{
+    for (const auto style :
+         {ViewController::ModalPresentationStyle::fullScreen, ViewController::ModalPresentationStyle::formSheet}) {
+        SCOPED_TRACE(int(style));
+        Window window;
+        // Something the window keeps beside its content, as a toolbar.
+        auto *toolbarButton = new QToolButton(&window);
+        toolbarButton->setText("New Post");
+        static_cast<QVBoxLayout *>(window.layout())->insertWidget(0, toolbarButton);
+        auto *root = new ButtonsScreen("Timeline");
+        window.setRootViewController(root);
+        window.resize(400, 300);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        root->second->setFocus();
+        int refreshes = 0;
+        auto *refresh = new QShortcut(QKeySequence("Ctrl+R"), root->view());
+        QObject::connect(refresh, &QShortcut::activated, [&] { ++refreshes; });
+        auto *disabledBefore = new QPushButton("Unavailable", root->view());
+        disabledBefore->setEnabled(false);
+
+        auto *compose = new ButtonsScreen("Compose");
+        compose->setModalPresentationStyle(style);
+        root->present(compose, false);
+        EXPECT_TRUE(root->isCoveredByPresentation());
+        EXPECT_FALSE(compose->isCoveredByPresentation());
+        EXPECT_EQ(window.focusWidget(), compose->first);
+        // Tab and Shift+Tab cycle inside the presented screen.
+        QStringList walked;
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(window.focusWidget(), Qt::Key_Tab);
+            walked << static_cast<QPushButton *>(window.focusWidget())->text();
+        }
+        QTest::keyClick(window.focusWidget(), Qt::Key_Backtab);
+        walked << static_cast<QPushButton *>(window.focusWidget())->text();
+        EXPECT_EQ(walked, (QStringList{"Compose two", "Compose one", "Compose two", "Compose one"}));
+        QTest::keyClick(window.focusWidget(), Qt::Key_R, Qt::ControlModifier);
+        EXPECT_EQ(refreshes, 0);
+        const QStringList covered = accessibleNames(QAccessible::queryAccessibleInterface(&window));
+        EXPECT_TRUE(covered.contains("Compose one"));
+        EXPECT_TRUE(covered.contains("New Post"));
+        EXPECT_FALSE(covered.contains("Timeline one"));
+        EXPECT_FALSE(covered.contains("Timeline two"));
+        EXPECT_TRUE(toolbarButton->isEnabled());
+
+        compose->dismiss(false);
+        EXPECT_FALSE(root->isCoveredByPresentation());
+        EXPECT_EQ(window.focusWidget(), root->second);
+        EXPECT_TRUE(root->first->isEnabled());
+        EXPECT_FALSE(disabledBefore->isEnabled());
+        QTest::keyClick(window.focusWidget(), Qt::Key_R, Qt::ControlModifier);
+        EXPECT_EQ(refreshes, 1);
+        const QStringList uncovered = accessibleNames(QAccessible::queryAccessibleInterface(&window));
+        EXPECT_TRUE(uncovered.contains("Timeline one"));
+        EXPECT_FALSE(uncovered.contains("Compose one"));
+    }
 }
