@@ -13,7 +13,23 @@ function(tepo_autogen_tracks_sources target)
   configure_file("${listing_file}" "${listing_file}.seen" COPYONLY)
 endfunction()
 
-# tepo_add_library(NAME FOLDERS dir... LIBS lib...)
+# Each target sees only the headers of what it links: its include folder
+# holds links named after the source folders it exports (so includes keep
+# their full path, "TepoKit/Model/Item.h"), and the source root itself is on
+# no include path. An include across the layering fails to compile.
+# tepo_export_folders(TARGET SCOPE folder...)
+function(tepo_export_folders target scope)
+  set(dir "${CMAKE_BINARY_DIR}/include/${target}")
+  foreach(folder IN LISTS ARGN)
+    get_filename_component(parent "${dir}/${folder}" DIRECTORY)
+    file(MAKE_DIRECTORY "${parent}")
+    file(CREATE_LINK "${CMAKE_SOURCE_DIR}/${folder}" "${dir}/${folder}" SYMBOLIC)
+  endforeach()
+  target_include_directories(${target} ${scope} "${dir}")
+endfunction()
+
+# tepo_add_library(NAME FOLDERS dir... LIBS lib... [RESOURCES qrc...])
+# The folders are both the sources and the headers the library exports.
 function(tepo_add_library name)
   cmake_parse_arguments(ARG "" "" "FOLDERS;LIBS;RESOURCES" ${ARGN})
   set(sources)
@@ -28,13 +44,13 @@ function(tepo_add_library name)
   if(NOT compiled)
     # A deliverable whose classes are still to come.
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE "${CMAKE_SOURCE_DIR}" "${CMAKE_BINARY_DIR}/generated")
+    tepo_export_folders(${name} INTERFACE ${ARG_FOLDERS})
     target_link_libraries(${name} INTERFACE ${ARG_LIBS})
     return()
   endif()
   add_library(${name} STATIC ${sources} ${ARG_RESOURCES})
   tepo_autogen_tracks_sources(${name} ${sources})
-  target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}" "${CMAKE_BINARY_DIR}/generated")
+  tepo_export_folders(${name} PUBLIC ${ARG_FOLDERS})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
