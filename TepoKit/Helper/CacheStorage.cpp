@@ -1,6 +1,6 @@
 #include "TepoKit/Helper/CacheStorage.h"
 
-#include "TepoKit/Model/JSONReader.h"
+#include "TepoKit/Helper/JSONReader.h"
 
 #include <QDir>
 #include <QFile>

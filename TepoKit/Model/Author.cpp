@@ -1,6 +1,6 @@
 #include "TepoKit/Model/Author.h"
 
-#include "TepoKit/Model/JSONReader.h"
+#include "TepoKit/Helper/JSONReader.h"
 
 #include <QHash>
 #include <QHashFunctions>

@@ -1,7 +1,6 @@
 #include "TepoKit/Model/DiscoveryCategory.h"
 
-#include "TepoKit/Model/JSONReader.h"
-#include "TepoKit/Network/ServiceAddress.h"
+#include "TepoKit/Helper/JSONReader.h"
 
 #include <QJsonArray>
 
@@ -18,12 +17,6 @@ std::optional<DiscoveryCategory> DiscoveryCategory::fromDictionary(const QJsonOb
 std::optional<QList<DiscoveryCategory>> DiscoveryCategory::parseList(const QJsonValue &json)
 {
     return JSONReader::records<DiscoveryCategory>(json, [](const QJsonObject &object) { return fromDictionary(object); });
-}
-
-Resource<QList<DiscoveryCategory>> DiscoveryCategory::all()
-{
-    return Resource<QList<DiscoveryCategory>>(ServiceAddress::discoverCategoriesURL(), HttpMethod::get(), std::nullopt,
-                                              &DiscoveryCategory::parseList);
 }
 
 QJsonValue DiscoveryCategory::encode() const

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "TepoKit/Network/Resource.h"
-
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -23,10 +21,9 @@ struct DiscoveryCategory {
     // "category" and "emoji" are all strings.
     static std::optional<DiscoveryCategory> fromDictionary(const QJsonObject &dictionary);
 
-    // The categories file, fetched without an "Authorization" header: the
-    // file's host is not the service. Its answer must be an array of objects;
-    // objects that are not categories are skipped.
-    static Resource<QList<DiscoveryCategory>> all();
+    // The categories file's answer (DiscoveryCategoryEndpoints::all() fetches
+    // it): an array of objects, of which those that are not categories are
+    // skipped.
     static std::optional<QList<DiscoveryCategory>> parseList(const QJsonValue &json);
 
     // The cache form, by field name; all three required when reading.

@@ -7,7 +7,7 @@
 #include "TepoKit/HTMLReader/libxmlHTMLDocument.h"
 #include "TepoKit/Model/Color.h"
 #include "TepoKit/Model/Font.h"
-#include "TepoKit/Model/JSONReader.h"
+#include "TepoKit/Helper/JSONReader.h"
 
 #include <QJsonArray>
 #include <QStringDecoder>

@@ -2,7 +2,7 @@
 
 #include "Platform/Core/DispatchQueue.h"
 #include "TepoKit/Helper/CacheStorage.h"
-#include "TepoKit/Model/JSONReader.h"
+#include "TepoKit/Helper/JSONReader.h"
 #include "TepoKit/Model/RelativeDateFormatter.h"
 
 #include <QJsonArray>

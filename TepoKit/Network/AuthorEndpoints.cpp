@@ -1,6 +1,6 @@
 #include "TepoKit/Network/AuthorEndpoints.h"
 
-#include "TepoKit/Model/JSONReader.h"
+#include "TepoKit/Helper/JSONReader.h"
 #include "TepoKit/Network/ServiceAddress.h"
 
 #include <QJsonArray>

@@ -5,7 +5,7 @@
 #include "TepoKit/Network/URLSessionClient.h"
 #include "TepoKit/Network/MicropubEndpoint.h"
 #include "TepoKit/Network/MicropubUploadTask.h"
-#include "TepoKit/ViewModel/ComposeViewModelImage.h"
+#include "TepoKit/Model/ComposeViewModelImage.h"
 
 #include <QImage>
 

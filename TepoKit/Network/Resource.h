@@ -2,7 +2,7 @@
 
 #include "Platform/Core/Result.h"
 #include "Platform/Core/URLRequest.h"
-#include "TepoKit/Model/JSONReader.h"
+#include "TepoKit/Helper/JSONReader.h"
 #include "TepoKit/Network/HttpAuthoriztation.h"
 #include "TepoKit/Network/HttpMethod.h"
 #include "TepoKit/Network/NetworkingError.h"

@@ -5,7 +5,7 @@
 #include "TepoKit/Model/UserSettings.h"
 #include "TepoKit/Network/Client.h"
 #include "TepoKit/Network/MicropubRequestController.h"
-#include "TepoKit/ViewModel/ComposeViewModelImage.h"
+#include "TepoKit/Model/ComposeViewModelImage.h"
 #include "TepoKit/ViewModel/GalleryDataSource.h"
 #include "TepoKit/ViewModel/ImageState.h"
 

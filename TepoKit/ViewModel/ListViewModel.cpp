@@ -1,7 +1,7 @@
 #include "TepoKit/ViewModel/ListViewModel.h"
 
 #include "Platform/Core/StringTable.h"
-#include "TepoKit/Model/DiscoveryCategoryStore.h"
+#include "TepoKit/Network/DiscoveryCategoryStore.h"
 #include "TepoKit/Model/Item.h"
 #include "TepoKit/Model/MuteFilter.h"
 #include "TepoKit/Model/UserSettings.h"

@@ -7,7 +7,7 @@
 #include "Platform/UI/ViewController.h"
 #include "TepoUIKit/Helper/ComposeNavigatorProtocol.h"
 #include "TepoUIKit/Helper/ItemNavigatorProtocol.h"
-#include "TepoUIKit/Helper/LoadingViewController.h"
+#include "TepoUIKit/ViewController/LoadingViewController.h"
 
 #include <QLabel>
 #include <QMimeData>

@@ -1,5 +1,5 @@
 #include "TepoKit/Helper/CacheStorage.h"
-#include "TepoKit/Model/DiscoveryCategoryStore.h"
+#include "TepoKit/Network/DiscoveryCategoryStore.h"
 #include "TepoKit/Model/DiscoveryResponse.h"
 #include "TepoKit/Network/URLSessionClient.h"
 #include "tests/support/EventLoop.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TepoKit/Helper/CacheStorage.h"
-#include "TepoKit/Model/DiscoveryCategoryStore.h"
+#include "TepoKit/Network/DiscoveryCategoryStore.h"
 #include "TepoKit/Model/DiscoveryResponse.h"
 #include "TepoKit/Model/Item.h"
 #include "TepoKit/Model/UserSettings.h"

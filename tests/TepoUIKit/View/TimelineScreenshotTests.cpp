@@ -7,7 +7,7 @@
 #include "Platform/UI/ViewController.h"
 #include "TepoKit/Model/Item.h"
 #include "TepoKit/Network/NetworkingError.h"
-#include "TepoUIKit/Helper/LoadingViewController.h"
+#include "TepoUIKit/ViewController/LoadingViewController.h"
 #include "TepoUIKit/View/ItemCellConfigurator.h"
 #include "TepoUIKit/View/ItemTableViewCell.h"
 #include "TepoUIKit/View/SingleImageCollectionViewCell.h"

@@ -1,7 +1,8 @@
-#include "TepoKit/Model/DiscoveryCategoryStore.h"
+#include "TepoKit/Network/DiscoveryCategoryStore.h"
 
 #include "TepoKit/Helper/CacheStorage.h"
 #include "TepoKit/Model/DiscoveryResponse.h"
+#include "TepoKit/Network/DiscoveryCategoryEndpoints.h"
 #include "TepoKit/Network/URLSessionClient.h"
 
 DiscoveryCategoryStore::DiscoveryCategoryStore(std::shared_ptr<Client> client)
@@ -15,7 +16,7 @@ DiscoveryCategoryStore::DiscoveryCategoryStore(std::shared_ptr<Client> client)
 void DiscoveryCategoryStore::update()
 {
     std::weak_ptr<DiscoveryCategoryStore> weakSelf = weak_from_this();
-    m_client->load(DiscoveryCategory::all(), [weakSelf](Result<QList<DiscoveryCategory>> result) {
+    m_client->load(DiscoveryCategoryEndpoints::all(), [weakSelf](Result<QList<DiscoveryCategory>> result) {
         const QList<DiscoveryCategory> *categories = result.valuePointer();
         if (!categories)
             return;

@@ -1,4 +1,4 @@
-#include "TepoUIKit/Helper/LoadingViewController.h"
+#include "TepoUIKit/ViewController/LoadingViewController.h"
 
 #include "Platform/Core/DispatchQueue.h"
 #include "Platform/UI/ViewController.h"

@@ -1,4 +1,4 @@
-#include "TepoKit/Model/JSONReader.h"
+#include "TepoKit/Helper/JSONReader.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
