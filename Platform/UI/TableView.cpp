@@ -1,5 +1,7 @@
 #include "Platform/UI/TableView.h"
 
+#include "Platform/UI/RefreshControl.h"
+
 #include <QContextMenuEvent>
 #include <QLayout>
 #include <QMenu>
@@ -18,8 +20,9 @@ namespace {
 // any screen, and the bound keeps a row whose height never settles from
 // looping.
 constexpr int maximumSettlePasses = 8;
-// scrollToRow() aims again while rows measured on the way move its row.
-constexpr int maximumAimPasses = 4;
+// scrollToRow() aims again while rows measured on the way move its row; a
+// far jump over rows of estimated height takes several rounds.
+constexpr int maximumAimPasses = 16;
 // Pixels per arrow key or wheel notch.
 constexpr int scrollStep = 20;
 constexpr int scrollAnimationMilliseconds = 250;
@@ -513,7 +516,40 @@ void TableView::scrollContentsBy(int, int)
 void TableView::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
+    placeRefreshControl();
     layoutRows();
+}
+
+void TableView::setRefreshControl(RefreshControl *refreshControl)
+{
+    if (m_refreshControl == refreshControl)
+        return;
+    delete m_refreshControl;
+    m_refreshControl = refreshControl;
+    if (refreshControl) {
+        refreshControl->setParent(this);
+        connect(refreshControl, &RefreshControl::refreshingChanged, this, [this] { placeRefreshControl(); });
+    }
+    placeRefreshControl();
+}
+
+RefreshControl *TableView::refreshControl() const
+{
+    return m_refreshControl;
+}
+
+void TableView::placeRefreshControl()
+{
+    const bool shown = m_refreshControl && m_refreshControl->isRefreshing();
+    const int top = shown ? RefreshControl::height : 0;
+    if (viewportMargins().top() != top)
+        setViewportMargins(0, top, 0, 0);
+    if (m_refreshControl) {
+        m_refreshControl->setGeometry(0, 0, width(), RefreshControl::height);
+        m_refreshControl->setVisible(shown);
+        if (shown)
+            m_refreshControl->raise();
+    }
 }
 
 void TableView::showEvent(QShowEvent *event)
@@ -553,6 +589,11 @@ void TableView::scrollToRow(const IndexPath &indexPath, ScrollPosition position,
         return;
     if (animated) {
         setContentOffset(scrollTarget(flat, position), true);
+        // Rows measured on the way move the target: settle on it at the end.
+        if (m_scrollAnimation) {
+            connect(m_scrollAnimation, &QVariantAnimation::finished, this,
+                    [this, indexPath, position] { scrollToRow(indexPath, position, false); });
+        }
         return;
     }
     stopScrollAnimation();

@@ -14,6 +14,7 @@
 
 class QMenu;
 class QVariantAnimation;
+class RefreshControl;
 class TableView;
 
 // Where the rows come from. Neither interface is owned by the table.
@@ -119,7 +120,14 @@ public:
     int contentOffset() const;
     void setContentOffset(int y, bool animated = false);
 
+    // Animated, the scroll ends exactly on its target even when rows on
+    // the way turn out taller or shorter than estimated.
     void scrollToRow(const IndexPath &indexPath, ScrollPosition position, bool animated);
+
+    // The spinner shown above the first row while it refreshes; the table
+    // takes it and makes room for it only then. Null removes it.
+    void setRefreshControl(RefreshControl *refreshControl);
+    RefreshControl *refreshControl() const;
 
     std::optional<IndexPath> indexPathForSelectedRow() const { return m_selected; }
     void selectRow(const IndexPath &indexPath, bool animated, ScrollPosition position);
@@ -191,6 +199,7 @@ private:
     void scheduleLayout();
     void stopScrollAnimation();
     int scrollTarget(int flat, ScrollPosition position) const;
+    void placeRefreshControl();
 
     TableViewDataSource *m_dataSource = nullptr;
     TableViewDelegate *m_delegate = nullptr;
@@ -212,6 +221,7 @@ private:
     std::optional<IndexPath> m_selected;
     std::optional<int> m_pressedRow;
     QPointer<QVariantAnimation> m_scrollAnimation;
+    QPointer<RefreshControl> m_refreshControl;
     bool m_layoutScheduled = false;
     bool m_inLayout = false;
     bool m_dataLoaded = false;

@@ -1,0 +1,3 @@
+#include "Tepo/Helper/ScrollToTop.h"
+
+ScrollToTop::~ScrollToTop() = default;

@@ -1,0 +1,515 @@
+#include "Tepo/ViewController/ListViewController.h"
+
+#include "External/Dequeueable/TableViewDequeueable.h"
+#include "External/DropdownTitleView/DropdownTitleView.h"
+#include "Platform/Core/StringTable.h"
+#include "Platform/UI/NavigationController.h"
+#include "Platform/UI/RefreshControl.h"
+#include "Platform/UI/TableViewScrolling.h"
+#include "Tepo/ViewController/EditActionsConfigurator.h"
+#include "Tepo/ViewController/LoadMoreTableViewCell.h"
+#include "Tepo/ViewController/ProfileTableViewCell.h"
+#include "Tepo/ViewController/ProfileViewConfigurator.h"
+#include "TepoKit/Model/Color.h"
+#include "TepoKit/Model/Item.h"
+#include "TepoKit/Model/PreferredTextSize.h"
+#include "TepoUIKit/Helper/ItemNavigatorProtocol.h"
+#include "TepoUIKit/View/ItemCellConfigurator.h"
+#include "TepoUIKit/View/ItemTableViewCell.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString text(const char *key)
+{
+    return StringTable::mainTable().text(QString::fromLatin1(key));
+}
+
+void setBackground(QWidget *widget, const QColor &color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, color);
+    palette.setColor(QPalette::Base, color);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+} // namespace
+
+ListViewController::ListViewController(std::shared_ptr<ListViewModel> viewModel,
+                                       std::shared_ptr<ItemNavigatorProtocol> itemNavigator,
+                                       NotificationCenter &notificationCenter, QObject *parent)
+    : ViewController(parent), m_viewModel(std::move(viewModel)), m_itemNavigator(std::move(itemNavigator)),
+      m_notificationCenter(notificationCenter),
+      m_cellConfigurator(std::make_unique<ItemCellConfigurator>(m_itemNavigator)),
+      m_profileViewConfigurator(std::make_unique<ProfileViewConfigurator>(m_itemNavigator, m_viewModel)),
+      m_editActionsConfigurator(std::make_unique<EditActionsConfigurator>(m_itemNavigator, m_viewModel))
+{
+    setObjectName(QStringLiteral("ListViewController"));
+    setTitle(m_viewModel->title());
+}
+
+ListViewController::~ListViewController()
+{
+    // The view model can outlive the screen (a cache read keeps it alive):
+    // what it reports from now on goes nowhere.
+    m_viewModel->didStartLoading = [] {};
+    m_viewModel->didFinishLoading = [](bool) {};
+    m_viewModel->didFinishWithError = [](const AnyError &) {};
+    m_observers.clear();
+    if (m_tableView) {
+        m_tableView->viewport()->removeEventFilter(this);
+        m_tableView->setDelegate(nullptr);
+    }
+}
+
+RefreshControl *ListViewController::refreshControl() const
+{
+    return m_tableView ? m_tableView->refreshControl() : nullptr;
+}
+
+// The view, as the interface file "ListViewController" lays it out: the
+// table filling the screen, the unread badge over its top right corner,
+// and the sign-in prompt covering it.
+void ListViewController::loadView()
+{
+    auto *root = new QWidget;
+    root->setObjectName(QStringLiteral("listView"));
+    auto *layout = new QGridLayout(root);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto *table = new TableView;
+    table->setObjectName(QStringLiteral("tableView"));
+    table->setAccessibleName(title());
+    layout->addWidget(table, 0, 0);
+
+    auto *unread = new QWidget;
+    unread->setObjectName(QStringLiteral("unreadView"));
+    setBackground(unread, Color::accent());
+    auto *unreadLayout = new QVBoxLayout(unread);
+    unreadLayout->setContentsMargins(10, 3, 10, 3);
+    auto *unreadLabel = new QLabel;
+    unreadLabel->setObjectName(QStringLiteral("unreadLabel"));
+    unreadLabel->setTextFormat(Qt::PlainText);
+    unreadLabel->setAlignment(Qt::AlignCenter);
+    QFont badgeFont = unreadLabel->font();
+    badgeFont.setBold(true);
+    unreadLabel->setFont(badgeFont);
+    QPalette badgeText = unreadLabel->palette();
+    badgeText.setColor(QPalette::WindowText, Qt::white);
+    unreadLabel->setPalette(badgeText);
+    unreadLayout->addWidget(unreadLabel);
+    unread->setAttribute(Qt::WA_TransparentForMouseEvents);
+    unread->hide();
+    layout->addWidget(unread, 0, 0, Qt::AlignTop | Qt::AlignRight);
+    layout->setAlignment(unread, Qt::AlignTop | Qt::AlignRight);
+    unread->setContentsMargins(0, 0, 0, 0);
+
+    auto *login = new QWidget;
+    login->setObjectName(QStringLiteral("loginView"));
+    setBackground(login, Color::backgroundColor());
+    auto *loginLayout = new QVBoxLayout(login);
+    loginLayout->addStretch(1);
+    auto *loginLabel = new QLabel(text("LISTVIEWCONTROLLER_LOGIN_TEXT"));
+    loginLabel->setObjectName(QStringLiteral("loginLabel"));
+    loginLabel->setTextFormat(Qt::PlainText);
+    loginLabel->setAlignment(Qt::AlignCenter);
+    loginLabel->setWordWrap(true);
+    auto *loginButton = new QPushButton(text("LISTVIEWCONTROLLER_LOGIN_BUTTON"));
+    loginButton->setObjectName(QStringLiteral("loginButton"));
+    loginLayout->addWidget(loginLabel);
+    loginLayout->addWidget(loginButton, 0, Qt::AlignHCenter);
+    loginLayout->addStretch(1);
+    layout->addWidget(login, 0, 0);
+    connect(loginButton, &QPushButton::clicked, this, &ListViewController::loginPressed);
+
+    m_unreadView = unread;
+    m_unreadLabel = unreadLabel;
+    m_loginView = login;
+    m_loginLabel = loginLabel;
+    m_loginButton = loginButton;
+    m_tableView = table;
+    setupTableView();
+    unread->raise();
+    login->raise();
+    setView(root);
+}
+
+void ListViewController::setupTableView()
+{
+    auto *refresh = new RefreshControl;
+    connect(refresh, &RefreshControl::valueChanged, m_viewModel.get(), &ListViewModel::load);
+    m_tableView->setRefreshControl(refresh);
+
+    registerCellType<ItemTableViewCell>(*m_tableView);
+    registerCellType<ProfileTableViewCell>(*m_tableView);
+    registerCellType<LoadMoreTableViewCell>(*m_tableView);
+    m_tableView->setEstimatedRowHeight(TableView::automaticDimension);
+    m_tableView->setRowHeight(TableView::automaticDimension);
+    m_tableView->setSeparatorColor(Color::separatorColor());
+    m_tableView->setDelegate(this);
+    m_tableView->viewport()->installEventFilter(this);
+}
+
+void ListViewController::viewDidLoad()
+{
+    ViewController::viewDidLoad();
+    QPointer<ListViewController> weak(this);
+    m_dataSource = std::make_unique<DataSource>(
+        m_tableView, [weak](TableView &tableView, const IndexPath &indexPath, const ListViewModel::ViewType &row) {
+            return weak ? weak->cellForRow(tableView, indexPath, row) : nullptr;
+        });
+
+    m_observers.append(
+        m_notificationCenter.addObserver(QStringLiteral("mainMenuRefresh"), {}, [weak](const Notification &) {
+            if (weak)
+                weak->refreshFromCommand();
+        }));
+    updateUnreadView();
+    m_observers.append(
+        m_notificationCenter.addObserver(PreferredTextSize::notificationName, {}, [weak](const Notification &) {
+            if (weak)
+                weak->refreshContent();
+        }));
+
+    m_viewModel->didStartLoading = [weak] {
+        if (weak)
+            weak->showLoadingBanner();
+    };
+    m_viewModel->didFinishLoading = [weak](bool fromCache) {
+        if (weak)
+            weak->didFinishLoading(fromCache);
+    };
+    m_viewModel->didFinishWithError = [weak](const AnyError &error) {
+        if (weak)
+            weak->showErrorBanner(error);
+    };
+
+    for (QAction *command : keyCommands(view())) {
+        command->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        view()->addAction(command);
+    }
+}
+
+TableViewCell *ListViewController::cellForRow(TableView &tableView, const IndexPath &indexPath,
+                                              const ListViewModel::ViewType &row)
+{
+    switch (row.kind()) {
+    case ListViewModel::ViewType::Kind::item: {
+        auto *cell = dequeueCell<ItemTableViewCell>(tableView, indexPath);
+        m_cellConfigurator->configure(cell, row.itemValue());
+        return cell;
+    }
+    case ListViewModel::ViewType::Kind::loadMore: {
+        auto *cell = dequeueCell<LoadMoreTableViewCell>(tableView, indexPath);
+        // The row's place is looked up when it is pressed: a refresh may
+        // have moved it since it was filled.
+        QPointer<ListViewController> weak(this);
+        QPointer<LoadMoreTableViewCell> weakCell(cell);
+        cell->didPressLoadMore = [weak, weakCell] {
+            if (!weak || !weakCell || !weak->m_tableView)
+                return;
+            const std::optional<IndexPath> path = weak->m_tableView->indexPathForCell(weakCell);
+            if (path)
+                weak->m_viewModel->loadMore(path->row - 1);
+        };
+        return cell;
+    }
+    case ListViewModel::ViewType::Kind::author: {
+        auto *cell = dequeueCell<ProfileTableViewCell>(tableView, indexPath);
+        m_profileViewConfigurator->configure(cell, *row.authorValue());
+        return cell;
+    }
+    }
+    return nullptr;
+}
+
+void ListViewController::showLoadingBanner()
+{
+    m_isLoading = true;
+    showLoading(LoadingPosition::bottom, LoadingIndicatorDismissalTime::forever());
+}
+
+void ListViewController::didFinishLoading(bool fromCache)
+{
+    // A cache result may already have cleared the flag while the network
+    // load still ran: the rows shown while these rows are applied and while
+    // the list scrolls to the last-read post must not move the marker.
+    m_isLoading = true;
+    if (!fromCache) {
+        endRefreshing();
+        hideMessage();
+    }
+    if (m_dataSource) {
+        m_viewModel->applicableSnapshot([this](const ListViewModel::DataSourceSnapshot &snapshot) {
+            m_dataSource->apply(snapshot, false);
+            // The rows come into sight now, while the marker is guarded,
+            // not on a later turn of the event loop.
+            if (m_tableView->isVisible())
+                m_tableView->layoutIfNeeded();
+        });
+    }
+    const std::optional<int> unread = m_viewModel->numberOfUnreadItems();
+    if (unread && *unread > 0) {
+        updateUnreadView();
+        scrollToLastReadPost();
+    }
+    m_isLoading = false;
+}
+
+void ListViewController::scrollToLastReadPost()
+{
+    // The count is the last-read post's place among the posts; its row lies
+    // below any load-more rows above it.
+    const std::optional<int> unread = m_viewModel->numberOfUnreadItems();
+    if (!m_tableView || !unread || *unread >= m_viewModel->items().size())
+        return;
+    const QString id = m_viewModel->items().at(*unread)->id();
+    for (int row = 0; row < m_viewModel->numberOfItems(); ++row) {
+        const std::shared_ptr<Item> item = m_viewModel->viewType(row).itemValue();
+        if (item && item->id() == id) {
+            m_tableView->scrollToRow({0, row}, TableView::ScrollPosition::top, false);
+            return;
+        }
+    }
+}
+
+void ListViewController::showErrorBanner(const AnyError &error)
+{
+    endRefreshing();
+    showError(error, LoadingPosition::bottom);
+    m_isLoading = false;
+}
+
+void ListViewController::endRefreshing()
+{
+    if (RefreshControl *refresh = refreshControl())
+        refresh->endRefreshing();
+}
+
+void ListViewController::updateUnreadView()
+{
+    if (!m_unreadView)
+        return;
+    const std::optional<int> unread = m_viewModel->numberOfUnreadItems();
+    if (!unread) {
+        m_unreadView->hide();
+        return;
+    }
+    m_unreadLabel->setText(QString::number(*unread));
+    m_unreadView->setAccessibleName(text("LISTVIEWCONTROLLER_UNREAD_ACCESSIBILITY").arg(*unread));
+    m_unreadView->setVisible(*unread != 0);
+}
+
+void ListViewController::viewWillAppear(bool animated)
+{
+    ViewController::viewWillAppear(animated);
+    updateAppearance();
+    setupTitleView();
+    m_loginView->setVisible(m_viewModel->showsLoginView());
+    const bool enabled = m_viewModel->barButtonEnabled();
+    for (BarButtonItem *item : navigationItem()->rightBarButtonItems())
+        item->setEnabled(enabled);
+    for (BarButtonItem *item : navigationItem()->leftBarButtonItems())
+        item->setEnabled(enabled);
+}
+
+void ListViewController::updateAppearance()
+{
+    if (m_titleView) {
+        m_titleView->setTitleColor(Color::textColor());
+        m_titleView->setSubtitleColor(Color::secondaryTextColor());
+    }
+    setBackground(view(), Color::backgroundColor());
+    setBackground(m_tableView->viewport(), Color::backgroundColor());
+    if (NavigationController *navigation = navigationController())
+        navigation->setNavigationBarHidden(navigation->viewControllers().size() < 2);
+}
+
+void ListViewController::setupTitleView()
+{
+    if (!m_viewModel->showsDiscoverySections())
+        return;
+    auto *titleView = new DropdownTitleView;
+    m_titleView = titleView;
+    updateAppearance();
+    titleView->configure(m_viewModel->title(), m_viewModel->discoverySubtitle(), true);
+    navigationItem()->setTitleView(titleView);
+    connect(titleView, &DropdownTitleView::clicked, this, &ListViewController::onTitle);
+}
+
+void ListViewController::viewDidAppear(bool animated)
+{
+    ViewController::viewDidAppear(animated);
+    m_viewModel->loadFromCache();
+    if (m_viewModel->shouldLoad())
+        m_viewModel->load();
+}
+
+void ListViewController::willDisplay(TableView &tableView, TableViewCell *cell, const IndexPath &indexPath)
+{
+    if (indexPath.row < 0 || indexPath.row >= m_viewModel->numberOfItems())
+        return;
+    const std::shared_ptr<Item> item = m_viewModel->viewType(indexPath.row).itemValue();
+    if (!item)
+        return;
+    if (!m_isLoading) {
+        const QList<IndexPath> visible = tableView.indexPathsForVisibleRows();
+        if (!visible.isEmpty()) {
+            // The marker goes by the post's place among the posts, which a
+            // load-more row above it would shift by one.
+            if (const std::optional<int> position = m_viewModel->itemIndex(visible.first().row))
+                m_viewModel->setLastReadRow(*position);
+        }
+    }
+    m_rowHeightEstimate.insert(item->id(), cell->height());
+    updateUnreadView();
+}
+
+// The table keeps the height it measured for a row while the row stays
+// (snapshots map rows by post), and measures again when its width changes;
+// a height it is given is final and would be kept at any width. So the
+// heights measured here serve as estimates for rows the table meets anew
+// (after a full reload), and the table measures every row itself.
+qreal ListViewController::heightForRow(TableView &, const IndexPath &)
+{
+    return TableView::automaticDimension;
+}
+
+qreal ListViewController::estimatedHeightForRow(TableView &, const IndexPath &indexPath)
+{
+    if (indexPath.row < 0 || indexPath.row >= m_viewModel->numberOfItems())
+        return TableView::automaticDimension;
+    const std::shared_ptr<Item> item = m_viewModel->viewType(indexPath.row).itemValue();
+    if (!item)
+        return TableView::automaticDimension;
+    return m_rowHeightEstimate.value(item->id(), TableView::automaticDimension);
+}
+
+void ListViewController::didSelectRow(TableView &, const IndexPath &indexPath)
+{
+    if (!m_viewModel->shouldShowConversationOnClick())
+        return;
+    if (indexPath.row < 0 || indexPath.row >= m_viewModel->numberOfItems())
+        return;
+    if (const std::shared_ptr<Item> item = m_viewModel->viewType(indexPath.row).itemValue())
+        m_itemNavigator->openConversation(item);
+}
+
+QMenu *ListViewController::contextMenuForRow(TableView &tableView, const IndexPath &indexPath, const QPoint &)
+{
+    QMenu *menu = m_editActionsConfigurator->contextMenu(tableView, indexPath);
+    if (menu->isEmpty()) {
+        // Nothing to offer: no menu pops up at all.
+        delete menu;
+        return nullptr;
+    }
+    return menu;
+}
+
+bool ListViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_tableView && watched == m_tableView->viewport() && event->type() == QEvent::Resize)
+        tableWidthChanged();
+    return ViewController::eventFilter(watched, event);
+}
+
+void ListViewController::tableWidthChanged()
+{
+    const int width = m_tableView->viewport()->width();
+    if (width == m_measuredWidth)
+        return;
+    m_measuredWidth = width;
+    // Heights from another width are wrong for every row; the table
+    // measures the rows it shows again by itself.
+    m_rowHeightEstimate.clear();
+}
+
+QList<QAction *> ListViewController::keyCommands(QObject *parent) const
+{
+    auto *self = const_cast<ListViewController *>(this);
+    const auto command = [parent, self](const QString &title, const QKeySequence &keys,
+                                        void (ListViewController::*slot)()) {
+        auto *action = new QAction(title, parent);
+        action->setShortcut(keys);
+        connect(action, &QAction::triggered, self, slot);
+        return action;
+    };
+    return {
+        command(QStringLiteral("Refresh"), QKeySequence(Qt::CTRL | Qt::Key_R), &ListViewController::refreshFromCommand),
+        command(QStringLiteral("Scroll up"), QKeySequence(Qt::CTRL | Qt::Key_Up),
+                &ListViewController::scrollUpFromCommand),
+        command(QStringLiteral("Scroll down"), QKeySequence(Qt::CTRL | Qt::Key_Down),
+                &ListViewController::scrollDownFromCommand),
+        command(QStringLiteral("Scroll to top"), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Up),
+                &ListViewController::scrollToTopFromCommand),
+        command(QStringLiteral("Scroll to bottom"), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Down),
+                &ListViewController::scrollToBottomFromCommand),
+    };
+}
+
+void ListViewController::scrollToTop()
+{
+    scrollToTopFromCommand();
+}
+
+void ListViewController::loginPressed()
+{
+    m_itemNavigator->showLogin();
+}
+
+void ListViewController::onTitle()
+{
+    QWidget *source = m_titleView ? static_cast<QWidget *>(m_titleView) : view();
+    m_itemNavigator->showDiscoverCategories(m_viewModel->discoveryCategories(), source);
+}
+
+void ListViewController::refreshContent()
+{
+    m_viewModel->resetContent();
+    m_rowHeightEstimate.clear();
+    if (m_tableView)
+        m_tableView->reloadData();
+}
+
+void ListViewController::refreshFromCommand()
+{
+    if (!isViewLoaded())
+        return;
+    // The spinner shows until the load (or the one already running) ends;
+    // behind the sign-in prompt nothing loads, so nothing spins.
+    if (!m_viewModel->showsLoginView())
+        refreshControl()->beginRefreshing();
+    m_viewModel->load();
+}
+
+void ListViewController::scrollUpFromCommand()
+{
+    if (m_tableView)
+        TableViewScrolling::scrollOneRowUp(*m_tableView);
+}
+
+void ListViewController::scrollDownFromCommand()
+{
+    if (m_tableView)
+        TableViewScrolling::scrollOneRowDown(*m_tableView);
+}
+
+void ListViewController::scrollToTopFromCommand()
+{
+    if (m_tableView)
+        TableViewScrolling::scrollToTop(*m_tableView);
+}
+
+void ListViewController::scrollToBottomFromCommand()
+{
+    if (m_tableView)
+        TableViewScrolling::scrollToBottom(*m_tableView);
+}
