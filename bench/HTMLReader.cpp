@@ -32,7 +32,7 @@ const QString &longPost()
 std::shared_ptr<libxmlHTMLDocument> parse(const QString &html)
 {
     auto made = libxmlHTMLDocument::make(html, std::nullopt, StringEncoding::utf8, kDefaultHtmlParseOption.rawValue());
-    return made.isSuccess() ? *made.valuePointer() : nullptr;
+    return made.has_value() ? *made : nullptr;
 }
 
 void ParseLongPost(benchmark::State &state)

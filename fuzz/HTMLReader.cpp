@@ -128,13 +128,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     auto html = HTML(markup, std::nullopt, StringEncoding::utf8);
     auto xml = XML(markup, std::nullopt, StringEncoding::utf8);
-    std::shared_ptr<HTMLDocument> htmlDocument = html.isSuccess() ? *html.valuePointer() : nullptr;
-    std::shared_ptr<XMLDocument> xmlDocument = xml.isSuccess() ? *xml.valuePointer() : nullptr;
+    std::shared_ptr<HTMLDocument> htmlDocument = html.has_value() ? *html : nullptr;
+    std::shared_ptr<XMLDocument> xmlDocument = xml.has_value() ? *xml : nullptr;
     // Bytes that are not UTF-8 still reach the parser: Latin-1 decodes anything.
     std::shared_ptr<HTMLDocument> latinDocument;
     if (!htmlDocument) {
         auto latin = HTML(markup, std::nullopt, StringEncoding::isoLatin1);
-        latinDocument = latin.isSuccess() ? *latin.valuePointer() : nullptr;
+        latinDocument = latin.has_value() ? *latin : nullptr;
     }
 
     std::vector<std::shared_ptr<XMLElement>> nodes;

@@ -122,7 +122,7 @@ std::shared_ptr<ImageDownloader::Task> ImageDownloader::retrieveImage(const QUrl
         auto task = std::shared_ptr<Task>(new Task(this, cacheKey(url), m_nextId++));
         DispatchQueue::main().async([task, completion = std::move(completion)] {
             if (!task->isCancelled() && completion)
-                completion(Result<QImage>::error(Error{Error::Code::unsupportedURL}));
+                completion(Result<QImage>::failure(Error{Error::Code::unsupportedURL}));
         });
         return task;
     }
@@ -141,14 +141,14 @@ std::shared_ptr<ImageDownloader::Task> ImageDownloader::retrieveImage(const QUrl
                     failure.code = Error::Code::tooLarge;
                 else if (error->code == URLError::Code::timedOut)
                     failure.code = Error::Code::timedOut;
-                done(Result<QByteArray>::error(failure));
+                done(Result<QByteArray>::failure(failure));
                 return;
             }
             const int status = response ? response->statusCode() : 0;
             if (status < 200 || status > 299) {
                 Error failure{Error::Code::httpStatus};
                 failure.status = status;
-                done(Result<QByteArray>::error(failure));
+                done(Result<QByteArray>::failure(failure));
                 return;
             }
             done(Result<QByteArray>::success(data.value_or(QByteArray())));
@@ -163,10 +163,10 @@ std::shared_ptr<ImageDownloader::Task> ImageDownloader::retrieveImage(const Imag
 {
     Fetch fetch = [provider](std::function<void(Result<QByteArray>)> done) {
         provider.data([done](Result<QByteArray> result) {
-            if (const AnyError *error = result.error()) {
+            if (!result) {
                 Error failure{Error::Code::provider};
-                failure.providerError = *error;
-                done(Result<QByteArray>::error(failure));
+                failure.providerError = result.error();
+                done(Result<QByteArray>::failure(failure));
                 return;
             }
             done(std::move(result));
@@ -211,14 +211,14 @@ std::shared_ptr<ImageDownloader::Task> ImageDownloader::retrieve(const QString &
     // Decodes fetched data and keeps it on disk. Any thread.
     auto decodeAndStore = [finish, path, directory, diskLimit, diskBytes](Result<QByteArray> data) {
         DispatchQueue::global(DispatchQueue::QoS::userInitiated).async([finish, path, directory, diskLimit, diskBytes, data] {
-            if (data.isError()) {
-                finish(Result<QImage>::error(*data.error()));
+            if (!data.has_value()) {
+                finish(Result<QImage>::failure(data.error()));
                 return;
             }
-            const QByteArray bytes = *data.valuePointer();
+            const QByteArray bytes = *data;
             const QImage image = decode(bytes);
             if (image.isNull()) {
-                finish(Result<QImage>::error(Error{Error::Code::notAnImage}));
+                finish(Result<QImage>::failure(Error{Error::Code::notAnImage}));
                 return;
             }
             if (QDir().mkpath(directory)) {
@@ -263,8 +263,8 @@ std::shared_ptr<ImageDownloader::Task> ImageDownloader::retrieve(const QString &
 
 void ImageDownloader::fetched(const QString &key, const std::shared_ptr<Pending> &pending, Result<QImage> result)
 {
-    if (const QImage *image = result.valuePointer())
-        insertInMemory(key, *image);
+    if (result)
+        insertInMemory(key, *result);
     if (!pending || m_pending.value(key) != pending)
         return;
     m_pending.remove(key);

@@ -144,16 +144,16 @@ Result<QImage> AssetImageGenerator::copyImage(std::chrono::milliseconds time) co
 {
     const QString scheme = m_url.scheme().toLower();
     if (!m_url.isValid() || (scheme != QLatin1String("file") && scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-        return Result<QImage>::error(Error{Code::unsupportedURL, QStringLiteral("Only file, http and https videos can be read")});
+        return Result<QImage>::failure(Error{Code::unsupportedURL, QStringLiteral("Only file, http and https videos can be read")});
 
     QString startFailure;
     if (!initialiseGStreamer(&startFailure))
-        return Result<QImage>::error(Error{Code::cannotOpen, startFailure});
+        return Result<QImage>::failure(Error{Code::cannotOpen, startFailure});
 
     const QDeadlineTimer deadline(timeout);
     Pipeline pipeline{gst_element_factory_make("playbin", nullptr)};
     if (!pipeline.element)
-        return Result<QImage>::error(Error{Code::cannotOpen, QStringLiteral("No playback element is installed")});
+        return Result<QImage>::failure(Error{Code::cannotOpen, QStringLiteral("No playback element is installed")});
 
     // A fixed description; the address goes in as a property, never into text
     // that GStreamer parses.
@@ -166,7 +166,7 @@ Result<QImage> AssetImageGenerator::copyImage(std::chrono::milliseconds time) co
         const QString text = parseError ? QString::fromUtf8(parseError->message) : QString();
         if (parseError)
             g_error_free(parseError);
-        return Result<QImage>::error(Error{Code::cannotOpen, text});
+        return Result<QImage>::failure(Error{Code::cannotOpen, text});
     }
     if (parseError)
         g_error_free(parseError);
@@ -182,23 +182,23 @@ Result<QImage> AssetImageGenerator::copyImage(std::chrono::milliseconds time) co
     if (gst_element_set_state(pipeline.element, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
         // The reason, when there is one, waits on the bus.
         if (std::optional<Error> error = waitForPreroll(pipeline.element, QDeadlineTimer(0)); error && error->code != Code::timedOut)
-            return Result<QImage>::error(*error);
-        return Result<QImage>::error(Error{Code::cannotOpen, QStringLiteral("The video could not be opened")});
+            return Result<QImage>::failure(*error);
+        return Result<QImage>::failure(Error{Code::cannotOpen, QStringLiteral("The video could not be opened")});
     }
     if (std::optional<Error> error = waitForPreroll(pipeline.element, deadline))
-        return Result<QImage>::error(*error);
+        return Result<QImage>::failure(*error);
 
     gint videoStreams = 0;
     g_object_get(pipeline.element, "n-video", &videoStreams, nullptr);
     if (videoStreams == 0)
-        return Result<QImage>::error(Error{Code::noVideoTrack, QStringLiteral("The file holds no video")});
+        return Result<QImage>::failure(Error{Code::noVideoTrack, QStringLiteral("The file holds no video")});
 
     // Decode forward from the start and keep the last frame shown at or before
     // `time`. Unlike a seek this needs no byte ranges from a web server, and
     // for the first seconds of a clip it decodes about as much.
     const GstClockTime target = GstClockTime(std::chrono::duration_cast<std::chrono::nanoseconds>(time).count());
     if (gst_element_set_state(pipeline.element, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
-        return Result<QImage>::error(Error{Code::decodingFailed, QStringLiteral("The video could not be decoded")});
+        return Result<QImage>::failure(Error{Code::decodingFailed, QStringLiteral("The video could not be decoded")});
     GstRef<GstBus> bus(gst_element_get_bus(pipeline.element));
     GstSample *kept = nullptr;
     std::optional<Error> failure;
@@ -237,12 +237,12 @@ Result<QImage> AssetImageGenerator::copyImage(std::chrono::milliseconds time) co
     if (failure || !kept) {
         if (kept)
             gst_sample_unref(kept);
-        return Result<QImage>::error(failure.value_or(Error{Code::decodingFailed, QStringLiteral("No frame could be decoded")}));
+        return Result<QImage>::failure(failure.value_or(Error{Code::decodingFailed, QStringLiteral("No frame could be decoded")}));
     }
     QImage image = imageFromSample(kept);
     gst_sample_unref(kept);
     if (image.isNull())
-        return Result<QImage>::error(Error{Code::decodingFailed, QStringLiteral("The frame could not be converted")});
+        return Result<QImage>::failure(Error{Code::decodingFailed, QStringLiteral("The frame could not be converted")});
 
     if (!maximumSize.isEmpty() && (image.width() > maximumSize.width() || image.height() > maximumSize.height()))
         image = image.scaled(maximumSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);

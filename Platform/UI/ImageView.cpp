@@ -64,8 +64,8 @@ void ImageView::startLoad(
         if (!self || self->m_token != token)
             return; // the view moved on to another image
         self->m_task.reset();
-        if (const QImage *image = result.valuePointer())
-            self->showImage(*image);
+        if (result)
+            self->showImage(*result);
         else
             Q_EMIT self->imageLoadFailed();
     });

@@ -312,7 +312,7 @@ Result<QString> convertPart(const QString &part)
             output += u'[' + conditions.join(QStringLiteral(" and ")) + u']';
         output += combinator;
         if (rest == noted)
-            return Result<QString>::error(CSSError::UnsupportSyntax(part));
+            return Result<QString>::failure(CSSError::UnsupportSyntax(part));
     }
     return Result<QString>::success(output);
 }
@@ -327,9 +327,9 @@ Result<QString> convertGroup(const QString &selector, const QString &prefix)
     QStringList converted;
     for (const QString &part : selector.split(u',')) {
         Result<QString> xpath = convertPart(part);
-        if (!xpath.isSuccess())
+        if (!xpath.has_value())
             return xpath;
-        converted << prefix + *xpath.valuePointer();
+        converted << prefix + *xpath;
     }
     return Result<QString>::success(converted.join(QStringLiteral(" | ")));
 }

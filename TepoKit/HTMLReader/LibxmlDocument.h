@@ -54,7 +54,7 @@ protected:
     {
         auto parsed = LibxmlDocumentCore::parse(parser, source, encoding, option);
         if (const ParseError *error = std::get_if<ParseError>(&parsed))
-            return Result<std::shared_ptr<Document>>::error(*error);
+            return Result<std::shared_ptr<Document>>::failure(*error);
         return Result<std::shared_ptr<Document>>::success(
             std::make_shared<Document>(std::get<LibxmlDocumentCore>(std::move(parsed)), source, url, encoding));
     }

@@ -10,9 +10,9 @@ namespace {
 
 template <typename Document, typename Made> Result<std::shared_ptr<Document>> widen(Result<std::shared_ptr<Made>> made)
 {
-    if (const auto *document = made.valuePointer())
-        return Result<std::shared_ptr<Document>>::success(*document);
-    return Result<std::shared_ptr<Document>>::error(*made.error());
+    if (made)
+        return Result<std::shared_ptr<Document>>::success(*made);
+    return Result<std::shared_ptr<Document>>::failure(made.error());
 }
 
 // Local files only: a parser call never goes to the network.
@@ -37,7 +37,7 @@ std::optional<QByteArray> readLocalFile(const QUrl &url)
 Result<std::shared_ptr<HTMLDocument>> HTML(const QString &html, const std::optional<QString> &url, StringEncoding encoding, ParseOption option)
 {
     if (option.kind() != ParseOption::Kind::htmlParseUseLibxml)
-        return Result<std::shared_ptr<HTMLDocument>>::error(ParseError::InvalidOptions);
+        return Result<std::shared_ptr<HTMLDocument>>::failure(ParseError::InvalidOptions);
     return widen<HTMLDocument>(libxmlHTMLDocument::make(html, url, encoding, option.rawValue()));
 }
 
@@ -45,7 +45,7 @@ Result<std::shared_ptr<HTMLDocument>> HTML(const QByteArray &html, const std::op
 {
     const std::optional<QString> text = encoding.decode(html);
     if (!text)
-        return Result<std::shared_ptr<HTMLDocument>>::error(ParseError::EncodingMismatch);
+        return Result<std::shared_ptr<HTMLDocument>>::failure(ParseError::EncodingMismatch);
     return HTML(*text, url, encoding, option);
 }
 
@@ -53,14 +53,14 @@ Result<std::shared_ptr<HTMLDocument>> HTML(const QUrl &url, StringEncoding encod
 {
     const std::optional<QByteArray> contents = readLocalFile(url);
     if (!contents)
-        return Result<std::shared_ptr<HTMLDocument>>::error(ParseError::EncodingMismatch);
+        return Result<std::shared_ptr<HTMLDocument>>::failure(ParseError::EncodingMismatch);
     return HTML(*contents, url.toString(QUrl::FullyEncoded), encoding, option);
 }
 
 Result<std::shared_ptr<XMLDocument>> XML(const QString &xml, const std::optional<QString> &url, StringEncoding encoding, ParseOption option)
 {
     if (option.kind() != ParseOption::Kind::xmlParseUseLibxml)
-        return Result<std::shared_ptr<XMLDocument>>::error(ParseError::InvalidOptions);
+        return Result<std::shared_ptr<XMLDocument>>::failure(ParseError::InvalidOptions);
     return widen<XMLDocument>(libxmlXMLDocument::make(xml, url, encoding, option.rawValue()));
 }
 
@@ -68,7 +68,7 @@ Result<std::shared_ptr<XMLDocument>> XML(const QByteArray &xml, const std::optio
 {
     const std::optional<QString> text = encoding.decode(xml);
     if (!text)
-        return Result<std::shared_ptr<XMLDocument>>::error(ParseError::EncodingMismatch);
+        return Result<std::shared_ptr<XMLDocument>>::failure(ParseError::EncodingMismatch);
     return XML(*text, url, encoding, option);
 }
 
@@ -76,6 +76,6 @@ Result<std::shared_ptr<XMLDocument>> XML(const QUrl &url, StringEncoding encodin
 {
     const std::optional<QByteArray> contents = readLocalFile(url);
     if (!contents)
-        return Result<std::shared_ptr<XMLDocument>>::error(ParseError::EncodingMismatch);
+        return Result<std::shared_ptr<XMLDocument>>::failure(ParseError::EncodingMismatch);
     return XML(*contents, url.toString(QUrl::FullyEncoded), encoding, option);
 }

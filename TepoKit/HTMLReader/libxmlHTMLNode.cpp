@@ -238,9 +238,9 @@ std::shared_ptr<XMLElement> libxmlHTMLNode::firstXPath(const QString &xpath, con
 XPathObject libxmlHTMLNode::searchCSS(const QString &selector, const NamespaceMap &namespaces) const
 {
     const Result<QString> converted = m_isRoot ? CSS::toXPath(selector) : CSS::toRelativeXPath(selector);
-    if (!converted.isSuccess())
+    if (!converted.has_value())
         return XPathObject::none();
-    return searchXPath(*converted.valuePointer(), namespaces);
+    return searchXPath(*converted, namespaces);
 }
 
 std::shared_ptr<XMLElement> libxmlHTMLNode::firstCSS(const QString &selector, const NamespaceMap &namespaces) const

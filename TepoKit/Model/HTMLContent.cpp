@@ -100,11 +100,11 @@ void collect(Scanned &scanned, ElementKind kind, Read read, Markup markup, Text 
 std::optional<Scanned> scanWithReader(const QString &html)
 {
     auto parsed = libxmlHTMLDocument::make(html, std::nullopt, StringEncoding::utf8, kDefaultHtmlParseOption.rawValue());
-    const auto *document = parsed.valuePointer();
-    if (!document)
+    if (!parsed)
         return std::nullopt;
+    const auto &document = *parsed;
     Scanned scanned;
-    const XPathObject found = (*document)->searchXPath(QStringLiteral("//img | //src | //video | //alt | //a | //href | //body"));
+    const XPathObject found = document->searchXPath(QStringLiteral("//img | //src | //video | //alt | //a | //href | //body"));
     for (const auto &element : found) {
         const ElementKind kind = kindOf(element->elementName().value_or(QString()).toUtf8().constData());
         collect(

@@ -17,11 +17,10 @@ void DiscoveryCategoryStore::update()
 {
     std::weak_ptr<DiscoveryCategoryStore> weakSelf = weak_from_this();
     m_client->load(DiscoveryCategoryEndpoints::all(), [weakSelf](Result<QList<DiscoveryCategory>> result) {
-        const QList<DiscoveryCategory> *categories = result.valuePointer();
-        if (!categories)
+        if (!result)
             return;
         if (std::shared_ptr<DiscoveryCategoryStore> self = weakSelf.lock())
-            self->m_categories = *categories;
-        CacheStorage::store(DiscoveryResponse{*categories}, CacheStorage::Directory::caches, cacheFileName);
+            self->m_categories = *result;
+        CacheStorage::store(DiscoveryResponse{*result}, CacheStorage::Directory::caches, cacheFileName);
     });
 }

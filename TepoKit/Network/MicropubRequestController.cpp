@@ -105,11 +105,11 @@ void MicropubRequestController::upload(const QImage &image, const MicropubEndpoi
     m_client->load(MediaEndpoint::get(endpoint), [task, finish, endpointURL, token, image, progress](Result<MediaEndpoint> result) {
         if (task->isCancelled() || task->isFinished())
             return;
-        if (!result.isSuccess()) {
-            finish(std::nullopt, *result.error());
+        if (!result.has_value()) {
+            finish(std::nullopt, result.error());
             return;
         }
-        const QUrl mediaEndpoint = result.valuePointer()->mediaEndpoint;
+        const QUrl mediaEndpoint = result->mediaEndpoint;
         const QUrl resolved = endpointURL ? endpointURL->resolved(mediaEndpoint) : mediaEndpoint;
         const std::optional<QUrl> mediaURL = MicropubEndpoint::credentialURL(resolved.toString());
         if (!mediaURL) {

@@ -54,7 +54,7 @@ public:
     // and completes with `error` (`invalidInput`, `micropubURLError`).
     static Resource failing(NetworkingError error)
     {
-        Resource resource(URLRequest(), [error](const QByteArray &) { return Result<A>::error(error); });
+        Resource resource(URLRequest(), [error](const QByteArray &) { return Result<A>::failure(error); });
         resource.m_addressError = std::move(error);
         return resource;
     }

@@ -23,7 +23,7 @@ public:
             DispatchQueue::main().async([shared, result = std::move(result)] { callOnce(*shared, result); });
         };
         m_deliverError = [shared](const AnyError &error) {
-            DispatchQueue::main().async([shared, error] { callOnce(*shared, Result<A>::error(error)); });
+            DispatchQueue::main().async([shared, error] { callOnce(*shared, Result<A>::failure(error)); });
         };
     }
 

@@ -175,7 +175,7 @@ void ComposeViewModel::reply(const std::shared_ptr<Item> &item, const QString &s
         return;
     }
     m_client->load(ItemEndpoints::reply(*item, string), [completion](Result<Empty> result) {
-        completion(result.isSuccess() ? std::nullopt : std::optional<AnyError>(*result.error()));
+        completion(result.has_value() ? std::nullopt : std::optional<AnyError>(result.error()));
     });
 }
 

@@ -125,11 +125,11 @@ void ListViewModel::applyCachedResponse(const std::optional<ItemResponse> &cache
 void ListViewModel::loadAnswered(const Result<ItemResponse> &result, const QString &token, quint64 muteGeneration)
 {
     m_isLoading = false;
-    if (const AnyError *error = result.error()) {
-        didFinishWithError(*error);
+    if (!result) {
+        didFinishWithError(result.error());
         return;
     }
-    const ItemResponse &response = *result.valuePointer();
+    const ItemResponse &response = *result;
     const QList<std::shared_ptr<Item>> newItems = currentlyUnmuted(response.items(), muteGeneration);
     applyGapRule(newItems);
     if (response.author())
@@ -173,11 +173,11 @@ void ListViewModel::loadMoreAnswered(const Result<ItemResponse> &result, bool at
                                      quint64 muteGeneration)
 {
     m_isLoading = false;
-    if (const AnyError *error = result.error()) {
-        didFinishWithError(*error);
+    if (!result) {
+        didFinishWithError(result.error());
         return;
     }
-    const QList<std::shared_ptr<Item>> newItems = currentlyUnmuted(result.valuePointer()->items(), muteGeneration);
+    const QList<std::shared_ptr<Item>> newItems = currentlyUnmuted(result->items(), muteGeneration);
     if (atEnd)
         applyTrailingRule(newItems);
     else
@@ -414,8 +414,7 @@ void ListViewModel::toggleFave(const std::shared_ptr<Item> &item)
                    [self, item, wasFavorite, removesRow, token](Result<Empty> result) {
                        if (!self)
                            return;
-                       const AnyError *error = result.error();
-                       if (!error) {
+                       if (result) {
                            self->saveHomeTimeline(token);
                            self->didFinishLoading(false);
                            return;
@@ -430,7 +429,7 @@ void ListViewModel::toggleFave(const std::shared_ptr<Item> &item)
                            self->merge({item});
                        }
                        self->didFinishLoading(false);
-                       self->didFinishWithError(*error);
+                       self->didFinishWithError(result.error());
                    });
 
     if (!inFavoritesList) {
@@ -471,10 +470,10 @@ void ListViewModel::toggleFollowForLoadedAuthor()
     m_client->load(resource, [self, kept = *profile, wasFollowing](Result<Empty> result) {
         if (!self)
             return;
-        if (const AnyError *error = result.error()) {
+        if (!result) {
             // Not followed (or still followed): the header keeps
             // showing so.
-            self->didFinishWithError(*error);
+            self->didFinishWithError(result.error());
             return;
         }
         Author changed = kept;

@@ -19,7 +19,7 @@ void VideoThumbnailImageProvider::data(Handler handler) const
         // Addresses come from posts: only web videos are fetched.
         const QString scheme = url.scheme().toLower();
         if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
-            handler(Result<QByteArray>::error(AssetImageGenerator::Error{
+            handler(Result<QByteArray>::failure(AssetImageGenerator::Error{
                 AssetImageGenerator::Error::Code::unsupportedURL, QStringLiteral("Only http and https videos are fetched")}));
             return;
         }
@@ -27,15 +27,15 @@ void VideoThumbnailImageProvider::data(Handler handler) const
         generator.appliesPreferredTrackTransform = true;
         generator.maximumSize = size.toSize();
         Result<QImage> frame = generator.copyImage(1000ms);
-        if (!frame.isSuccess()) {
-            handler(Result<QByteArray>::error(*frame.error()));
+        if (!frame.has_value()) {
+            handler(Result<QByteArray>::failure(frame.error()));
             return;
         }
         QByteArray jpeg;
         QBuffer buffer(&jpeg);
         buffer.open(QIODevice::WriteOnly);
-        if (!frame.valuePointer()->save(&buffer, "JPEG", 80) || jpeg.isEmpty()) {
-            handler(Result<QByteArray>::error(ProviderError{ProviderError::Code::convertingFailed, *frame.valuePointer()}));
+        if (!frame->save(&buffer, "JPEG", 80) || jpeg.isEmpty()) {
+            handler(Result<QByteArray>::failure(ProviderError{ProviderError::Code::convertingFailed, *frame}));
             return;
         }
         handler(Result<QByteArray>::success(std::move(jpeg)));

@@ -32,7 +32,7 @@ struct Fixture {
         downloader.retrieveImage(url, [&](Result<QImage> result) { answer = result; });
         EXPECT_FALSE(answer) << "answers come later, never inside the call";
         EXPECT_TRUE(runUntil([&] { return answer.has_value(); }));
-        return answer.value_or(Result<QImage>::error(AnyError()));
+        return answer.value_or(Result<QImage>::failure(AnyError()));
     }
     int requestsFor(const QString &path) const { return int(service.requests(path).size()); }
 
@@ -43,9 +43,9 @@ struct Fixture {
 
 std::optional<Code> codeOf(const Result<QImage> &result)
 {
-    if (!result.isError() || !result.error()->is<ImageDownloader::Error>())
+    if (result.has_value() || !result.error().is<ImageDownloader::Error>())
         return std::nullopt;
-    return result.error()->as<ImageDownloader::Error>()->code;
+    return result.error().as<ImageDownloader::Error>()->code;
 }
 
 // A provider that counts its calls and answers from a pool thread.
@@ -59,7 +59,7 @@ struct CountingProvider {
         ++*calls;
         DispatchQueue::global().async([handler, bytes = bytes] {
             if (bytes.isEmpty())
-                handler(Result<QByteArray>::error(QStringLiteral("no still")));
+                handler(Result<QByteArray>::failure(QStringLiteral("no still")));
             else
                 handler(Result<QByteArray>::success(bytes));
         });
@@ -87,10 +87,10 @@ TEST(ImageDownloader, DownloadsOnceAndServesFromMemoryThenDisk)
     {
         ImageDownloader downloader(f.options);
         const Result<QImage> first = f.load(downloader, url);
-        ASSERT_TRUE(first.isSuccess());
-        EXPECT_EQ(first.valuePointer()->size(), QSize(30, 20));
+        ASSERT_TRUE(first.has_value());
+        EXPECT_EQ(first->size(), QSize(30, 20));
         EXPECT_TRUE(downloader.cachedImage(ImageDownloader::cacheKey(url)));
-        EXPECT_TRUE(f.load(downloader, url).isSuccess());
+        EXPECT_TRUE(f.load(downloader, url).has_value());
     }
     // The file is named by the hash of its key, not by anything of the address.
     const QString hashed = QString::fromLatin1(
@@ -101,8 +101,8 @@ TEST(ImageDownloader, DownloadsOnceAndServesFromMemoryThenDisk)
     ImageDownloader later(f.options);
     EXPECT_FALSE(later.cachedImage(ImageDownloader::cacheKey(url)));
     const Result<QImage> fromDisk = f.load(later, url);
-    ASSERT_TRUE(fromDisk.isSuccess());
-    EXPECT_EQ(fromDisk.valuePointer()->size(), QSize(30, 20));
+    ASSERT_TRUE(fromDisk.has_value());
+    EXPECT_EQ(fromDisk->size(), QSize(30, 20));
     EXPECT_EQ(f.requestsFor("/media/photo-30x20.png"), 1);
 }
 
@@ -143,9 +143,9 @@ TEST(ImageDownloader, WaitersShareOneFetchAndCancelledOnesHearNothing)
     const QUrl url = f.service.url("/media/shared-12x12.png");
     int kept = 0;
     int cancelledCalls = 0;
-    auto first = downloader.retrieveImage(url, [&](Result<QImage> r) { kept += r.isSuccess(); });
+    auto first = downloader.retrieveImage(url, [&](Result<QImage> r) { kept += r.has_value(); });
     auto second = downloader.retrieveImage(url, [&](Result<QImage>) { ++cancelledCalls; });
-    auto third = downloader.retrieveImage(url, [&](Result<QImage> r) { kept += r.isSuccess(); });
+    auto third = downloader.retrieveImage(url, [&](Result<QImage> r) { kept += r.has_value(); });
     second->cancel();
     ASSERT_TRUE(runUntil([&] { return kept == 2; }));
     EXPECT_EQ(cancelledCalls, 0);
@@ -169,8 +169,8 @@ TEST(ImageDownloader, ProvidersAreAskedOnlyOnAMissOfTheirKey)
         std::optional<Result<QImage>> answer;
         downloader.retrieveImage(provider, [&](Result<QImage> r) { answer = r; });
         ASSERT_TRUE(runUntil([&] { return answer.has_value(); }));
-        ASSERT_TRUE(answer->isSuccess());
-        EXPECT_EQ(answer->valuePointer()->size(), QSize(50, 25));
+        ASSERT_TRUE(answer->has_value());
+        EXPECT_EQ((*answer)->size(), QSize(50, 25));
     }
     EXPECT_EQ(*still.calls, 1);
     EXPECT_TRUE(downloader.cachedImage(still.key));
@@ -181,7 +181,7 @@ TEST(ImageDownloader, ProvidersAreAskedOnlyOnAMissOfTheirKey)
     downloader.retrieveImage(ImageDataProvider::from(broken), [&](Result<QImage> r) { answer = r; });
     ASSERT_TRUE(runUntil([&] { return answer.has_value(); }));
     EXPECT_EQ(codeOf(*answer), Code::provider);
-    EXPECT_EQ(*answer->error()->as<ImageDownloader::Error>()->providerError.as<QString>(), "no still");
+    EXPECT_EQ(*answer->error().as<ImageDownloader::Error>()->providerError.as<QString>(), "no still");
 }
 
 TEST(ImageDownloader, TheDiskCacheStaysWithinItsLimit)
@@ -192,7 +192,7 @@ TEST(ImageDownloader, TheDiskCacheStaysWithinItsLimit)
     qint64 oneFile = 0;
     for (int i = 0; i < 30; ++i) {
         const QUrl url = f.service.url(QStringLiteral("/media/tile%1-120x120.png").arg(i));
-        ASSERT_TRUE(f.load(downloader, url).isSuccess());
+        ASSERT_TRUE(f.load(downloader, url).has_value());
         qint64 total = 0;
         const QFileInfoList files = QDir(f.options.diskCacheDirectory).entryInfoList(QDir::Files);
         for (const QFileInfo &file : files)

@@ -57,8 +57,8 @@ protected:
         generator.maximumSize = maximumSize;
         generator.appliesPreferredTrackTransform = transform;
         Result<QImage> result = generator.copyImage(1000ms);
-        EXPECT_TRUE(result.isSuccess()) << (result.error() ? result.error()->as<AssetImageGenerator::Error>()->message.toStdString() : "");
-        return result.value().value_or(QImage());
+        EXPECT_TRUE(result.has_value()) << (result ? "" : result.error().as<AssetImageGenerator::Error>()->message.toStdString());
+        return result.optionalValue().value_or(QImage());
     }
 
     static inline QTemporaryDir *dir = nullptr;
@@ -131,7 +131,7 @@ TEST_F(AssetImageGeneratorTest, ReportsWhatCannotBeRead)
     for (const auto &c : cases) {
         Result<QImage> result = AssetImageGenerator(c.url).copyImage(1000ms);
         ASSERT_TRUE(result.hasError<AssetImageGenerator::Error>()) << c.url.toString().toStdString();
-        EXPECT_EQ(result.error()->as<AssetImageGenerator::Error>()->code, c.code) << c.url.toString().toStdString();
+        EXPECT_EQ(result.error().as<AssetImageGenerator::Error>()->code, c.code) << c.url.toString().toStdString();
     }
 }
 
@@ -142,8 +142,8 @@ TEST_F(AssetImageGeneratorTest, ReadsAVideoOverHttp)
     AssetImageGenerator generator(service.url("/media/video/modular-patch.mp4"));
     generator.maximumSize = QSize(500, 500);
     Result<QImage> result = generator.copyImage(1000ms);
-    ASSERT_TRUE(result.isSuccess()) << result.error()->as<AssetImageGenerator::Error>()->message.toStdString();
-    const QSize size = result.value()->size();
+    ASSERT_TRUE(result.has_value()) << result.error().as<AssetImageGenerator::Error>()->message.toStdString();
+    const QSize size = result->size();
     EXPECT_TRUE(size.width() <= 500 && size.height() <= 500 && !size.isEmpty());
 }
 
@@ -158,7 +158,7 @@ TEST_F(AssetImageGeneratorTest, GivesUpWhenTheServerNeverAnswers)
     clock.start();
     Result<QImage> result = generator.copyImage(1000ms);
     ASSERT_TRUE(result.hasError<AssetImageGenerator::Error>());
-    EXPECT_EQ(result.error()->as<AssetImageGenerator::Error>()->code, Code::timedOut);
+    EXPECT_EQ(result.error().as<AssetImageGenerator::Error>()->code, Code::timedOut);
     EXPECT_LT(clock.elapsed(), 10000);
 }
 

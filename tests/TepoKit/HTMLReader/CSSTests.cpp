@@ -71,16 +71,16 @@ TEST(CSS, ConvertsSelectorsToTheirXPath)
     };
     for (const Conversion &c : cases) {
         const Result<QString> xpath = CSS::toXPath(QString::fromUtf8(c.selector));
-        ASSERT_TRUE(xpath.isSuccess()) << c.selector;
-        EXPECT_EQ(*xpath.valuePointer(), QString::fromUtf8(c.xpath)) << c.selector;
+        ASSERT_TRUE(xpath.has_value()) << c.selector;
+        EXPECT_EQ(*xpath, QString::fromUtf8(c.xpath)) << c.selector;
     }
 
     // Conditions that need building blocks from above.
-    EXPECT_EQ(*CSS::toXPath(QStringLiteral("p:not(.b)")).valuePointer(),
+    EXPECT_EQ(*CSS::toXPath(QStringLiteral("p:not(.b)")),
               QStringLiteral("//p[not(") + kClassB + QStringLiteral(")]"));
     // Class conditions must come first in a compound: otherwise two steps follow
     // each other.
-    EXPECT_EQ(*CSS::toXPath(QStringLiteral("a[x].b")).valuePointer(),
+    EXPECT_EQ(*CSS::toXPath(QStringLiteral("a[x].b")),
               QStringLiteral("//a[@x]*[") + kClassB + QStringLiteral("]"));
 }
 
@@ -96,7 +96,7 @@ TEST(CSS, WritesValuesAsXPathLiterals)
         {"p:contains(\"it's\")", "//p[contains(., \"it's\")]"},
     };
     for (const Conversion &c : cases)
-        EXPECT_EQ(*CSS::toXPath(QString::fromUtf8(c.selector)).valuePointer(), QString::fromUtf8(c.xpath))
+        EXPECT_EQ(*CSS::toXPath(QString::fromUtf8(c.selector)), QString::fromUtf8(c.xpath))
             << c.selector;
 }
 
@@ -104,14 +104,14 @@ TEST(CSS, EmptyValuesOfThePartialOperatorsMatchNothing)
 {
     for (const char *op : {"~=", "^=", "$=", "*="}) {
         const QString selector = QStringLiteral("a[title%1'']").arg(QLatin1String(op));
-        EXPECT_EQ(*CSS::toXPath(selector).valuePointer(), QStringLiteral("//a[false()]")) << op;
+        EXPECT_EQ(*CSS::toXPath(selector), QStringLiteral("//a[false()]")) << op;
     }
-    EXPECT_EQ(*CSS::toXPath(QStringLiteral("a[title='']")).valuePointer(), QStringLiteral("//a[@title = '']"));
+    EXPECT_EQ(*CSS::toXPath(QStringLiteral("a[title='']")), QStringLiteral("//a[@title = '']"));
 }
 
 TEST(CSS, RelativeConversionStartsEveryAlternativeAtTheNode)
 {
-    EXPECT_EQ(*CSS::toRelativeXPath(QStringLiteral("p, a > b,i")).valuePointer(),
+    EXPECT_EQ(*CSS::toRelativeXPath(QStringLiteral("p, a > b,i")),
               QStringLiteral(".//p | .//a/b | .//i"));
     EXPECT_TRUE(CSS::toRelativeXPath(QStringLiteral("p, !")).hasError<CSSError>());
 }
@@ -168,7 +168,7 @@ TEST(CSS, FailsOnACharacterNoRuleAccepts)
     for (const auto &c : cases) {
         const Result<QString> xpath = CSS::toXPath(QString::fromUtf8(c.selector));
         ASSERT_TRUE(xpath.hasError<CSSError>()) << c.selector;
-        const CSSError *error = xpath.error()->as<CSSError>();
+        const CSSError *error = xpath.error().as<CSSError>();
         EXPECT_EQ(error->kind(), CSSError::Kind::UnsupportSyntax);
         EXPECT_EQ(error->text(), QString::fromUtf8(c.part));
     }

@@ -107,8 +107,8 @@ TEST(Document, KeepsWhatItWasMadeFrom)
 {
     auto made = libxmlHTMLDocument::make(QStringLiteral("<p>x</p>"), QStringLiteral("https://example.org/"), StringEncoding::utf8,
                                          kDefaultHtmlParseOption.rawValue());
-    ASSERT_TRUE(made.isSuccess());
-    const auto &doc = *made.valuePointer();
+    ASSERT_TRUE(made.has_value());
+    const auto &doc = *made;
     EXPECT_EQ(doc->html(), QStringLiteral("<p>x</p>"));
     EXPECT_EQ(doc->url(), QStringLiteral("https://example.org/"));
     EXPECT_EQ(doc->encoding(), StringEncoding::utf8);

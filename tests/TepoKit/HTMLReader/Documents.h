@@ -11,8 +11,8 @@
 inline std::shared_ptr<HTMLDocument> html(const QString &text)
 {
     auto result = HTML(text, std::nullopt, StringEncoding::utf8);
-    EXPECT_TRUE(result.isSuccess()) << text.toStdString();
-    return result.isSuccess() ? *result.valuePointer() : nullptr;
+    EXPECT_TRUE(result.has_value()) << text.toStdString();
+    return result.has_value() ? *result : nullptr;
 }
 
 inline std::shared_ptr<HTMLDocument> html(const char *text)
@@ -23,8 +23,8 @@ inline std::shared_ptr<HTMLDocument> html(const char *text)
 inline std::shared_ptr<XMLDocument> xml(const QString &text, StringEncoding encoding = StringEncoding::utf8)
 {
     auto result = XML(text, std::nullopt, encoding);
-    EXPECT_TRUE(result.isSuccess()) << text.toStdString();
-    return result.isSuccess() ? *result.valuePointer() : nullptr;
+    EXPECT_TRUE(result.has_value()) << text.toStdString();
+    return result.has_value() ? *result : nullptr;
 }
 
 inline std::shared_ptr<XMLDocument> xml(const char *text)

@@ -31,8 +31,8 @@ QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArra
 std::shared_ptr<XMLDocument> eagerXML(const QString &text)
 {
     auto result = XML(text, std::nullopt, StringEncoding::utf8, kEager);
-    EXPECT_TRUE(result.isSuccess());
-    return result.isSuccess() ? *result.valuePointer() : nullptr;
+    EXPECT_TRUE(result.has_value());
+    return result.has_value() ? *result : nullptr;
 }
 
 } // namespace
@@ -59,7 +59,7 @@ TEST(Loading, ReadsNoFileForEntitiesOrDTDs)
 
     auto page = HTML(QStringLiteral("<!DOCTYPE html SYSTEM \"%1\"><p>x</p>").arg(dtd), std::nullopt, StringEncoding::utf8,
                      ParseOption::htmlParseUseLibxml(Libxml2HTMLParserOptions::STRICT));
-    ASSERT_TRUE(page.isSuccess());
+    ASSERT_TRUE(page.has_value());
 }
 
 TEST(Loading, NeverGoesToTheNetwork)
@@ -90,8 +90,8 @@ TEST(Loading, PrintsNothing)
         XML(QStringLiteral("<r><unclosed></r>&undefined;"), std::nullopt, StringEncoding::utf8, strictXML);
         XML(QStringLiteral("<!DOCTYPE r SYSTEM \"file:///nonexistent/x.dtd\"><r/>"), std::nullopt, StringEncoding::utf8, kEager);
         auto page = HTML(QStringLiteral("<p><bogus foo=>&nosuch; <table></p></div>"), std::nullopt, StringEncoding::utf8, strictHTML);
-        ASSERT_TRUE(page.isSuccess());
-        const auto &doc = *page.valuePointer();
+        ASSERT_TRUE(page.has_value());
+        const auto &doc = *page;
         doc->searchXPath(QStringLiteral("//p["));
         doc->searchXPath(QStringLiteral("//undeclared:p"));
         doc->searchXPath(QStringLiteral("nosuchfunction()"));

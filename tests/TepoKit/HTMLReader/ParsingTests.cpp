@@ -18,13 +18,13 @@ namespace {
 template <typename D> ParseError parseError(const Result<std::shared_ptr<D>> &result)
 {
     EXPECT_TRUE(result.template hasError<ParseError>());
-    return result.template hasError<ParseError>() ? *result.error()->template as<ParseError>() : ParseError::Empty;
+    return result.template hasError<ParseError>() ? *result.error().template as<ParseError>() : ParseError::Empty;
 }
 
 template <typename D> std::shared_ptr<D> parsed(const Result<std::shared_ptr<D>> &result)
 {
-    EXPECT_TRUE(result.isSuccess());
-    return result.isSuccess() ? *result.valuePointer() : nullptr;
+    EXPECT_TRUE(result.has_value());
+    return result.has_value() ? *result : nullptr;
 }
 
 } // namespace

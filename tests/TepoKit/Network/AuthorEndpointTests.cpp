@@ -36,7 +36,7 @@ TEST_F(AuthorEndpointsOnTheWire, FollowAndUnfollowChangeWhatTheServiceKnows)
     const Author bea = user(QStringLiteral("bea"));
 
     auto followed = loadOnce(AuthorEndpoints::followResource(bea));
-    ASSERT_TRUE(followed && followed->isSuccess());
+    ASSERT_TRUE(followed && followed->has_value());
     QJsonObject request = lastRequest();
     EXPECT_EQ(request["method"].toString(), "POST");
     EXPECT_EQ(request["path"].toString(), "/users/follow?username=bea");
@@ -44,9 +44,9 @@ TEST_F(AuthorEndpointsOnTheWire, FollowAndUnfollowChangeWhatTheServiceKnows)
     EXPECT_EQ(request["body_length"].toInt(), 0);
 
     auto following = loadOnce(AuthorEndpoints::followingResource(user(QStringLiteral("mara"))));
-    ASSERT_TRUE(following && following->isSuccess());
+    ASSERT_TRUE(following && following->has_value());
     QStringList names;
-    for (const Author &author : *following->valuePointer())
+    for (const Author &author : **following)
         names << author.username.value_or(QString());
     EXPECT_TRUE(names.contains("bea"));
     request = lastRequest();
@@ -55,10 +55,10 @@ TEST_F(AuthorEndpointsOnTheWire, FollowAndUnfollowChangeWhatTheServiceKnows)
     EXPECT_EQ(header(request, "Authorization"), "T1");
 
     auto unfollowed = loadOnce(AuthorEndpoints::unfollowResource(bea));
-    ASSERT_TRUE(unfollowed && unfollowed->isSuccess());
+    ASSERT_TRUE(unfollowed && unfollowed->has_value());
     EXPECT_EQ(lastRequest()["path"].toString(), "/users/unfollow?username=bea");
     following = loadOnce(AuthorEndpoints::followingResource(user(QStringLiteral("mara"))));
-    for (const Author &author : *following->valuePointer())
+    for (const Author &author : **following)
         EXPECT_NE(author.username, "bea");
 }
 
@@ -66,7 +66,7 @@ TEST_F(AuthorEndpointsOnTheWire, RefusedFollowIsAnErrorAndAMissingUserNameSendsN
 {
     // Not signed in: the service refuses with 401.
     auto refused = loadOnce(AuthorEndpoints::followResource(user(QStringLiteral("bea"))));
-    ASSERT_TRUE(refused && refused->isError());
+    ASSERT_TRUE(refused && !refused->has_value());
     EXPECT_EQ(lastRequest()["status"].toInt(), 401);
 
     service().clearRequests();
@@ -74,11 +74,11 @@ TEST_F(AuthorEndpointsOnTheWire, RefusedFollowIsAnErrorAndAMissingUserNameSendsN
     for (const Resource<Empty> &resource : {AuthorEndpoints::followResource(user(std::nullopt)),
                                             AuthorEndpoints::unfollowResource(user(std::nullopt))}) {
         auto result = loadOnce(resource);
-        ASSERT_TRUE(result && result->isError());
-        EXPECT_EQ(result->error()->as<NetworkingError>()->kind(), NetworkingError::Kind::invalidInput);
+        ASSERT_TRUE(result && !result->has_value());
+        EXPECT_EQ(result->error().as<NetworkingError>()->kind(), NetworkingError::Kind::invalidInput);
     }
     auto list = loadOnce(AuthorEndpoints::followingResource(user(std::nullopt)));
-    EXPECT_EQ(list->error()->as<NetworkingError>()->kind(), NetworkingError::Kind::invalidInput);
+    EXPECT_EQ(list->error().as<NetworkingError>()->kind(), NetworkingError::Kind::invalidInput);
     EXPECT_TRUE(requests().isEmpty());
 }
 

@@ -26,7 +26,7 @@ template <typename A> Result<A> loadOnce(const Resource<A> &resource)
     std::optional<Result<A>> result;
     URLSessionClient::shared()->load(resource, [&](Result<A> r) { result = std::move(r); });
     EXPECT_TRUE(runUntil([&] { return result.has_value(); }));
-    return result.value_or(Result<A>::error(NetworkingError::generalError({})));
+    return result.value_or(Result<A>::failure(NetworkingError::generalError({})));
 }
 
 QStringList ids(const ItemResponse &response)
@@ -54,13 +54,13 @@ TEST_P(TimelineRequestsOnTheWire, AreSignedGetsOfTheirAddressAndParse)
 {
     StandInAccount::signIn();
     const Result<ItemResponse> result = loadOnce(GetParam().build());
-    ASSERT_TRUE(result.isSuccess());
+    ASSERT_TRUE(result.has_value());
     const QJsonObject request = lastRequest();
     EXPECT_EQ(request["method"].toString(), "GET");
     EXPECT_EQ(request["path"].toString(), GetParam().path);
     EXPECT_EQ(header(request, "Authorization"), "T1");
     EXPECT_EQ(request["status"].toInt(), 200);
-    EXPECT_FALSE(result.valuePointer()->items().isEmpty());
+    EXPECT_FALSE(result->items().isEmpty());
 }
 
 const std::shared_ptr<Item> conversationRoot = makeItem(Post{"5218666"});
@@ -109,10 +109,10 @@ TEST_F(ItemEndpointsOnTheWire, PagingWalksTheHomeTimelineToItsEnd)
     const Resource<ItemResponse> first = resource;
     for (int page = 0; page < 5; ++page) {
         const Result<ItemResponse> result = loadOnce(resource);
-        ASSERT_TRUE(result.isSuccess());
-        const QList<std::shared_ptr<Item>> &items = result.valuePointer()->items();
+        ASSERT_TRUE(result.has_value());
+        const QList<std::shared_ptr<Item>> &items = result->items();
         sizes << int(items.size());
-        seen << ids(*result.valuePointer());
+        seen << ids(*result);
         if (items.isEmpty())
             break;
         resource = ItemEndpoints::resourceBefore(first, *items.last());
@@ -130,14 +130,14 @@ TEST_F(ItemEndpointsOnTheWire, OnlyTheFirstHomePageOfTheSignedInAccountIsCached)
 {
     StandInAccount::signIn();
     const Result<ItemResponse> first = loadOnce(ItemEndpoints::all());
-    ASSERT_TRUE(first.isSuccess());
+    ASSERT_TRUE(first.has_value());
     const auto cached = CacheStorage::retrieve<ItemResponse>(Item::homestreamFileName, CacheStorage::Directory::caches);
     ASSERT_TRUE(cached);
-    EXPECT_EQ(ids(*cached), ids(*first.valuePointer()));
+    EXPECT_EQ(ids(*cached), ids(*first));
 
     CacheStorage::remove(Item::homestreamFileName, CacheStorage::Directory::caches);
-    ASSERT_TRUE(loadOnce(ItemEndpoints::resourceBefore(ItemEndpoints::all(), *first.valuePointer()->items().last())).isSuccess());
-    ASSERT_TRUE(loadOnce(ItemEndpoints::mentions()).isSuccess());
+    ASSERT_TRUE(loadOnce(ItemEndpoints::resourceBefore(ItemEndpoints::all(), *first->items().last())).has_value());
+    ASSERT_TRUE(loadOnce(ItemEndpoints::mentions()).has_value());
     EXPECT_FALSE(homestreamExists());
 
     // Signed out while the answer was on its way: nothing is kept.
@@ -146,7 +146,7 @@ TEST_F(ItemEndpointsOnTheWire, OnlyTheFirstHomePageOfTheSignedInAccountIsCached)
     URLSessionClient::shared()->load(ItemEndpoints::all(), [&](Result<ItemResponse> r) { late = std::move(r); });
     StandInAccount::signOut();
     ASSERT_TRUE(runUntil([&] { return late.has_value(); }));
-    EXPECT_TRUE(late->isSuccess());
+    EXPECT_TRUE(late->has_value());
     EXPECT_FALSE(homestreamExists());
 }
 
@@ -156,7 +156,7 @@ TEST_F(ItemEndpointsOnTheWire, FavouriteOnAndOff)
     const std::shared_ptr<Item> item = makeItem(Post{"5218695"});
     ASSERT_FALSE(item->isFavorite());
 
-    ASSERT_TRUE(loadOnce(ItemEndpoints::toggleFave(*item)).isSuccess());
+    ASSERT_TRUE(loadOnce(ItemEndpoints::toggleFave(*item)).has_value());
     QJsonObject request = lastRequest();
     EXPECT_EQ(request["method"].toString(), "POST");
     EXPECT_EQ(request["path"].toString(), "/posts/favorites?id=5218695");
@@ -164,11 +164,11 @@ TEST_F(ItemEndpointsOnTheWire, FavouriteOnAndOff)
     EXPECT_EQ(request["body_length"].toInt(), 0);
     EXPECT_FALSE(item->isFavorite()); // the builder changes nothing
 
-    const auto favourites = [] { return ids(*loadOnce(ItemEndpoints::favorites()).valuePointer()); };
+    const auto favourites = [] { return ids(*loadOnce(ItemEndpoints::favorites())); };
     EXPECT_TRUE(favourites().contains("5218695"));
 
     item->setIsFavorite(true);
-    ASSERT_TRUE(loadOnce(ItemEndpoints::toggleFave(*item)).isSuccess());
+    ASSERT_TRUE(loadOnce(ItemEndpoints::toggleFave(*item)).has_value());
     request = requests("/posts/favorites/").last().toObject();
     EXPECT_EQ(request["method"].toString(), "DELETE");
     EXPECT_EQ(request["path"].toString(), "/posts/favorites/5218695");
@@ -180,7 +180,7 @@ TEST_F(ItemEndpointsOnTheWire, ReplyEncodesItsTextForTheQuery)
 {
     StandInAccount::signIn();
     const std::shared_ptr<Item> item = makeItem(Post{"5218666"});
-    ASSERT_TRUE(loadOnce(ItemEndpoints::reply(*item, QStringLiteral("caf\u00e9 & 1+1 ~ok"))).isSuccess());
+    ASSERT_TRUE(loadOnce(ItemEndpoints::reply(*item, QStringLiteral("caf\u00e9 & 1+1 ~ok"))).has_value());
     const QJsonObject request = lastRequest();
     EXPECT_EQ(request["method"].toString(), "POST");
     // QUrl writes the unreserved "~" plainly; it means the same as "%7E".
@@ -188,8 +188,8 @@ TEST_F(ItemEndpointsOnTheWire, ReplyEncodesItsTextForTheQuery)
     EXPECT_EQ(request["query"].toObject()["text"].toArray(), QJsonArray{QStringLiteral("caf\u00e9 & 1+1 ~ok")});
     EXPECT_EQ(header(request, "Authorization"), "T1");
     const auto conversation = loadOnce(ItemEndpoints::conversation(*item));
-    ASSERT_TRUE(conversation.isSuccess());
-    EXPECT_EQ(conversation.valuePointer()->items().size(), 5);
+    ASSERT_TRUE(conversation.has_value());
+    EXPECT_EQ(conversation->items().size(), 5);
 }
 
 TEST_F(ItemEndpointsOnTheWire, IdsFromOutsideStayInsideTheirSegmentOrValue)
@@ -222,7 +222,7 @@ TEST_P(FailingAnswers, AreErrors)
         StandInAccount::signIn();
         service().control("fail", GetParam().control);
     }
-    EXPECT_TRUE(loadOnce(ItemEndpoints::mentions()).isError());
+    EXPECT_FALSE(loadOnce(ItemEndpoints::mentions()).has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FailingAnswers,
@@ -263,8 +263,8 @@ TEST(ItemEndpoints, PostGoesToTheDefaultSiteWithTheBearerToken)
     std::optional<Result<Empty>> result;
     client.load(ItemEndpoints::post("x"), [&](Result<Empty> r) { result = std::move(r); });
     ASSERT_TRUE(drainMainQueue());
-    ASSERT_TRUE(result && result->isError());
-    EXPECT_EQ(result->error()->as<NetworkingError>()->kind(), NetworkingError::Kind::invalidInput);
+    ASSERT_TRUE(result && !result->has_value());
+    EXPECT_EQ(result->error().as<NetworkingError>()->kind(), NetworkingError::Kind::invalidInput);
     UserSettings::shared()->setDefaultSite("pond.example");
     StandInAccount::signOut();
 }
@@ -272,10 +272,10 @@ TEST(ItemEndpoints, PostGoesToTheDefaultSiteWithTheBearerToken)
 TEST(ItemEndpoints, EmptyAnswersSucceedOnlyForAJsonObjectOrArray)
 {
     const Resource<Empty> resource = ItemEndpoints::toggleFave(*makeItem(Post{"1"}));
-    EXPECT_TRUE(resource.parse()("{}").isSuccess());
-    EXPECT_TRUE(resource.parse()("[]").isSuccess());
-    EXPECT_TRUE(resource.parse()("").isError());
-    EXPECT_TRUE(resource.parse()("null").isError());
+    EXPECT_TRUE(resource.parse()("{}").has_value());
+    EXPECT_TRUE(resource.parse()("[]").has_value());
+    EXPECT_FALSE(resource.parse()("").has_value());
+    EXPECT_FALSE(resource.parse()("null").has_value());
 }
 
 } // namespace

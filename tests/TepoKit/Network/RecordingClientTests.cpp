@@ -31,9 +31,9 @@ TEST(RecordingClient, StandsInForTheSession)
     ASSERT_TRUE(runUntil([&] { return results.size() == 3; }));
     QCoreApplication::processEvents();
     ASSERT_EQ(results.size(), 3u);
-    EXPECT_TRUE(results[0].isSuccess());
-    EXPECT_EQ(results[1].error()->as<NetworkingError>()->httpStatusCode(), 500);
-    EXPECT_EQ(*results[2].error()->as<NetworkingError>(), NetworkingError::cannotParse());
+    EXPECT_TRUE(results[0].has_value());
+    EXPECT_EQ(results[1].error().as<NetworkingError>()->httpStatusCode(), 500);
+    EXPECT_EQ(*results[2].error().as<NetworkingError>(), NetworkingError::cannotParse());
 }
 
 TEST(RecordingClient, CompletionIsReleasedOnTheMainThread)

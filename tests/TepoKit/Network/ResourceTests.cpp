@@ -13,9 +13,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-bool isCannotParse(const AnyError *error)
+bool isCannotParse(const AnyError &error)
 {
-    const NetworkingError *networking = error ? error->as<NetworkingError>() : nullptr;
+    const NetworkingError *networking = error.as<NetworkingError>();
     return networking && networking->kind() == NetworkingError::Kind::cannotParse;
 }
 
@@ -51,7 +51,7 @@ TEST(Resource, ParseReadsTopLevelObjectsAndArraysOnly)
                                    return json.isArray() ? int(json.toArray().size()) : int(json.toObject().size());
                                });
         const Result<int> result = resource.parse()(QByteArray(c.body));
-        EXPECT_EQ(result.value(), c.value);
+        EXPECT_EQ(result.optionalValue(), c.value);
         if (!c.value) {
             EXPECT_TRUE(isCannotParse(result.error()));
         }
@@ -104,8 +104,8 @@ TEST(Resource, EmptySucceedsOnlyForAJSONObjectOrArray)
 {
     const Resource<Empty> resource(QUrl(QStringLiteral("https://pond.example/users/follow?username=x")), HttpMethod::post(),
                                    std::nullopt, [](const QJsonValue &json) { return Empty::decode(json); });
-    EXPECT_TRUE(resource.parse()("{}").isSuccess());
-    EXPECT_TRUE(resource.parse()("[]").isSuccess());
+    EXPECT_TRUE(resource.parse()("{}").has_value());
+    EXPECT_TRUE(resource.parse()("[]").has_value());
     EXPECT_TRUE(isCannotParse(resource.parse()("").error()));
     EXPECT_TRUE(isCannotParse(resource.parse()("null").error()));
 }
@@ -121,11 +121,10 @@ TEST(Resource, FailingResourceCarriesItsError)
 TEST(Result, PresentValueWinsOverTheError)
 {
     const Result<int> success(std::optional<int>(3), NetworkingError::cannotParse());
-    EXPECT_TRUE(success.isSuccess());
-    EXPECT_EQ(success.value(), 3);
-    EXPECT_EQ(success.error(), nullptr);
+    EXPECT_TRUE(success.has_value());
+    EXPECT_EQ(*success, 3);
     const Result<int> failure(std::nullopt, NetworkingError::invalidInput());
-    EXPECT_FALSE(failure.value().has_value());
+    EXPECT_FALSE(failure.optionalValue().has_value());
     ASSERT_TRUE(failure.hasError<NetworkingError>());
-    EXPECT_EQ(*failure.error()->as<NetworkingError>(), NetworkingError::invalidInput());
+    EXPECT_EQ(*failure.error().as<NetworkingError>(), NetworkingError::invalidInput());
 }

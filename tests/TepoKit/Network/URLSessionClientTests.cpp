@@ -26,9 +26,9 @@ template <typename A> struct Outcome {
     bool wait(int ms = 10000) const { return runUntil([this] { return calls > 0; }, ms); }
     std::optional<NetworkingError> networkingError() const
     {
-        if (!result || !result->error() || !result->error()->template is<NetworkingError>())
+        if (!result || result->has_value() || !result->error().template is<NetworkingError>())
             return std::nullopt;
-        return *result->error()->template as<NetworkingError>();
+        return *result->error().template as<NetworkingError>();
     }
 };
 
@@ -120,7 +120,7 @@ TEST_F(URLSessionClientTest, AuthorizationFormsOnTheWire)
         } else {
             EXPECT_FALSE(headers.contains("Authorization"));
         }
-        EXPECT_EQ(outcome->result->isSuccess(), c.accepted);
+        EXPECT_EQ(outcome->result->has_value(), c.accepted);
     }
 }
 
@@ -140,7 +140,7 @@ TEST_F(URLSessionClientTest, MethodsAndBodiesOnTheWire)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.method);
         const auto outcome = load(*client, c.resource);
-        EXPECT_TRUE(outcome->result->isSuccess());
+        EXPECT_TRUE(outcome->result->has_value());
         const QJsonObject logged = lastLogged(*service);
         EXPECT_EQ(logged.value("method").toString(), QString::fromLatin1(c.method));
         EXPECT_EQ(logged.value("body_length").toInt(), c.body.size());
@@ -179,7 +179,7 @@ TEST_F(URLSessionClientTest, AnswersAreJudgedByStatusThenBody)
         }
         const auto outcome = load(*client, resource);
         EXPECT_TRUE(outcome->onMainThread);
-        EXPECT_EQ(outcome->result->isSuccess(), c.success);
+        EXPECT_EQ(outcome->result->has_value(), c.success);
         if (c.success)
             continue;
         const auto error = outcome->networkingError();
@@ -215,7 +215,7 @@ TEST_F(URLSessionClientTest, ParsesOffTheMainThreadAndCompletesOnItAfterReturnin
     EXPECT_FALSE(parsedOnMain);
     EXPECT_TRUE(outcome->onMainThread);
     EXPECT_TRUE(outcome->afterTheCallReturned);
-    EXPECT_GT(outcome->result->value().value_or(0), 0);
+    EXPECT_GT(outcome->result->optionalValue().value_or(0), 0);
 }
 
 TEST_F(URLSessionClientTest, ResourceWithoutAnAddressSendsNothing)
@@ -250,7 +250,7 @@ TEST_F(URLSessionClientTest, TokenNeverFollowsARedirectToAnotherOrigin)
                                               HttpAuthoriztation::plain(QStringLiteral("T1")));
     service->control(QStringLiteral("redirect"), QUrlQuery{{"path", "/posts/all"}, {"to", other->baseUrl().toString()}});
     const auto refused = load(*client, signedResource);
-    EXPECT_FALSE(refused->result->isSuccess());
+    EXPECT_FALSE(refused->result->has_value());
     for (const QJsonValue &entry : other->requests())
         EXPECT_FALSE(entry.toObject().value("headers").toObject().contains("Authorization"));
 
@@ -258,7 +258,7 @@ TEST_F(URLSessionClientTest, TokenNeverFollowsARedirectToAnotherOrigin)
     service->clearRequests();
     service->control(QStringLiteral("redirect"), QUrlQuery{{"path", "/posts/all"}, {"to", service->baseUrl().toString()}});
     const auto followed = load(*client, signedResource);
-    EXPECT_TRUE(followed->result->isSuccess());
+    EXPECT_TRUE(followed->result->has_value());
     const QJsonArray log = service->requests(QStringLiteral("/posts/all"));
     ASSERT_EQ(log.size(), 2);
     EXPECT_EQ(log.at(1).toObject().value("headers").toObject().value("Authorization").toString(), QStringLiteral("T1"));
@@ -266,7 +266,7 @@ TEST_F(URLSessionClientTest, TokenNeverFollowsARedirectToAnotherOrigin)
     // A request without a token may go to another origin.
     service->control(QStringLiteral("redirect"), QUrlQuery{{"path", "/posts/discover"}, {"to", other->baseUrl().toString()}});
     const auto open = load(*client, emptyResource(service->url(QStringLiteral("/posts/discover")), HttpMethod::get(), std::nullopt));
-    EXPECT_TRUE(open->result->isSuccess());
+    EXPECT_TRUE(open->result->has_value());
     EXPECT_EQ(other->requests(QStringLiteral("/posts/discover")).size(), 1);
 }
 

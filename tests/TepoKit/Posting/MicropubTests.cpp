@@ -191,11 +191,11 @@ TEST_F(MicropubTest, ConfigurationQueryOfTheServiceEndpoint)
         SCOPED_TRACE(answer.body);
         const Result<MediaEndpoint> result = resource.parse()(QByteArray(answer.body));
         if (answer.mediaEndpoint) {
-            ASSERT_TRUE(result.isSuccess());
-            EXPECT_EQ(result.valuePointer()->mediaEndpoint, QUrl(*answer.mediaEndpoint));
+            ASSERT_TRUE(result.has_value());
+            EXPECT_EQ(result->mediaEndpoint, QUrl(*answer.mediaEndpoint));
         } else {
-            ASSERT_TRUE(result.isError());
-            EXPECT_EQ(result.error()->as<NetworkingError>()->kind(), NetworkingError::Kind::cannotParse);
+            ASSERT_FALSE(result.has_value());
+            EXPECT_EQ(result.error().as<NetworkingError>()->kind(), NetworkingError::Kind::cannotParse);
         }
     }
 }

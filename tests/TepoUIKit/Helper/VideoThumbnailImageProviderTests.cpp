@@ -82,8 +82,8 @@ TEST_F(VideoThumbnailFromClips, StillIsTheUprightFrameAtOneSecondAsJpegWithin500
     const auto answer = ask(VideoThumbnailImageProvider(server.url("portrait.mp4")));
     ASSERT_EQ(answer->calls, 1);
     EXPECT_FALSE(answer->onMainThread);
-    ASSERT_TRUE(answer->result->isSuccess());
-    const QByteArray jpeg = *answer->result->value();
+    ASSERT_TRUE(answer->result->has_value());
+    const QByteArray jpeg = **answer->result;
     EXPECT_TRUE(jpeg.startsWith("\xFF\xD8\xFF"));
     const QImage still = QImage::fromData(jpeg, "JPEG");
     // 720 x 1280 upright, fitted into 500 x 500.
@@ -108,6 +108,6 @@ TEST_F(VideoThumbnailFromClips, WhatIsNoPlayableWebVideoGivesTheHandlerAnError)
         const auto answer = ask(VideoThumbnailImageProvider(c.url));
         ASSERT_EQ(answer->calls, 1);
         ASSERT_TRUE(answer->result->hasError<AssetImageGenerator::Error>()) << c.url.toString().toStdString();
-        EXPECT_EQ(answer->result->error()->as<AssetImageGenerator::Error>()->code, c.code) << c.url.toString().toStdString();
+        EXPECT_EQ(answer->result->error().as<AssetImageGenerator::Error>()->code, c.code) << c.url.toString().toStdString();
     }
 }
