@@ -7,7 +7,7 @@
 #include "Platform/UI/ViewController.h"
 #include "Tepo/Helper/ScrollToTop.h"
 #include "TepoKit/ViewModel/ListViewModel.h"
-#include "TepoUIKit/Helper/LoadingViewController.h"
+#include "TepoUIKit/ViewController/LoadingViewController.h"
 
 #include <QHash>
 #include <QLabel>
