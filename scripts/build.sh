@@ -12,11 +12,12 @@ case "${1:-main}" in
     cmake --build "$root/build" -j "$jobs"
     ;;
   sanitizers)
-    # Platform and TepoKit with their tests and the fuzz targets, under
-    # AddressSanitizer and UndefinedBehaviorSanitizer.
+    # The frameworks (Platform, TepoKit, TepoUIKit) with their tests and the
+    # fuzz targets, under AddressSanitizer and UndefinedBehaviorSanitizer;
+    # the widgets tests run on the offscreen platform as in the main tree.
     cmake -S "$root" -B "$root/build-san" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-      -DTEPO_CORE_ONLY=ON -DTEPO_SANITIZE=ON -DTEPO_BENCH=OFF -DTEPO_FUZZ=ON >/dev/null
+      -DTEPO_FRAMEWORKS_ONLY=ON -DTEPO_SANITIZE=ON -DTEPO_BENCH=OFF -DTEPO_FUZZ=ON >/dev/null
     cmake --build "$root/build-san" -j "$jobs"
     ;;
   release)

@@ -1,6 +1,6 @@
 #!/bin/bash
 # Installs what is missing, builds, and runs every test: the sanitizer tree
-# (core tests and fuzz targets) first, then the main tree, whose CTest
+# (the frameworks' tests and fuzz targets) first, then the main tree, whose CTest
 # summary closes the output.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

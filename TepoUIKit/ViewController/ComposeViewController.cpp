@@ -472,8 +472,14 @@ bool ComposeViewController::canHandleDrop(const QMimeData *mimeData) const
 
 bool ComposeViewController::eventFilter(QObject *watched, QEvent *event)
 {
+    // Watched widgets also send events while they are being destroyed, when
+    // the pointers below may no longer be read as their classes: look at
+    // them only for the events handled here.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Resize && type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        return ViewController::eventFilter(watched, event);
     // The reply row is as tall as its content, which depends on its width.
-    if (watched == m_tableView && event->type() == QEvent::Resize) {
+    if (type == QEvent::Resize && watched == m_tableView) {
         const auto *resize = static_cast<QResizeEvent *>(event);
         if (resize->size().width() != resize->oldSize().width())
             QMetaObject::invokeMethod(this, [this] {

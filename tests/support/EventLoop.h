@@ -17,3 +17,15 @@ inline bool runUntil(const std::function<bool()> &done, int timeoutMs = 10000)
     }
     return true;
 }
+
+// For checks that something does NOT happen (a cancelled upload never lands,
+// a handler runs only once): runs the event loop for `ms`, so that what is
+// still in flight on loopback or on a worker would have arrived. Call it only
+// after waiting with runUntil for what could cause the late event (the
+// stand-in answered, the first call came); nothing else waits a fixed time.
+inline void letLateEventsArrive(int ms = 200)
+{
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+}

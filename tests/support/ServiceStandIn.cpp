@@ -3,11 +3,15 @@
 #include "tests/support/EventLoop.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <gtest/gtest.h>
+
 #include <QFile>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/prctl.h>
 
@@ -71,6 +75,15 @@ QJsonArray ServiceStandIn::requests(const QString &pathPrefix) const
     return QJsonDocument::fromJson(TestHttp::send("GET", address).body).array();
 }
 
+bool ServiceStandIn::hasAnswered(const QString &pathPrefix) const
+{
+    const QJsonArray logged = requests(pathPrefix);
+    return !logged.isEmpty() && std::all_of(logged.begin(), logged.end(), [](const QJsonValue &entry) {
+        const QJsonObject request = entry.toObject();
+        return !request.value(QStringLiteral("status")).isNull() || request.value(QStringLiteral("dropped")).toBool();
+    });
+}
+
 void ServiceStandIn::clearRequests() const
 {
     TestHttp::send("DELETE", url(QStringLiteral("/__requests")));
@@ -97,7 +110,8 @@ Reply send(const QByteArray &method, const QUrl &url, const QByteArray &body, co
     for (const auto &header : headers)
         request.setRawHeader(header.first, header.second);
     QNetworkReply *reply = manager.sendCustomRequest(request, method, body);
-    runUntil([&] { return reply->isFinished(); }, 30000);
+    EXPECT_TRUE(runUntil([&] { return reply->isFinished(); }, 30000))
+        << method.constData() << " " << url.toString().toStdString();
     Reply result;
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     result.body = reply->readAll();

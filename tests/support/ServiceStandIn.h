@@ -34,6 +34,10 @@ public:
     // The request log, oldest first (`GET /__requests`), with optional filters.
     QJsonArray requests(const QString &pathPrefix = {}) const;
     void clearRequests() const;
+    // True once a request under `pathPrefix` is logged and every one logged
+    // there has been answered or dropped: a delayed answer that is still to
+    // come holds it false. Wait on it before checking that nothing follows.
+    bool hasAnswered(const QString &pathPrefix) const;
     // `POST /__control/NAME` with the parameters in the query.
     QJsonDocument control(const QString &name, const QUrlQuery &parameters = {}) const;
     void reset() const;

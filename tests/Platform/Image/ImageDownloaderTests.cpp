@@ -2,6 +2,7 @@
 #include "Platform/Core/ImageDownloader.h"
 
 #include "tests/support/EventLoop.h"
+#include "tests/support/MainQueueDrain.h"
 #include "tests/support/ServiceStandIn.h"
 
 #include <QBuffer>
@@ -154,7 +155,15 @@ TEST(ImageDownloader, WaitersShareOneFetchAndCancelledOnesHearNothing)
     // Cancelling every waiter stops the fetch: nothing is kept.
     const QUrl dropped = f.service.url("/media/dropped-12x12.png");
     downloader.retrieveImage(dropped, [&](Result<QImage>) { ++cancelledCalls; })->cancel();
-    runUntil([] { return false; }, 600);
+    // The cache lookup on the worker is over; a fetch that went on anyway is
+    // let through to its answer, its decoding and its storing.
+    ASSERT_TRUE(drainGlobalQueueAndMainQueue());
+    letLateEventsArrive();
+    if (f.requestsFor("/media/dropped-12x12.png") > 0) {
+        ASSERT_TRUE(runUntil([&] { return f.service.hasAnswered("/media/dropped-12x12.png"); }));
+        letLateEventsArrive();
+        ASSERT_TRUE(drainGlobalQueueAndMainQueue());
+    }
     EXPECT_EQ(cancelledCalls, 0);
     EXPECT_FALSE(downloader.cachedImage(ImageDownloader::cacheKey(dropped)));
 }

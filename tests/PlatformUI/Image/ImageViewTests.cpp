@@ -1,6 +1,7 @@
 #include "Platform/UI/ImageView.h"
 
 #include "tests/support/EventLoop.h"
+#include "tests/support/MainQueueDrain.h"
 #include "tests/support/ServiceStandIn.h"
 
 #include <QTemporaryDir>
@@ -47,7 +48,8 @@ TEST(ImageView, ASlowOlderAnswerNeverLandsInAReusedView)
     ASSERT_TRUE(runUntil([&] { return !view.image().isNull(); }));
     EXPECT_EQ(view.image().size(), QSize(20, 10));
     ASSERT_TRUE(runUntil([&] { return !sameAvatarElsewhere.image().isNull(); }));
-    runUntil([] { return false; }, 100);
+    // Both views' answers come from one download: the other one's has run too.
+    ASSERT_TRUE(drainGlobalQueueAndMainQueue());
     EXPECT_EQ(view.image().size(), QSize(20, 10));
     EXPECT_FALSE(shown.contains(QSize(40, 40)));
 
@@ -57,7 +59,7 @@ TEST(ImageView, ASlowOlderAnswerNeverLandsInAReusedView)
     view.loadImage(f.service.url("/media/late-30x30.png"), &f.downloader);
     view.setImage(QImage());
     ASSERT_TRUE(runUntil([&] { return sameAvatarElsewhere.image().size() == QSize(30, 30); }));
-    runUntil([] { return false; }, 100);
+    ASSERT_TRUE(drainGlobalQueueAndMainQueue());
     EXPECT_TRUE(view.image().isNull());
     EXPECT_FALSE(view.isLoading());
 }

@@ -461,7 +461,8 @@ TEST_F(ComposeViewModelTest, CancelledUploadIsNeverAttached)
     ASSERT_TRUE(runUntil([&] { return states.size() > 1 && states.last().fractionCompleted() == 1.0f; }));
     viewModel->cancelImageUpload();
     const qsizetype atCancel = states.size();
-    runUntil([] { return false; }, 2000);
+    ASSERT_TRUE(runUntil([&] { return service().hasAnswered("/micropub/media"); }));
+    letLateEventsArrive();
     for (const ImageState &state : states.mid(atCancel - 1))
         EXPECT_EQ(state, ImageState::idle()) << "no progress after the cancel";
     EXPECT_EQ(viewModel->numberOfImages(), 0);
@@ -478,8 +479,8 @@ TEST_F(ComposeViewModelTest, UploadOutlivingItsViewModelReportsNothing)
     viewModel->upload(picture);
     EXPECT_EQ(calls, 1);
     viewModel.reset();
-    runUntil([&] { return !service().requests("/micropub/media").isEmpty(); });
-    runUntil([] { return false; }, 300);
+    ASSERT_TRUE(runUntil([&] { return service().hasAnswered("/micropub/media"); }));
+    letLateEventsArrive();
     EXPECT_EQ(calls, 1);
 }
 

@@ -5,6 +5,7 @@
 
 #include "tests/TepoKit/Posting/PostingTest.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/MainQueueDrain.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/RecordingClient.h"
 
@@ -89,14 +90,9 @@ protected:
     {
         auto outcome = startUpload(image, endpoint);
         EXPECT_TRUE(runUntil([outcome] { return outcome->calls > 0; }));
-        settle();
+        // So "exactly once" and "nothing after" hold.
+        letLateEventsArrive();
         return outcome;
-    }
-
-    // Lets anything late arrive, so "exactly once" and "nothing after" hold.
-    static void settle(int ms = 300)
-    {
-        runUntil([] { return false; }, ms);
     }
 
     static QJsonArray logged(const QString &route, const QString &method = {})
@@ -357,9 +353,11 @@ TEST_F(MicropubTest, CancelEndsTheUploadAtEveryStage)
     service().control("delay", QUrlQuery{{"path", "/micropub$"}, {"ms", "1500"}});
     auto outcome = startUpload(makeImage(), MicropubEndpoint::micropub());
     ASSERT_TRUE(controller->currentlyRunningTask());
+    ASSERT_TRUE(runUntil([&] { return !logged("/micropub").isEmpty(); }));
     controller->currentlyRunningTask()->cancel();
     EXPECT_EQ(outcome->calls, 0) << "the completion comes through the main queue";
-    settle(2500);
+    ASSERT_TRUE(runUntil([&] { return service().hasAnswered("/micropub"); }));
+    letLateEventsArrive();
     EXPECT_EQ(outcome->calls, 1);
     EXPECT_FALSE(outcome->image.has_value());
     EXPECT_FALSE(outcome->error.has_value());
@@ -377,7 +375,9 @@ TEST_F(MicropubTest, CancelEndsTheUploadAtEveryStage)
     // The configuration's answer arrives through the main queue; then cancel.
     QCoreApplication::processEvents();
     controller->currentlyRunningTask()->cancel();
-    settle(1500);
+    // The body is encoded on a worker and handed back to the main thread.
+    ASSERT_TRUE(drainGlobalQueueAndMainQueue());
+    EXPECT_EQ(recording->loads.size(), 1);
     EXPECT_EQ(outcome->calls, 1);
     EXPECT_FALSE(outcome->image.has_value());
     EXPECT_TRUE(outcome->progress.isEmpty());
@@ -391,7 +391,8 @@ TEST_F(MicropubTest, CancelEndsTheUploadAtEveryStage)
     outcome = startUpload(makeImage(), MicropubEndpoint::micropub());
     ASSERT_TRUE(runUntil([&] { return !outcome->progress.isEmpty() && outcome->progress.last() == 1.0f; }));
     controller->currentlyRunningTask()->cancel();
-    settle(2500);
+    ASSERT_TRUE(runUntil([&] { return service().hasAnswered("/micropub/media"); }));
+    letLateEventsArrive();
     EXPECT_EQ(outcome->calls, 1);
     EXPECT_FALSE(outcome->image.has_value());
     EXPECT_FALSE(outcome->error.has_value());

@@ -21,7 +21,7 @@ struct Answer {
 };
 
 // Asks the provider and spins the event loop (which serves the files) until
-// the handler has run, then a little longer to catch a second call.
+// the handler has run, then lets a second call arrive if there is one.
 std::shared_ptr<Answer> ask(const VideoThumbnailImageProvider &provider)
 {
     auto answer = std::make_shared<Answer>();
@@ -35,7 +35,7 @@ std::shared_ptr<Answer> ask(const VideoThumbnailImageProvider &provider)
     });
     EXPECT_EQ(answer->calls, 0) << "the handler ran inside the call";
     EXPECT_TRUE(runUntil([&] { return answer->calls > 0; }, 20000));
-    runUntil([] { return false; }, 100);
+    letLateEventsArrive(100);
     return answer;
 }
 

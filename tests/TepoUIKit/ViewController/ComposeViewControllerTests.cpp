@@ -20,9 +20,10 @@
 #include "TepoUIKit/ViewController/InsertLinkViewController.h"
 
 #include "tests/support/EventLoop.h"
-#include "tests/support/Screenshots.h"
+#include "tests/support/MainQueueDrain.h"
 #include "tests/support/MicropubPeer.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/Screenshots.h"
 #include "tests/support/ServiceStandIn.h"
 
 #include <gtest/gtest.h>
@@ -302,8 +303,7 @@ TEST_F(ComposeViewControllerTest, replyShowsTheAnsweredPostAndTapsInItReachTheIt
 
     auto *cell = qobject_cast<ItemTableViewCell *>(screen->tableView()->cellForRow(IndexPath{0, 0}));
     ASSERT_NE(cell, nullptr);
-    runUntil([&] { return !cell->avatarImageView()->image().isNull(); }, 3000);
-    runUntil([] { return false; }, 300);
+    ASSERT_TRUE(runUntil([&] { return !cell->avatarImageView()->image().isNull(); }, 3000));
     saveScreenshot(window.get(), QStringLiteral("compose-reply"));
     QTest::mouseClick(cell->avatarImageView(), Qt::LeftButton, {}, cell->avatarImageView()->rect().center());
     EXPECT_EQ(itemNavigator->calls, QStringList{QStringLiteral("author ") + item->author().name});
@@ -465,7 +465,9 @@ TEST_F(ComposeViewControllerTest, anUploadToARealMicropubServerShowsProgressAndC
     EXPECT_FALSE(bar()->cancelButton()->isVisible());
     EXPECT_TRUE(bar()->imageButton()->isEnabled());
     EXPECT_TRUE(itemPostEnabled());
-    runUntil([] { return false; }, 1500);
+    // Nothing marks the end of an upload cancelled before it reached the
+    // peer: give it the time the first one took to land.
+    letLateEventsArrive(1500);
     EXPECT_EQ(viewModel->numberOfImages(), 1);
     EXPECT_EQ(peer.storedFiles(), storedAfterFirst);
 }
@@ -537,7 +539,9 @@ TEST_P(ComposeViewControllerDrop, oneImageIsUploadedWhereUploadsAreOfferedAndEve
         EXPECT_EQ(viewModel->numberOfImages(), 1);
         EXPECT_EQ(service->requests(QStringLiteral("/micropub/media")).size(), 1);
     } else {
-        runUntil([] { return false; }, 300);
+        // A drop that was taken would have read its files on a worker and
+        // started the upload back on the main thread by now.
+        ASSERT_TRUE(drainGlobalQueueAndMainQueue());
         EXPECT_FALSE(viewModel->imageState().isUploading());
         EXPECT_EQ(viewModel->numberOfImages(), 0);
         EXPECT_TRUE(service->requests(QStringLiteral("/micropub")).isEmpty());
@@ -616,7 +620,10 @@ TEST_F(ComposeViewControllerTest, aFailedPostKeepsTheScreenAndTheTextAndPostsOnl
     EXPECT_TRUE(barPostEnabled());
     EXPECT_TRUE(itemPostEnabled());
     // Once the banner has slid in.
-    runUntil([] { return false; }, 400);
+    ASSERT_TRUE(runUntil([&] {
+        const LoadingView *shown = screen->currentLoadingView();
+        return shown && shown->alpha() == 1 && shown->anchorConstant() == 0;
+    }));
     saveScreenshot(window.get(), QStringLiteral("compose-error-banner"));
 
     // The error hides itself after four seconds.
@@ -640,7 +647,8 @@ TEST_F(ComposeViewControllerTest, aSuccessfulPostSendsTextAndImagesThenClosesOnc
     QPointer<ViewController> gallery = new ViewController;
     navigation->present(gallery, false);
     ASSERT_TRUE(runUntil([&] { return closed > 0; }));
-    runUntil([] { return false; }, 200);
+    ASSERT_TRUE(runUntil([&] { return !presented() && (!navigation || !navigation->presentedViewController()); }));
+    ASSERT_TRUE(drainMainQueue());
     EXPECT_EQ(closed, 1);
     EXPECT_FALSE(presented());
     EXPECT_TRUE(!gallery || !gallery->presentingViewController());
@@ -659,6 +667,8 @@ TEST_F(ComposeViewControllerTest, cancelDismissesAndClosesWhateverTheTextAndStop
                                                         {QStringLiteral("ms"), QStringLiteral("500")}});
     viewModel->upload(photo(64, 48));
     ASSERT_TRUE(viewModel->imageState().isUploading());
+    // The endpoint's configuration query has reached the service and waits there.
+    ASSERT_TRUE(runUntil([&] { return !service->requests(QStringLiteral("/micropub")).isEmpty(); }));
     QToolButton *cancel = nullptr;
     for (QToolButton *button : navigation->navigationBar()->findChildren<QToolButton *>())
         if (button->defaultAction() == screen->cancelButton()->action())
@@ -668,7 +678,9 @@ TEST_F(ComposeViewControllerTest, cancelDismissesAndClosesWhateverTheTextAndStop
     EXPECT_EQ(closed, 1);
     EXPECT_FALSE(presented());
     EXPECT_FALSE(viewModel->imageState().isUploading());
-    runUntil([] { return false; }, 1500);
+    // Answered after the cancel: a transfer that went on would follow it.
+    ASSERT_TRUE(runUntil([&] { return service->hasAnswered(QStringLiteral("/micropub")); }));
+    letLateEventsArrive();
     EXPECT_EQ(viewModel->numberOfImages(), 0);
     EXPECT_TRUE(service->requests(QStringLiteral("/micropub/media")).isEmpty());
     EXPECT_TRUE(posts().isEmpty());

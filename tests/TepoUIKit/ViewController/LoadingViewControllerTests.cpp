@@ -9,9 +9,13 @@
 #include "TepoUIKit/Helper/TepoUIKitBundle.h"
 #include "TepoUIKit/View/LoadingView.h"
 
+#include "tests/support/MainQueueDrain.h"
+
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QPointer>
+
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -178,12 +182,21 @@ TEST_F(LoadingViewControllerTest, LongTextWrapsAndTheBannerGrowsWithIt)
     EXPECT_EQ(tall->label()->textFormat(), Qt::PlainText);
 }
 
+// The requested hide and the timed one are still queued when the screen
+// goes; run later, they must neither touch the freed screen (the sanitizer
+// tree runs this) nor bring a banner back.
 TEST_F(LoadingViewControllerTest, PendingHideOfAScreenThatIsGoneDoesNothing)
 {
     screen->showError(NetworkingError::cannotParse(), LoadingPosition::bottom);
+    QPointer<LoadingView> shown = banner();
+    ASSERT_TRUE(shown);
     screen->hideMessage();
     delete screen;
     screen = nullptr;
-    advance(5s); // neither the requested nor the timed hide may touch the screen
-    SUCCEED();
+    EXPECT_FALSE(shown) << "the banner goes with its screen";
+    advance(5s);
+    ASSERT_TRUE(drainMainQueue());
+    const QWidgetList widgets = QApplication::allWidgets();
+    EXPECT_FALSE(
+        std::any_of(widgets.begin(), widgets.end(), [](QWidget *w) { return qobject_cast<LoadingView *>(w); }));
 }
