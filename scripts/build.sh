@@ -1,5 +1,8 @@
 #!/bin/bash
-# Configures and builds one tree. Usage: build.sh main|sanitizers
+# Configures and builds one tree. Usage: build.sh main|sanitizers|release
+#   main        build/          g++, Debug: everything with its tests and benchmarks
+#   sanitizers  build-san/      clang with AddressSanitizer and UndefinedBehaviorSanitizer
+#   release     build-release/  g++, Release: for the benchmarks
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
