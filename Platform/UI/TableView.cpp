@@ -56,6 +56,14 @@ TableView::TableView(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);
     verticalScrollBar()->setSingleStep(scrollStep);
+    // Cells restyle themselves on the same notification: measure once they
+    // have, on the next turn of the event loop.
+    QPointer<TableView> self(this);
+    m_textSizeObserver = NotificationCenter::defaultCenter().addObserver(
+        textSizeDidChangeNotification, {}, [self](const Notification &) {
+            if (self)
+                QMetaObject::invokeMethod(self, &TableView::invalidateRowHeights, Qt::QueuedConnection);
+        });
 }
 
 TableView::~TableView()
@@ -157,6 +165,15 @@ void TableView::reloadData()
     rebuildRows(std::nullopt);
 }
 
+void TableView::invalidateRowHeights()
+{
+    for (Row &row : m_rows) {
+        if (!row.given)
+            row.measured = false;
+    }
+    scheduleLayout();
+}
+
 void TableView::reloadData(const std::vector<int> &previousRows, const QSet<int> &remeasure)
 {
     const std::vector<Row> previous = m_rows;
@@ -180,6 +197,7 @@ void TableView::reloadRows(const QList<IndexPath> &indexPaths)
 void TableView::rebuildRows(const std::optional<RowMapping> &given)
 {
     stopScrollAnimation();
+    const std::optional<Anchor> anchor = currentAnchor();
     recycleAll();
     const int selectedBefore = m_selected ? flatRow(*m_selected) : -1;
     m_dataLoaded = true;
@@ -189,14 +207,63 @@ void TableView::rebuildRows(const std::optional<RowMapping> &given)
     if (given && int(given->previousRows.size()) == m_rowCount)
         mapping.emplace(*given);
 
+    const std::vector<Row> before = std::move(m_rows);
     m_rows.assign(m_rowCount, Row{});
     for (int flat = 0; flat < m_rowCount; ++flat)
-        m_rows[flat] = initialRow(indexPathOf(flat), flat, mapping);
+        m_rows[flat] = initialRow(indexPathOf(flat), flat, mapping, before);
     carrySelection(selectedBefore, mapping);
-    m_lastFirstVisible = std::clamp(m_lastFirstVisible, 0, std::max(0, m_rowCount - 1));
     recomputeOffsets();
     updateScrollRange();
+    const std::optional<Anchor> place = anchor ? placeOfAnchor(*anchor, mapping) : std::nullopt;
+    if (place)
+        scrollToAnchor(*place);
+    m_lastFirstVisible = place ? place->flat : std::clamp(m_lastFirstVisible, 0, std::max(0, m_rowCount - 1));
     scheduleLayout();
+}
+
+std::optional<TableView::Anchor> TableView::currentAnchor() const
+{
+    if (!m_dataLoaded || m_rowCount == 0)
+        return std::nullopt;
+    const int top = verticalScrollBar()->value();
+    const int flat = rowAtContentY(top);
+    return Anchor{flat, top - m_offsets[flat]};
+}
+
+// Where the anchor row is after a reload: its new place under a mapping
+// (or, when it went, the next row below it that stayed, at its top; or the
+// nearest above), the same running row without one.
+std::optional<TableView::Anchor> TableView::placeOfAnchor(const Anchor &before,
+                                                          const std::optional<RowMapping> &mapping) const
+{
+    if (m_rowCount == 0)
+        return std::nullopt;
+    if (!mapping)
+        return Anchor{std::min(before.flat, m_rowCount - 1), before.offset};
+    std::vector<int> nowAt(std::max(int(mapping->previous.size()), before.flat + 1), -1);
+    for (int flat = 0; flat < m_rowCount; ++flat) {
+        const int earlier = mapping->previousRows[flat];
+        if (earlier >= 0 && earlier < int(nowAt.size()))
+            nowAt[earlier] = flat;
+    }
+    if (nowAt[before.flat] >= 0)
+        return Anchor{nowAt[before.flat], before.offset};
+    for (int earlier = before.flat + 1; earlier < int(nowAt.size()); ++earlier) {
+        if (nowAt[earlier] >= 0)
+            return Anchor{nowAt[earlier], 0};
+    }
+    for (int earlier = before.flat - 1; earlier >= 0; --earlier) {
+        if (nowAt[earlier] >= 0)
+            return Anchor{nowAt[earlier], 0};
+    }
+    return Anchor{0, 0};
+}
+
+void TableView::scrollToAnchor(const Anchor &anchor)
+{
+    const qreal offset = std::clamp(anchor.offset, qreal(0), m_rows[anchor.flat].height);
+    const QSignalBlocker blocker(verticalScrollBar());
+    verticalScrollBar()->setValue(qRound(m_offsets[anchor.flat] + offset));
 }
 
 void TableView::countRows()
@@ -211,24 +278,31 @@ void TableView::countRows()
 }
 
 // A fixed height when one is given; else the height the row was measured
-// at before, when it stays and is not to be measured anew; else an estimate.
-TableView::Row TableView::initialRow(const IndexPath &indexPath, int flat, const std::optional<RowMapping> &mapping)
+// at before, when it stays and is not to be measured anew. A row that is
+// to be measured again (reloaded, measured at another width or text size,
+// or after a plain reload the row at the same place) starts from the
+// height it had; a row never measured from an estimate.
+TableView::Row TableView::initialRow(const IndexPath &indexPath, int flat, const std::optional<RowMapping> &mapping,
+                                     const std::vector<Row> &before)
 {
     const qreal given = m_delegate ? m_delegate->heightForRow(*this, indexPath) : m_rowHeight;
     if (given >= 0)
-        return Row{given, true, true};
-    if (mapping && !mapping->remeasure.contains(flat)) {
-        const int before = mapping->previousRows[flat];
-        if (before >= 0 && before < int(mapping->previous.size())) {
-            const Row &earlier = mapping->previous[before];
-            if (earlier.measured && !earlier.given)
-                return Row{earlier.height, true, false};
+        return Row{given, true, true, false};
+    const int earlierFlat = mapping ? mapping->previousRows[flat] : flat;
+    if (earlierFlat >= 0 && earlierFlat < int(before.size())) {
+        const Row &earlier = before[earlierFlat];
+        if (earlier.sized) {
+            const bool keep = mapping && earlier.measured && !mapping->remeasure.contains(flat);
+            return Row{earlier.height, keep, false, true};
         }
     }
-    qreal estimate = m_delegate ? m_delegate->estimatedHeightForRow(*this, indexPath) : m_estimatedRowHeight;
-    if (estimate < 0)
-        estimate = m_estimatedRowHeight;
-    return Row{estimate, false, false};
+    return Row{estimateFor(indexPath), false, false, false};
+}
+
+qreal TableView::estimateFor(const IndexPath &indexPath)
+{
+    const qreal estimate = m_delegate ? m_delegate->estimatedHeightForRow(*this, indexPath) : m_estimatedRowHeight;
+    return estimate < 0 ? m_estimatedRowHeight : estimate;
 }
 
 // The selection stays with its row where the row's earlier place is known,
@@ -473,6 +547,7 @@ qreal TableView::fillVisibleRows(const VisibleSpan &span, QSet<int> &appeared, i
                 growthAbove += height - row.height;
             row.height = height;
             row.measured = true;
+            row.sized = true;
             recomputeOffsets(flat);
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Core/NotificationCenter.h"
 #include "Platform/UI/IndexPath.h"
 #include "Platform/UI/ReusableView.h"
 #include "Platform/UI/TableViewCell.h"
@@ -49,10 +50,17 @@ public:
 // source, and taken back when they scroll out, so ten thousand rows cost a
 // screenful of cells. Rows of automatic height are measured once, the
 // first time they are shown, and the height is kept until the row is
-// reloaded, the data is reloaded or the width changes; rows not yet shown
-// count with their estimated height. When a row above the first visible
-// one turns out taller or shorter than estimated, the scroll position
-// moves with it, so what is on screen stays still.
+// reloaded, the data is reloaded, the width or the text size changes;
+// rows not yet shown count with their estimated height, rows to be
+// measured again with the height they had. When a row above the first
+// visible one turns out taller or shorter than estimated, the scroll
+// position moves with it, so what is on screen stays still.
+//
+// The table keeps the reader's place, not a pixel offset: across reloads
+// (and rows inserted or removed above) the first visible row stays where it
+// was on screen. A reload with a mapping follows the row to its new place
+// (or to the next row that stays, when it goes); a plain reload keeps the
+// same running row.
 //
 // A tap on a row (a click that no child widget took) selects it and tells
 // the delegate and `rowSelected`.
@@ -92,9 +100,8 @@ public:
     TableViewCell *dequeueReusableCell(const QString &reuseIdentifier, const IndexPath &indexPath);
     TableViewHeaderFooterView *dequeueReusableHeaderFooterView(const QString &reuseIdentifier);
 
-    // Asks the data source again for everything; measured heights and the
-    // selection are forgotten, the scroll position is kept as far as the
-    // content allows.
+    // Asks the data source again for everything; rows are measured anew
+    // and the selection is forgotten; the first visible row stays in place.
     void reloadData();
     // The same, keeping the measured height of each row whose earlier
     // place is given: previousRows[i] is the earlier running row number of
@@ -104,6 +111,13 @@ public:
     void reloadData(const std::vector<int> &previousRows, const QSet<int> &remeasure);
     // Fills and measures these rows anew.
     void reloadRows(const QList<IndexPath> &indexPaths);
+    // Measures every row anew when it is next shown, as after a width
+    // change; the table does this itself when the text size changes.
+    void invalidateRowHeights();
+
+    // The name of the notification (on the default centre) that the
+    // preferred text size changed.
+    static inline const QString textSizeDidChangeNotification = QStringLiteral("contentSizeCategoryDidChange");
 
     int numberOfSections() const { return int(m_sectionStarts.size()); }
     int numberOfRows(int section) const;
@@ -157,6 +171,7 @@ private:
         qreal height = 0;
         bool measured = false; // height is final: measured or given
         bool given = false;    // the delegate or rowHeight fixed it
+        bool sized = false;    // height was measured, maybe at another width or text size
     };
     // How the rows being loaded relate to the rows shown so far:
     // previousRows[i] is the earlier running row of the new row i (or -1),
@@ -174,13 +189,24 @@ private:
         int first = -1;
     };
     using VisibleCells = std::map<int, QPointer<TableViewCell>>; // running row -> cell
+    // The reader's place: the first visible row and how far into it the
+    // viewport's top is.
+    struct Anchor {
+        int flat = 0;
+        qreal offset = 0;
+    };
 
     int flatRow(const IndexPath &indexPath) const;
     IndexPath indexPathOf(int flat) const;
     void rebuildRows(const std::optional<RowMapping> &mapping);
     void countRows();
-    Row initialRow(const IndexPath &indexPath, int flat, const std::optional<RowMapping> &mapping);
+    Row initialRow(const IndexPath &indexPath, int flat, const std::optional<RowMapping> &mapping,
+                   const std::vector<Row> &before);
+    qreal estimateFor(const IndexPath &indexPath);
     void carrySelection(int selectedBefore, const std::optional<RowMapping> &mapping);
+    std::optional<Anchor> currentAnchor() const;
+    std::optional<Anchor> placeOfAnchor(const Anchor &before, const std::optional<RowMapping> &mapping) const;
+    void scrollToAnchor(const Anchor &anchor);
     void recycleAll();
     void recycle(int flat, TableViewCell *cell, const QSet<int> &appeared);
     void recomputeOffsets(int from = 0);
@@ -225,4 +251,5 @@ private:
     bool m_layoutScheduled = false;
     bool m_inLayout = false;
     bool m_dataLoaded = false;
+    NotificationCenter::ObserverToken m_textSizeObserver;
 };

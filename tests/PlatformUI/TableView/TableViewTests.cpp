@@ -1,9 +1,10 @@
+#include "Platform/Core/NotificationCenter.h"
 #include "Platform/UI/DiffableDataSource.h"
 #include "Platform/UI/TableView.h"
 #include "tests/support/Screenshots.h"
 
-#include <QDir>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
@@ -18,7 +19,10 @@
 namespace {
 
 // Rows 0, 3, 6, ... are one line of text, 1, 4, ... two, 2, 5, ... three.
-int linesOf(int row) { return row % 3 + 1; }
+int linesOf(int row)
+{
+    return row % 3 + 1;
+}
 
 // A row showing its number; counts how often it is measured and reused.
 class NumberCell : public TableViewCell {
@@ -188,10 +192,8 @@ TEST(TableView, ScrollsARowToTheAskedPosition)
         TableView::ScrollPosition position;
     };
     const Case cases[] = {
-        {250, TableView::ScrollPosition::top},
-        {400, TableView::ScrollPosition::bottom},
-        {100, TableView::ScrollPosition::middle},
-        {0, TableView::ScrollPosition::top},
+        {250, TableView::ScrollPosition::top},    {400, TableView::ScrollPosition::bottom},
+        {100, TableView::ScrollPosition::middle}, {0, TableView::ScrollPosition::top},
         {499, TableView::ScrollPosition::top}, // as far as the content allows
     };
     for (const Case &c : cases) {
@@ -244,13 +246,14 @@ TEST(DiffableDataSource, AppliedSnapshotsKeepHeightsOfStayingItems)
     table.resize(400, 600);
     table.registerCell("NumberCell", [] { return new NumberCell; });
     QHash<QString, int> lines{{"a", 0}, {"b", 1}, {"c", 2}, {"new", 2}};
-    DiffableDataSource<Section, QString> dataSource(&table, [&](TableView &tv, const IndexPath &path, const QString &id) {
-        auto *cell = static_cast<NumberCell *>(tv.dequeueReusableCell("NumberCell", path));
-        cell->measurements = &measurements;
-        cell->configure(lines.value(id));
-        cell->row = path.row;
-        return cell;
-    });
+    DiffableDataSource<Section, QString> dataSource(
+        &table, [&](TableView &tv, const IndexPath &path, const QString &id) {
+            auto *cell = static_cast<NumberCell *>(tv.dequeueReusableCell("NumberCell", path));
+            cell->measurements = &measurements;
+            cell->configure(lines.value(id));
+            cell->row = path.row;
+            return cell;
+        });
     table.show();
 
     Snap snapshot;
@@ -353,11 +356,124 @@ TEST(TableView, RowsOfSeveralSectionsFollowOneAnother)
     table.layoutIfNeeded();
     EXPECT_EQ(table.numberOfSections(), 3);
     EXPECT_EQ(table.numberOfRows(0), 0);
-    EXPECT_EQ(table.indexPathsForVisibleRows(),
-              (QList<IndexPath>{{1, 0}, {1, 1}, {1, 2}, {2, 0}, {2, 1}}));
+    EXPECT_EQ(table.indexPathsForVisibleRows(), (QList<IndexPath>{{1, 0}, {1, 1}, {1, 2}, {2, 0}, {2, 1}}));
     EXPECT_EQ(table.rectForRow({2, 0}), QRect(0, 90, table.viewport()->width(), 30));
     EXPECT_EQ(table.indexPathForRow({5, 95}), (IndexPath{2, 0}));
     EXPECT_EQ(static_cast<NumberCell *>(table.cellForRow({2, 1}))->row, 201);
     EXPECT_EQ(table.indexPathForRow({5, 151}), std::nullopt);
     EXPECT_EQ(table.cellForRow({0, 0}), nullptr);
+}
+
+namespace {
+
+// Posts by identifier in a diffable list; a post's height follows its
+// identifier and the text size.
+struct PostList {
+    enum class Section { main };
+    using Snap = Snapshot<Section, int>;
+    static inline int pointSize = 10;
+
+    explicit PostList(int count)
+        : source(&table, [](TableView &view, const IndexPath &path, const int &id) -> TableViewCell * {
+              auto *cell = static_cast<NumberCell *>(view.dequeueReusableCell("NumberCell", path));
+              QFont font = cell->label->font();
+              font.setPointSize(pointSize);
+              cell->label->setFont(font);
+              cell->configure(id);
+              return cell;
+          })
+    {
+        pointSize = 10;
+        table.resize(400, 600);
+        table.registerCell("NumberCell", [] { return new NumberCell; });
+        snapshot.appendSections({Section::main});
+        QList<int> ids;
+        for (int id = 0; id < count; ++id)
+            ids << id;
+        snapshot.appendItems(ids);
+        source.apply(snapshot);
+        table.show();
+        table.layoutIfNeeded();
+    }
+    // The first post in sight and where its top is in the viewport.
+    std::pair<int, int> place() const
+    {
+        const IndexPath first = table.indexPathsForVisibleRows().first();
+        return {*source.itemIdentifier(first), table.cellForRow(first)->y()};
+    }
+    TableView table;
+    DiffableDataSource<Section, int> source;
+    Snap snapshot;
+};
+
+} // namespace
+
+TEST(TableView, KeepsTheReadersPlaceAcrossChanges)
+{
+    struct Case {
+        const char *change;
+        std::function<void(PostList &)> apply;
+        int expectedFirst; // -1: the post that was first
+    };
+    const Case cases[] = {
+        {"a page inserted above",
+         [](PostList &list) {
+             QList<int> page;
+             for (int id = 1000; id < 1020; ++id)
+                 page << id;
+             list.snapshot.insertItems(page, 0);
+             list.source.apply(list.snapshot);
+         },
+         -1},
+        {"rows removed above",
+         [](PostList &list) {
+             list.snapshot.deleteItems({3, 4, 5, 100, 200});
+             list.source.apply(list.snapshot);
+         },
+         -1},
+        {"a plain reload", [](PostList &list) { list.table.reloadData(); }, -1},
+        {"a narrower window", [](PostList &list) { list.table.resize(250, 600); }, -1},
+        {"a larger text size",
+         [](PostList &list) {
+             PostList::pointSize = 20;
+             for (TableViewCell *cell : list.table.visibleCells()) {
+                 auto *label = static_cast<NumberCell *>(cell)->label;
+                 QFont font = label->font();
+                 font.setPointSize(PostList::pointSize);
+                 label->setFont(font);
+             }
+             NotificationCenter::defaultCenter().post(TableView::textSizeDidChangeNotification);
+             QCoreApplication::sendPostedEvents();
+         },
+         -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.change);
+        PostList list(1000);
+        list.table.scrollToRow({0, 500}, TableView::ScrollPosition::top, false);
+        list.table.setContentOffset(list.table.contentOffset() + 7);
+        const auto [first, y] = list.place();
+        ASSERT_EQ(y, -7);
+        c.apply(list);
+        list.table.layoutIfNeeded();
+        EXPECT_EQ(list.place(), std::make_pair(first, y));
+        // Every row in sight has the height its contents ask for.
+        for (TableViewCell *cell : list.table.visibleCells())
+            EXPECT_EQ(cell->height(), cell->sizeHint().height()) << static_cast<NumberCell *>(cell)->row;
+        // Scrolling back up measures rows above without moving the screen.
+        const int shown = list.place().first;
+        const int cellY = list.place().second;
+        list.table.setContentOffset(list.table.contentOffset() - 3);
+        EXPECT_EQ(list.table.cellForRow(*list.source.indexPath(shown))->y(), cellY + 3);
+    }
+}
+
+TEST(TableView, WhenTheFirstVisibleRowGoesTheNextOneTakesItsPlace)
+{
+    PostList list(1000);
+    list.table.scrollToRow({0, 500}, TableView::ScrollPosition::top, false);
+    list.snapshot.deleteItems({500, 501});
+    list.source.apply(list.snapshot);
+    list.table.layoutIfNeeded();
+    EXPECT_EQ(list.place(), std::make_pair(502, 0));
 }
