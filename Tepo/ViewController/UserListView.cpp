@@ -1,8 +1,8 @@
 #include "Tepo/ViewController/UserListView.h"
 
-#include "Tepo/Navigator/ItemNavigator.h"
 #include "Tepo/ViewController/UserListRow.h"
 #include "Tepo/ViewController/UserListViewModel.h"
+#include "TepoUIKit/Helper/ItemNavigatorProtocol.h"
 
 #include <QVBoxLayout>
 
@@ -10,8 +10,8 @@ namespace {
 const QString rowIdentifier = QStringLiteral("UserListRow");
 }
 
-UserListView::UserListView(std::shared_ptr<UserListViewModel> viewModel, std::shared_ptr<ItemNavigator> itemNavigator,
-                           QWidget *parent)
+UserListView::UserListView(std::shared_ptr<UserListViewModel> viewModel,
+                           std::shared_ptr<ItemNavigatorProtocol> itemNavigator, QWidget *parent)
     : QWidget(parent), m_viewModel(std::move(viewModel)), m_itemNavigator(std::move(itemNavigator))
 {
     setObjectName(QStringLiteral("userListView"));
@@ -62,7 +62,7 @@ TableViewCell *UserListView::cellForRow(TableView &tableView, const IndexPath &i
     const Author author = m_rows.value(indexPath.row);
     row->configure(author);
     // Each row keeps its own author, so two users of one name open their own profiles.
-    row->pressed = [navigator = std::weak_ptr<ItemNavigator>(m_itemNavigator), author] {
+    row->pressed = [navigator = std::weak_ptr<ItemNavigatorProtocol>(m_itemNavigator), author] {
         if (const auto itemNavigator = navigator.lock())
             itemNavigator->open(author);
     };

@@ -9,7 +9,7 @@
 #include <memory>
 
 struct Author;
-class ItemNavigator;
+class ItemNavigatorProtocol;
 class UserListViewModel;
 
 // The following list: one row per followed user of a loaded answer, none
@@ -21,12 +21,12 @@ class UserListView : public QWidget, private TableViewDataSource, private TableV
 public:
     static constexpr int rowHeight = 56;
 
-    UserListView(std::shared_ptr<UserListViewModel> viewModel, std::shared_ptr<ItemNavigator> itemNavigator,
+    UserListView(std::shared_ptr<UserListViewModel> viewModel, std::shared_ptr<ItemNavigatorProtocol> itemNavigator,
                  QWidget *parent = nullptr);
     ~UserListView() override;
 
     const std::shared_ptr<UserListViewModel> &viewModel() const { return m_viewModel; }
-    const std::shared_ptr<ItemNavigator> &itemNavigator() const { return m_itemNavigator; }
+    const std::shared_ptr<ItemNavigatorProtocol> &itemNavigator() const { return m_itemNavigator; }
     TableView *tableView() const { return m_tableView; }
     // The authors shown, in order.
     const QList<Author> &rows() const { return m_rows; }
@@ -39,7 +39,7 @@ private:
     void refresh();
 
     std::shared_ptr<UserListViewModel> m_viewModel;
-    std::shared_ptr<ItemNavigator> m_itemNavigator;
+    std::shared_ptr<ItemNavigatorProtocol> m_itemNavigator;
     QPointer<TableView> m_tableView;
     QList<Author> m_rows;
 };
