@@ -215,7 +215,7 @@ std::shared_ptr<ImageDownloader::Task> ImageDownloader::retrieve(const QString &
                 finish(Result<QImage>::failure(data.error()));
                 return;
             }
-            const QByteArray bytes = *data;
+            const QByteArray &bytes = *data;
             const QImage image = decode(bytes);
             if (image.isNull()) {
                 finish(Result<QImage>::failure(Error{Error::Code::notAnImage}));

@@ -133,7 +133,7 @@ void UserSettings::removeIndexFromBlacklist(int index)
     const QStringList stored = blacklist();
     if (index < 0 || index >= stored.size())
         return;
-    const QString word = stored.at(index);
+    const QString &word = stored.at(index);
     QStringList rest = stored;
     rest.removeAll(word);
     setBlacklist(sortedWithoutRepeats(rest));
