@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QStringList>
 #include <QTextStream>
 
 #include <cstdio>
@@ -26,12 +27,18 @@ QString readStandardInput()
 
 int main(int argc, char **argv)
 {
+    // Read before QApplication, which takes the options it knows out of
+    // argv: on X11 "--title TITLE" is one of them, and the page's title
+    // would be lost.
+    QStringList arguments;
+    for (int index = 1; index < argc; ++index)
+        arguments.append(QString::fromLocal8Bit(argv[index]));
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tepo-share"));
     QApplication::setDesktopFileName(QStringLiteral("tepo-share"));
     TepoUIKitBundle::registerResources();
 
-    const ShareArguments::Parsed parsed = ShareArguments::parse(app.arguments().mid(1), readStandardInput);
+    const ShareArguments::Parsed parsed = ShareArguments::parse(arguments, readStandardInput);
     if (parsed.error) {
         QTextStream(stderr) << "tepo-share: " << *parsed.error << "\n" << ShareArguments::usage() << "\n";
         return 2;
