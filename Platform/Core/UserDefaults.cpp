@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
@@ -27,6 +28,17 @@ bool writeJson(QIODevice &device, const QSettings::SettingsMap &map)
 {
     const QByteArray data = QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Indented);
     return device.write(data) == data.size();
+}
+
+// Settings may hold account data: the file is made readable by its owner
+// only, before the first write, and later writes keep its mode.
+void createPrivateFile(const QString &path)
+{
+    if (QFile::exists(path))
+        return;
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        file.close();
 }
 
 QSettings::Format jsonFormat()
@@ -130,6 +142,7 @@ std::optional<double> UserDefaults::number(const QString &key) const
 void UserDefaults::set(const QString &key, const QVariant &value)
 {
     QMutexLocker lock(&m_mutex);
+    createPrivateFile(filePath());
     const auto settings = open();
     settings->setValue(key, value);
     settings->sync();
@@ -138,6 +151,7 @@ void UserDefaults::set(const QString &key, const QVariant &value)
 void UserDefaults::remove(const QString &key)
 {
     QMutexLocker lock(&m_mutex);
+    createPrivateFile(filePath());
     const auto settings = open();
     settings->remove(key);
     settings->sync();

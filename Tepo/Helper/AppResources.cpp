@@ -10,6 +10,7 @@
 static void initTepoResources()
 {
     Q_INIT_RESOURCE(TepoStrings);
+    Q_INIT_RESOURCE(TepoImages);
 }
 
 void AppResources::registerResources()

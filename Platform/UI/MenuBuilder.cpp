@@ -1,0 +1,167 @@
+#include "Platform/UI/MenuBuilder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+
+namespace {
+
+KeyCommand quitCommand(const QString &applicationName)
+{
+    KeyCommand quit(
+        QStringLiteral("Q"), Qt::ControlModifier, [](const KeyCommand &) { QApplication::closeAllWindows(); },
+        QStringLiteral("Quit %1").arg(applicationName));
+    quit.setActionName(Menu::quit);
+    return quit;
+}
+
+KeyCommand closeCommand()
+{
+    KeyCommand close(
+        QStringLiteral("W"), Qt::ControlModifier,
+        [](const KeyCommand &) {
+            if (QWidget *window = QApplication::activeWindow())
+                window->close();
+        },
+        QStringLiteral("Close Window"));
+    close.setActionName(Menu::close);
+    return close;
+}
+
+void collect(const Menu &menu, QList<KeyCommand> &into)
+{
+    for (const Menu::Child &child : menu.children()) {
+        if (const auto *command = std::get_if<KeyCommand>(&child))
+            into.append(*command);
+        else
+            collect(std::get<Menu>(child), into);
+    }
+}
+
+} // namespace
+
+MenuBuilder::MenuBuilder(const QString &applicationName)
+{
+    const Menu about(QStringLiteral("About %1").arg(applicationName), Menu::about, {}, true);
+    const Menu services(QStringLiteral("Services"), Menu::services);
+    const Menu quit(QStringLiteral("Quit"), QStringLiteral("com.apple.menu.quit.group"), {quitCommand(applicationName)},
+                    true);
+    const Menu application(applicationName, Menu::application, {about, services, quit});
+    const Menu file(
+        QStringLiteral("File"), Menu::file,
+        {Menu(QStringLiteral("Close"), QStringLiteral("com.apple.menu.close.group"), {closeCommand()}, true)});
+    const Menu edit(QStringLiteral("Edit"), Menu::edit);
+    const Menu format(QStringLiteral("Format"), Menu::format);
+    const Menu view(QStringLiteral("View"), Menu::view,
+                    {Menu(QStringLiteral("Toolbar"), Menu::toolbar, {}, true),
+                     Menu(QStringLiteral("Full Screen"), Menu::fullscreen, {}, true)});
+    const Menu window(QStringLiteral("Window"), Menu::window);
+    const Menu help(QStringLiteral("Help"), Menu::help);
+    m_root =
+        Menu(QString(), QStringLiteral("com.apple.menu.root"), {application, file, edit, format, view, window, help});
+}
+
+void MenuBuilder::remove(const QString &menuIdentifier)
+{
+    int index = -1;
+    if (Menu *parent = m_root.parentOf(menuIdentifier, &index))
+        parent->children().removeAt(index);
+}
+
+void MenuBuilder::insertChild(const Menu &menu, const QString &atStartOfMenu)
+{
+    if (Menu *target = m_root.find(atStartOfMenu))
+        target->children().prepend(menu);
+}
+
+void MenuBuilder::insertChildAtEnd(const Menu &menu, const QString &atEndOfMenu)
+{
+    if (Menu *target = m_root.find(atEndOfMenu))
+        target->children().append(menu);
+}
+
+void MenuBuilder::insertSibling(const Menu &menu, const QString &afterMenu)
+{
+    int index = -1;
+    if (Menu *parent = m_root.parentOf(afterMenu, &index))
+        parent->children().insert(index + 1, menu);
+}
+
+void MenuBuilder::insertSiblingBefore(const Menu &menu, const QString &beforeMenu)
+{
+    int index = -1;
+    if (Menu *parent = m_root.parentOf(beforeMenu, &index))
+        parent->children().insert(index, menu);
+}
+
+QString MenuBuilder::escapedTitle(const QString &title)
+{
+    QString escaped = title;
+    return escaped.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+void MenuBuilder::fillMenu(QMenu *menu, const Menu &model)
+{
+    bool lastWasSeparator = true;
+    for (const Menu::Child &child : model.children()) {
+        if (const auto *command = std::get_if<KeyCommand>(&child)) {
+            QAction *action = menu->addAction(escapedTitle(command->title()));
+            action->setShortcut(command->keySequence());
+            action->setObjectName(command->actionName());
+            const KeyCommand copy = *command;
+            QObject::connect(action, &QAction::triggered, action, [copy] { copy.perform(); });
+            lastWasSeparator = false;
+            continue;
+        }
+        const Menu &submenu = std::get<Menu>(child);
+        if (submenu.displaysInline()) {
+            if (submenu.children().isEmpty() && submenu.identifier() != Menu::about)
+                continue;
+            if (!lastWasSeparator)
+                menu->addSeparator();
+            if (submenu.identifier() == Menu::about && submenu.children().isEmpty()) {
+                QAction *about = menu->addAction(escapedTitle(submenu.title()));
+                about->setObjectName(Menu::about);
+                QObject::connect(about, &QAction::triggered, about, [] {
+                    QMessageBox::about(QApplication::activeWindow(), QApplication::applicationDisplayName(),
+                                       QStringLiteral("%1 %2").arg(QApplication::applicationDisplayName(),
+                                                                   QApplication::applicationVersion()));
+                });
+            } else {
+                fillMenu(menu, submenu);
+            }
+            menu->addSeparator();
+            lastWasSeparator = true;
+        } else {
+            QMenu *sub = menu->addMenu(escapedTitle(submenu.title()));
+            sub->setObjectName(submenu.identifier());
+            fillMenu(sub, submenu);
+            lastWasSeparator = false;
+        }
+    }
+}
+
+void MenuBuilder::fill(QMenuBar *bar) const
+{
+    bar->clear();
+    for (const Menu::Child &child : m_root.children()) {
+        const auto *menu = std::get_if<Menu>(&child);
+        if (!menu)
+            continue;
+        QMenu *qmenu = bar->addMenu(escapedTitle(menu->title()));
+        qmenu->setObjectName(menu->identifier());
+        fillMenu(qmenu, *menu);
+        // Empty menus (Edit, Window, Help before anything is added) stay out of the bar.
+        if (qmenu->isEmpty())
+            qmenu->menuAction()->setVisible(false);
+    }
+}
+
+QList<KeyCommand> MenuBuilder::keyCommands() const
+{
+    QList<KeyCommand> commands;
+    collect(m_root, commands);
+    return commands;
+}

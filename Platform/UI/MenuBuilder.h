@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Platform/UI/Menu.h"
+
+#include <QString>
+
+class QMenuBar;
+class QMenu;
+
+// Builds the main menu: starts from the standard menus (application with
+// About and Quit, File, Edit, Format, View with Toolbar, Window, Help) and
+// takes the application's edits. The result makes each window's QMenuBar;
+// every command there runs its own action.
+//
+// Titles go into Qt menus with "&" escaped, so a title from data never turns
+// a letter into a mnemonic.
+class MenuBuilder {
+public:
+    // `applicationName` titles the application menu and its About and Quit items.
+    explicit MenuBuilder(const QString &applicationName);
+
+    const Menu &root() const { return m_root; }
+    // The menu with that identifier, or null.
+    const Menu *menu(const QString &identifier) const { return m_root.find(identifier); }
+
+    // Edits; each does nothing when the menu or item named is not there.
+    void remove(const QString &menuIdentifier);
+    void insertChild(const Menu &menu, const QString &atStartOfMenu);
+    void insertChildAtEnd(const Menu &menu, const QString &atEndOfMenu);
+    void insertSibling(const Menu &menu, const QString &afterMenu);
+    void insertSiblingBefore(const Menu &menu, const QString &beforeMenu);
+
+    // Fills `bar` with the menus (replacing what it held). Commands show their
+    // key sequences; the keys themselves reach them through the window's
+    // key-command dispatcher.
+    void fill(QMenuBar *bar) const;
+    // Every command of the tree, in menu order.
+    QList<KeyCommand> keyCommands() const;
+
+    static QString escapedTitle(const QString &title);
+
+private:
+    static void fillMenu(QMenu *menu, const Menu &model);
+    Menu m_root;
+};

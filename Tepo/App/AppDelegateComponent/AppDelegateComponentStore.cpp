@@ -1,0 +1,3 @@
+#include "Tepo/App/AppDelegateComponent/AppDelegateComponentStore.h"
+
+AppDelegateComponentStore::~AppDelegateComponentStore() = default;

@@ -1,0 +1,3 @@
+#include "Tepo/App/CatalystToolbarDelegate.h"
+
+CatalystToolbarDelegate::~CatalystToolbarDelegate() = default;

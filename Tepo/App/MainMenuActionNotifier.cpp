@@ -1,0 +1,14 @@
+#include "Tepo/App/MainMenuActionNotifier.h"
+
+#include "Tepo/App/MainMenuKeyCommand.h"
+
+void MainMenuActionNotifier::handle(const KeyCommand &command)
+{
+    for (MainMenuKeyCommand candidate : MainMenuKeyCommands::allCases()) {
+        const MainMenuKeyCommands::KeyCommandInfo info = MainMenuKeyCommands::keyCommandInfo(candidate);
+        if (info.input == command.input() && info.modifierFlags == command.modifierFlags()) {
+            m_notificationCenter.post(MainMenuKeyCommands::notificationName(candidate), QVariant::fromValue(command));
+            return;
+        }
+    }
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Platform/Core/NotificationCenter.h"
+#include "Platform/UI/KeyCommand.h"
+
+// Turns a chosen main-menu command into its notification, with the command
+// as the notification's object.
+class MainMenuActionNotifier {
+public:
+    explicit MainMenuActionNotifier(NotificationCenter &notificationCenter = NotificationCenter::defaultCenter())
+        : m_notificationCenter(notificationCenter)
+    {}
+
+    // Posts the notification of the first command whose key and modifiers
+    // match; nothing when none does. Every observer has run on return.
+    void handle(const KeyCommand &command);
+
+private:
+    NotificationCenter &m_notificationCenter;
+};

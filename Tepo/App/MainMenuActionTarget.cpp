@@ -1,0 +1,3 @@
+#include "Tepo/App/MainMenuActionTarget.h"
+
+MainMenuActionTarget::~MainMenuActionTarget() = default;

@@ -1,0 +1,253 @@
+#include "Tepo/Navigator/AppNavigator.h"
+
+#include "Platform/Core/StringTable.h"
+#include "Platform/UI/HostingController.h"
+#include "Platform/UI/NavigationController.h"
+#include "Platform/UI/Window.h"
+#include "Platform/UI/WindowScene.h"
+#include "Tepo/App/CatalystToolbar.h"
+#include "Tepo/Navigator/ScreenFactory.h"
+#include "Tepo/ViewController/LoginView.h"
+#include "Tepo/ViewController/LoginViewModel.h"
+#include "Tepo/ViewController/TabBarViewController.h"
+#include "Tepo/ViewController/VerticalTabViewModel.h"
+#include "Tepo/ViewController/VerticalTabsSplitViewController.h"
+#include "TepoKit/Model/Color.h"
+#include "TepoKit/Model/Item.h"
+#include "TepoKit/Model/UserSettings.h"
+#include "TepoKit/Network/URLSessionClient.h"
+#include "TepoKit/ViewModel/ComposeViewModel.h"
+#include "TepoUIKit/View/KeyboardInputView.h"
+#include "TepoUIKit/ViewController/ComposeViewController.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+AppNavigator::AppNavigator(Window *window, WindowScene *scene, std::shared_ptr<UserSettings> userSettings,
+                           Device &device, NotificationCenter &notificationCenter, QObject *parent)
+    : QObject(parent),
+      m_loginViewModel(std::make_shared<LoginViewModel>(UserSettings::shared(), URLSessionClient::shared())),
+      m_catalystToolbar(new CatalystToolbar(this)), m_device(device), m_notificationCenter(notificationCenter)
+{
+    m_window = window;
+    m_scene = scene;
+    m_userSettings = std::move(userSettings);
+    m_verticalTabViewModel = new VerticalTabViewModel(m_userSettings, this);
+
+    QPointer<AppNavigator> self(this);
+    m_loginViewModel->didLogin = [self](const LoginInformation &) {
+        if (self)
+            self->didLogin();
+    };
+    m_loginViewModel->didDismiss = [self] {
+        if (self && self->m_loginViewController)
+            self->m_loginViewController->dismiss(true);
+    };
+    tabBarViewController()->didSwitchToIndexByCommand = [self](int index) {
+        if (self)
+            self->syncVerticalTab(index);
+    };
+    m_verticalTabViewModel->didSelectIndex = [self](int index) {
+        if (self)
+            self->selectTab(index);
+    };
+    m_catalystToolbar->setDelegate(this);
+}
+
+AppNavigator::~AppNavigator()
+{
+    // The view model outlives this window's screens only through requests
+    // still running; they must not call back into a window that has gone.
+    m_loginViewModel->didLogin = [](const LoginInformation &) {};
+    m_loginViewModel->didDismiss = [] {};
+}
+
+TabBarViewController *AppNavigator::tabBarViewController()
+{
+    if (!m_tabBarViewController)
+        m_tabBarViewController =
+            new TabBarViewController(m_userSettings, this, NotificationCenter::defaultCenter(), this);
+    return m_tabBarViewController;
+}
+
+HostingController *AppNavigator::loginViewController()
+{
+    if (!m_loginViewController) {
+        std::shared_ptr<LoginViewModel> model = m_loginViewModel;
+        m_loginViewController = new HostingController([model] { return new LoginView(model); });
+        m_loginViewController->setObjectName(QStringLiteral("LoginViewController"));
+        m_loginViewController->setModalPresentationStyle(ViewController::ModalPresentationStyle::formSheet);
+        m_loginViewController->setPreferredContentSize(QSize(460, 360));
+    }
+    return m_loginViewController;
+}
+
+void AppNavigator::setupMainWindow()
+{
+    TabBarViewController *tabs = tabBarViewController();
+    if (m_device.userInterfaceIdiom() != Device::UserInterfaceIdiom::phone) {
+        tabs->setParent(nullptr);
+        m_window->setRootViewController(new VerticalTabsSplitViewController(m_verticalTabViewModel, tabs));
+    } else {
+        tabs->setParent(nullptr);
+        m_window->setRootViewController(tabs);
+    }
+    if (m_scene && m_scene->hasTitlebar()) {
+        auto *toolbar = new Toolbar(CatalystToolbar::mainToolbarIdentifier);
+        toolbar->setDelegate(m_catalystToolbar);
+        m_scene->setToolbar(toolbar);
+        m_scene->setTitleHidden(true);
+    }
+    if (!m_userSettings->loggedIn()) {
+        const QList<ListType> types = tabs->types();
+        for (int i = 0; i < types.size(); ++i) {
+            if (types.at(i).kind() == ListType::Kind::discover) {
+                tabs->select(i);
+                break;
+            }
+        }
+    }
+    QPalette palette = m_window->palette();
+    palette.setColor(QPalette::Highlight, Color::main());
+    m_window->setPalette(palette);
+    if (m_scene)
+        m_scene->makeKeyAndVisible();
+}
+
+void AppNavigator::setupComposeWindow()
+{
+    NavigationController *compose = makeComposeViewController();
+    compose->setNavigationBarHidden(true);
+    m_window->setRootViewController(compose);
+    if (m_scene && m_scene->hasTitlebar()) {
+        m_scene->setMaximumSceneSize(composeWindowMaximumSize);
+        auto *toolbar = new Toolbar(CatalystToolbar::composeToolbarIdentifier);
+        toolbar->setDelegate(m_catalystToolbar);
+        m_scene->setToolbar(toolbar);
+        m_scene->setTitleHidden(true);
+    }
+    QPalette palette = m_window->palette();
+    palette.setColor(QPalette::Highlight, Color::main());
+    m_window->setPalette(palette);
+    if (m_scene)
+        m_scene->makeKeyAndVisible();
+}
+
+bool AppNavigator::present(ViewController *presenter, ViewController *screen)
+{
+    if (!screen)
+        return false;
+    QWidget *view = presenter ? presenter->viewIfLoaded() : nullptr;
+    if (!view || !view->isVisible() || !view->window()->isVisible() || presenter->presentedViewController()) {
+        delete screen;
+        return false;
+    }
+    presenter->present(screen, true);
+    return true;
+}
+
+NavigationController *AppNavigator::makeComposeViewController()
+{
+    auto *navigation = new NavigationController;
+    auto viewModel = std::make_shared<ComposeViewModel>(ComposeViewModel::Post{}, UserSettings::shared(),
+                                                        URLSessionClient::shared());
+    auto itemNavigator =
+        ScreenFactory::makeItemNavigator(navigation, UserSettings::shared(), this, m_notificationCenter);
+    auto composeNavigator = ScreenFactory::makeComposeNavigator(navigation, viewModel);
+    auto *compose = new ComposeViewController(viewModel, composeNavigator, itemNavigator);
+    navigation->setViewControllers({compose});
+    navigation->setModalPresentationStyle(ViewController::ModalPresentationStyle::formSheet);
+    navigation->setPreferredContentSize(QSize(600, 520));
+    return navigation;
+}
+
+void AppNavigator::showCompose()
+{
+    present(tabBarViewController(), makeComposeViewController());
+}
+
+void AppNavigator::showSettings(ViewController *from)
+{
+    present(from, ScreenFactory::makeSettingsViewController(from, this, m_userSettings));
+}
+
+void AppNavigator::showLogin()
+{
+    if (!m_window || !m_window->rootViewController())
+        return;
+    if (m_loginViewController && m_loginViewController->presentingViewController())
+        return;
+    present(m_window->rootViewController(), loginViewController());
+}
+
+void AppNavigator::logout()
+{
+    TabBarViewController *tabs = tabBarViewController();
+    tabs->setTypes(ListType::standardTabs(*tabs->userSettings()));
+    tabs->setupViewControllers();
+    Item::deleteAllCached();
+    m_userSettings->logout();
+}
+
+bool AppNavigator::isWaitingForLoginLink() const
+{
+    return m_loginViewModel->isMailSignInPending();
+}
+
+void AppNavigator::startLogin(const QString &loginString)
+{
+    m_loginViewModel->setLoginString(loginString);
+    m_loginViewModel->login();
+}
+
+void AppNavigator::handleLoginURL(const QUrl &url)
+{
+    QString rest = QString::fromUtf8(url.toEncoded());
+    rest.remove(QStringLiteral("tepo://"));
+    // An address asks for a new mail; that switches no account.
+    if (rest.contains(QLatin1Char('@')) || isWaitingForLoginLink()) {
+        startLogin(rest);
+        return;
+    }
+    // A link from anywhere else must not switch the account unasked.
+    QWidget *parent = m_scene ? static_cast<QWidget *>(m_scene) : m_window.data();
+    auto *box = new QMessageBox(
+        QMessageBox::Question, StringTable::mainTable().text(QStringLiteral("APPNAVIGATOR_LOGINLINK_TITLE")),
+        StringTable::mainTable().text(QStringLiteral("APPNAVIGATOR_LOGINLINK_MESSAGE")), QMessageBox::NoButton, parent);
+    box->setObjectName(QStringLiteral("loginLinkConfirmation"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    QPushButton *signIn = box->addButton(StringTable::mainTable().text(QStringLiteral("APPNAVIGATOR_LOGINLINK_SIGNIN")),
+                                         QMessageBox::AcceptRole);
+    box->addButton(StringTable::mainTable().text(QStringLiteral("ITEMNAVIGATOR_MOREALERT_CANCELACTION")),
+                   QMessageBox::RejectRole);
+    QPointer<AppNavigator> self(this);
+    connect(box, &QMessageBox::buttonClicked, this, [self, signIn, rest](QAbstractButton *button) {
+        if (self && button == signIn)
+            self->startLogin(rest);
+    });
+    box->open();
+    Q_EMIT loginLinkConfirmationShown();
+}
+
+void AppNavigator::didLogin()
+{
+    if (m_loginViewController)
+        m_loginViewController->dismiss(true);
+    TabBarViewController *tabs = tabBarViewController();
+    tabs->setTypes(ListType::standardTabs(*tabs->userSettings()));
+    tabs->setupViewControllers();
+}
+
+void AppNavigator::syncVerticalTab(int toIndex)
+{
+    const QList<HorizontalTab> tabs = m_verticalTabViewModel->tabs();
+    if (toIndex < 0 || toIndex >= tabs.size())
+        return;
+    m_verticalTabViewModel->setSelectedTab(tabs.at(toIndex));
+}
+
+void AppNavigator::selectTab(int atIndex)
+{
+    tabBarViewController()->select(atIndex);
+}

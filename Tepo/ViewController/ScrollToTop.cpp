@@ -1,0 +1,3 @@
+#include "Tepo/ViewController/ScrollToTop.h"
+
+ScrollToTop::~ScrollToTop() = default;

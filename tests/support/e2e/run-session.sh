@@ -1,0 +1,18 @@
+#!/bin/sh
+# Runs one end-to-end test script inside a private D-Bus session with its
+# own unlocked keyring and the accessibility bus; the script itself starts
+# Xvfb, the service stand-in and the program (tepo_e2e.Session).
+# Usage: run-session.sh SCRIPT [ARGS...]
+set -eu
+session_home=$(mktemp -d "${TMPDIR:-/tmp}/tepo-e2e-XXXXXX")
+trap 'rm -rf "$session_home"' EXIT
+export TEPO_E2E_HOME="$session_home"
+export HOME="$session_home/home" XDG_CONFIG_HOME="$session_home/config" XDG_DATA_HOME="$session_home/data" \
+  XDG_CACHE_HOME="$session_home/cache" XDG_RUNTIME_DIR="$session_home/runtime"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset DISPLAY WAYLAND_DISPLAY
+exec dbus-run-session -- sh -c '
+  printf "tepo-test-keyring" | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1
+  exec /usr/bin/python3 "$@"
+' sh "$@"

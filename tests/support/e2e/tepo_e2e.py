@@ -1,0 +1,367 @@
+"""End-to-end driving of the built program, the way a screen-reader user reaches it.
+
+A Session starts Xvfb, the accessibility bus, the service stand-in and `tepo`,
+with settings that point it at the stand-in, and finds widgets through the
+accessibility tree (pyatspi). It must run inside tests/support/e2e/run-session.sh,
+which gives it a private D-Bus session, keyring and home.
+
+Waiting is done by `wait_for`: it polls something observable (the tree, the
+stand-in's request log, a file) until it holds, and fails with the message
+given after the timeout; there are no fixed sleeps.
+"""
+
+import json
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.request
+
+SKIP = 77  # CTest's SKIP_RETURN_CODE for these tests
+
+SOURCE_DIR = os.environ.get("TEPO_SOURCE_DIR", os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", "..")))
+SHARED_DIR = os.environ.get("TEPO_SHARED_DIR", os.path.join(SOURCE_DIR, "..", "shared"))
+TEPO = os.environ.get("TEPO_PROGRAM", os.path.join(SOURCE_DIR, "build", "Tepo", "tepo"))
+SCREENSHOTS = os.environ.get("TEPO_SCREENSHOTS", os.path.join(SOURCE_DIR, "build", "screenshots", "e2e"))
+TOKEN = "T1"  # accepted by the stand-in for the account "mara"
+APP_GROUP_SUITE = os.environ.get("TEPO_APP_GROUP_SUITE_NAME", "group.app.tepo")
+
+
+class Failure(AssertionError):
+    pass
+
+
+def wait_for(condition, message, timeout=20.0, interval=0.05):
+    """Polls `condition` until it gives a true value, which it returns."""
+    deadline = time.monotonic() + timeout
+    last_error = None
+    while time.monotonic() < deadline:
+        try:
+            value = condition()
+            if value:
+                return value
+        except Exception as error:  # the tree changes under us while it is read
+            last_error = error
+        time.sleep(interval)
+    raise Failure("timed out: %s%s" % (message, " (%s)" % last_error if last_error else ""))
+
+
+def skip(reason):
+    print("SKIP: " + reason, flush=True)
+    sys.exit(SKIP)
+
+
+class StandIn:
+    """The service stand-in on a free loopback port."""
+
+    def __init__(self, folder, tokens=(TOKEN,)):
+        port_file = os.path.join(folder, "standin.port")
+        args = ["/usr/bin/python3", os.path.join(SHARED_DIR, "service", "tepo-service.py"), "--port", "0",
+                "--data", os.path.join(SHARED_DIR, "service", "data"), "--port-file", port_file,
+                "--profile-base", "https://pond.example"]
+        for token in tokens:
+            args += ["--token", token]
+        self.process = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for(lambda: os.path.exists(port_file), "the stand-in to listen")
+        with open(port_file) as handle:
+            self.port = int(handle.read().strip())
+        self.base = "http://127.0.0.1:%d" % self.port
+
+    def get(self, path):
+        with urllib.request.urlopen(self.base + path, timeout=10) as answer:
+            return json.loads(answer.read().decode("utf-8"))
+
+    def post(self, path, body=None):
+        data = json.dumps(body).encode("utf-8") if body is not None else b""
+        request = urllib.request.Request(self.base + path, data=data, method="POST",
+                                         headers={"Content-Type": "application/json"})
+        with urllib.request.urlopen(request, timeout=10) as answer:
+            return answer.read()
+
+    def requests(self, path_prefix=None, since=None):
+        query = []
+        if path_prefix:
+            query.append("path=" + urllib.request.quote(path_prefix, safe=""))
+        if since is not None:
+            query.append("since=%d" % since)
+        return self.get("/__requests" + ("?" + "&".join(query) if query else ""))
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+
+
+class Session:
+    """Everything one test needs, stopped again on exit."""
+
+    def __init__(self, name, settings=None, standard_defaults=None, width=1100, height=780):
+        self.name = name
+        self.home = os.environ.get("TEPO_E2E_HOME")
+        if not self.home or not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
+            raise SystemExit("run end-to-end tests through tests/support/e2e/run-session.sh")
+        self.width, self.height = width, height
+        self.extra_settings = settings or {}
+        self.standard_defaults = standard_defaults
+        self.processes = []
+        self.tepo = None
+        self.xvfb = None
+        self.standin = None
+        self.output_path = os.path.join(self.home, "tepo.out")
+
+    # --- set-up ---------------------------------------------------------
+
+    def __enter__(self):
+        try:
+            self._start_xvfb()
+            self._start_accessibility_bus()
+            self.standin = StandIn(self.home)
+            self._write_settings()
+            self._install_recording_xdg_open()
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        for process in reversed([self.tepo] + self.processes):
+            if process and process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+        if self.standin:
+            self.standin.stop()
+        return False
+
+    def _start_xvfb(self):
+        if not shutil.which("Xvfb"):
+            skip("Xvfb is not installed")
+        read_fd, write_fd = os.pipe()
+        try:
+            self.xvfb = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % (self.width, self.height),
+                 "-nolisten", "tcp", "-noreset"], pass_fds=(write_fd,), stdout=subprocess.DEVNULL,
+                stderr=subprocess.DEVNULL)
+        except OSError as error:
+            skip("Xvfb cannot start: %s" % error)
+        os.close(write_fd)
+        number = b""
+        deadline = time.monotonic() + 15
+        while time.monotonic() < deadline and not number.endswith(b"\n"):
+            chunk = os.read(read_fd, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(read_fd)
+        if not number.strip():
+            self.xvfb.kill()
+            skip("Xvfb did not start")
+        self.processes.append(self.xvfb)
+        self.display = ":" + number.decode().strip()
+        os.environ["DISPLAY"] = self.display
+
+    def _start_accessibility_bus(self):
+        launcher = "/usr/libexec/at-spi-bus-launcher"
+        self.processes.append(subprocess.Popen([launcher, "--launch-immediately"], stdout=subprocess.DEVNULL,
+                                               stderr=subprocess.DEVNULL))
+        global pyatspi
+        import pyatspi  # needs the session bus of run-session.sh
+        wait_for(lambda: pyatspi.Registry.getDesktop(0) is not None, "the accessibility registry")
+
+    def settings_path(self):
+        return os.path.join(os.environ["XDG_CONFIG_HOME"], "tepo", APP_GROUP_SUITE + ".json")
+
+    def standard_defaults_path(self):
+        return os.path.join(os.environ["XDG_CONFIG_HOME"], "tepo", "tepo.json")
+
+    def _write_settings(self):
+        folder = os.path.join(os.environ["XDG_CONFIG_HOME"], "tepo")
+        os.makedirs(folder, exist_ok=True)
+        settings = {
+            "serviceBaseURL": self.standin.base,
+            "discoverCategoriesURL": self.standin.base + "/discoverCategories/discoverCategories.json",
+        }
+        settings.update(self.extra_settings)
+        with open(self.settings_path(), "w") as handle:
+            json.dump(settings, handle)
+        if self.standard_defaults is not None:
+            with open(self.standard_defaults_path(), "w") as handle:
+                json.dump(self.standard_defaults, handle)
+
+    def read_settings(self):
+        with open(self.settings_path()) as handle:
+            return json.load(handle)
+
+    def _install_recording_xdg_open(self):
+        folder = os.path.join(self.home, "bin")
+        os.makedirs(folder, exist_ok=True)
+        self.opened_path = os.path.join(self.home, "xdg-open.log")
+        script = os.path.join(folder, "xdg-open")
+        with open(script, "w") as handle:
+            handle.write('#!/bin/sh\nprintf "%%s\\n" "$*" >> "%s"\n' % self.opened_path)
+        os.chmod(script, 0o755)
+        os.environ["PATH"] = folder + os.pathsep + os.environ.get("PATH", "")
+
+    def opened_urls(self):
+        if not os.path.exists(self.opened_path):
+            return []
+        with open(self.opened_path) as handle:
+            return [line.strip() for line in handle if line.strip()]
+
+    # --- the program ----------------------------------------------------
+
+    def program_environment(self):
+        env = dict(os.environ)
+        env.update({"QT_QPA_PLATFORM": "xcb", "QT_ACCESSIBILITY": "1", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+                    "DISPLAY": self.display, "NO_AT_BRIDGE": "0"})
+        env.pop("QT_QPA_PLATFORMTHEME", None)
+        return env
+
+    def start(self, *arguments):
+        """Starts the first instance of tepo and waits for its main window."""
+        self.output = open(self.output_path, "a")
+        self.tepo = subprocess.Popen([TEPO] + list(arguments), env=self.program_environment(), stdout=self.output,
+                                     stderr=subprocess.STDOUT)
+        return self.app()
+
+    def run_again(self, *arguments, timeout=20):
+        """A second start of tepo; gives its exit code (0 when it handed over)."""
+        return subprocess.run([TEPO] + list(arguments), env=self.program_environment(), timeout=timeout,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode
+
+    def program_output(self):
+        self.output.flush()
+        with open(self.output_path) as handle:
+            return handle.read()
+
+    def app(self, timeout=30):
+        def find():
+            if self.tepo.poll() is not None:
+                raise Failure("tepo ended with %s:\n%s" % (self.tepo.returncode, self.program_output()))
+            desktop = pyatspi.Registry.getDesktop(0)
+            for i in range(desktop.childCount):
+                child = desktop.getChildAtIndex(i)
+                if child is not None and child.name in ("tepo", "Tepo") and child.childCount > 0:
+                    return child
+            return None
+        return wait_for(find, "the tepo application in the accessibility tree", timeout)
+
+    def windows(self):
+        app = self.app()
+        return [app.getChildAtIndex(i) for i in range(app.childCount)]
+
+    # --- finding and acting ---------------------------------------------
+
+    @staticmethod
+    def role_name(node):
+        try:
+            return node.getRoleName()
+        except Exception:
+            return ""
+
+    def find_all(self, root=None, role=None, name=None, showing=True):
+        """Every node below `root` with that role name (as pyatspi spells it) and accessible name."""
+        root = root or self.app()
+        found = []
+
+        def visit(node, depth):
+            if node is None or depth > 60:
+                return
+            try:
+                states = node.getState()
+                if showing and not states.contains(pyatspi.STATE_SHOWING) and node.getRole() != pyatspi.ROLE_APPLICATION:
+                    return
+                if (role is None or self.role_name(node) == role) and (name is None or node.name == name):
+                    found.append(node)
+                for i in range(node.childCount):
+                    visit(node.getChildAtIndex(i), depth + 1)
+            except Exception:
+                return
+
+        visit(root, 0)
+        return found
+
+    def find(self, role=None, name=None, root=None, timeout=20, showing=True):
+        return wait_for(lambda: (self.find_all(root, role, name, showing) or [None])[0],
+                        "a %s named %r" % (role or "node", name), timeout)
+
+    def absent(self, role=None, name=None, root=None, timeout=20):
+        wait_for(lambda: not self.find_all(root, role, name), "no %s named %r" % (role or "node", name), timeout)
+
+    @staticmethod
+    def press(node):
+        action = node.queryAction()
+        for i in range(action.nActions):
+            if action.getName(i) in ("Press", "press", "click", "SetFocus"):
+                if action.getName(i) != "SetFocus":
+                    action.doAction(i)
+                    return
+        action.doAction(0)
+
+    @staticmethod
+    def set_text(node, text):
+        editable = node.queryEditableText()
+        editable.setTextContents(text)
+
+    @staticmethod
+    def text_of(node):
+        text = node.queryText()
+        return text.getText(0, text.characterCount)
+
+    @staticmethod
+    def is_enabled(node):
+        return node.getState().contains(pyatspi.STATE_ENABLED)
+
+    @staticmethod
+    def is_selected(node):
+        states = node.getState()
+        return states.contains(pyatspi.STATE_SELECTED) or states.contains(pyatspi.STATE_CHECKED)
+
+    MODIFIER_MASKS = {"Control": 1 << 2, "Alt": 1 << 3, "Shift": 1 << 0}
+    KEYSYMS = {"Left": 0xFF51, "Right": 0xFF52, "Up": 0xFF52, "Down": 0xFF54, "Return": 0xFF0D, "Escape": 0xFF1B,
+               "Tab": 0xFF09, "space": 0x20}
+
+    def key(self, key, modifiers=()):
+        """Presses a key, with modifiers held: key("1", ["Control"]), key("Left", ["Alt"])."""
+        mask = 0
+        for modifier in modifiers:
+            mask |= self.MODIFIER_MASKS[modifier]
+        keysym = self.KEYSYMS.get(key, ord(key.lower()) if len(key) == 1 else None)
+        if mask:
+            pyatspi.Registry.generateKeyboardEvent(mask, None, pyatspi.KEY_LOCKMODIFIERS)
+        pyatspi.Registry.generateKeyboardEvent(keysym, None, pyatspi.KEY_SYM)
+        if mask:
+            pyatspi.Registry.generateKeyboardEvent(mask, None, pyatspi.KEY_UNLOCKMODIFIERS)
+
+    # --- looking at it --------------------------------------------------
+
+    def screenshot(self, name):
+        os.makedirs(SCREENSHOTS, exist_ok=True)
+        path = os.path.join(SCREENSHOTS, "%s-%s.png" % (self.name, name))
+        subprocess.run(["import", "-display", self.display, "-window", "root", path], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return path
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def main(test):
+    """Runs `test(session_factory)`, exiting 0 on success, 1 on a failure, 77 when skipped."""
+    try:
+        test()
+    except Failure as failure:
+        print("FAIL: %s" % failure, flush=True)
+        sys.exit(1)
+    print("PASS", flush=True)
+    sys.exit(0)
