@@ -224,10 +224,13 @@ private:
 // Presentations cover a window's content area; elsewhere the whole window.
 QWidget *presentationHostOf(QWidget *view)
 {
-    QWidget *window = view->window();
-    if (auto *ours = qobject_cast<Window *>(window))
-        return ours->contentArea();
-    return window;
+    // The nearest Window: a scene's content window sits inside its
+    // QMainWindow, below the menu bar and toolbar.
+    for (QWidget *ancestor = view; ancestor; ancestor = ancestor->parentWidget()) {
+        if (auto *ours = qobject_cast<Window *>(ancestor))
+            return ours->contentArea();
+    }
+    return view->window();
 }
 
 } // namespace

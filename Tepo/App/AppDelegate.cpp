@@ -5,7 +5,7 @@
 #include "Tepo/App/MainMenuActionNotifier.h"
 #include "Tepo/App/SceneDelegate.h"
 #include "Tepo/App/UserDefaultsMigrationComponent.h"
-#include "TepoKit/Model/DiscoveryCategoryStore.h"
+#include "TepoKit/Network/DiscoveryCategoryStore.h"
 #include "TepoKit/Network/URLSessionClient.h"
 
 AppDelegate::AppDelegate()

@@ -3,7 +3,7 @@
 #include "Platform/UI/Application.h"
 #include "Tepo/App/AppDelegateComponent/AppDelegateComponentRunner.h"
 #include "Tepo/App/AppDelegateComponent/AppDelegateComponentStore.h"
-#include "Tepo/App/MainMenuActionTarget.h"
+#include "Tepo/Helper/MainMenuActionTarget.h"
 #include "Tepo/App/MainMenuBuilder.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #include "Tepo/App/DiscoveryCategoryComponent.h"
 
-#include "TepoKit/Model/DiscoveryCategoryStore.h"
+#include "TepoKit/Network/DiscoveryCategoryStore.h"
 
 DiscoveryCategoryComponent::DiscoveryCategoryComponent(std::shared_ptr<DiscoveryCategoryStore> categoryStore)
     : m_categoryStore(std::move(categoryStore))

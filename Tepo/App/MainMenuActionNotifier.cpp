@@ -1,6 +1,6 @@
 #include "Tepo/App/MainMenuActionNotifier.h"
 
-#include "Tepo/App/MainMenuKeyCommand.h"
+#include "Tepo/Helper/MainMenuKeyCommand.h"
 
 void MainMenuActionNotifier::handle(const KeyCommand &command)
 {

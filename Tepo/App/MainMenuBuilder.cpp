@@ -1,7 +1,7 @@
 #include "Tepo/App/MainMenuBuilder.h"
 
 #include "Platform/UI/MenuBuilder.h"
-#include "Tepo/App/MainMenuKeyCommand.h"
+#include "Tepo/Helper/MainMenuKeyCommand.h"
 
 namespace {
 

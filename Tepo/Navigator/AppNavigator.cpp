@@ -5,7 +5,7 @@
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/Window.h"
 #include "Platform/UI/WindowScene.h"
-#include "Tepo/App/CatalystToolbar.h"
+#include "Tepo/Helper/CatalystToolbar.h"
 #include "Tepo/Navigator/ScreenFactory.h"
 #include "Tepo/ViewController/LoginView.h"
 #include "Tepo/ViewController/LoginViewModel.h"
@@ -159,6 +159,18 @@ NavigationController *AppNavigator::makeComposeViewController()
     navigation->setModalPresentationStyle(ViewController::ModalPresentationStyle::formSheet);
     navigation->setPreferredContentSize(QSize(600, 520));
     return navigation;
+}
+
+std::shared_ptr<ItemNavigatorProtocol> AppNavigator::makeItemNavigator(NavigationController *navigationController)
+{
+    return ScreenFactory::makeItemNavigator(navigationController, m_userSettings, this, m_notificationCenter);
+}
+
+ViewController *AppNavigator::makeListViewController(std::shared_ptr<ListViewModel> viewModel,
+                                                     std::shared_ptr<ItemNavigatorProtocol> itemNavigator,
+                                                     NotificationCenter &notificationCenter)
+{
+    return ScreenFactory::makeListViewController(std::move(viewModel), std::move(itemNavigator), notificationCenter);
 }
 
 void AppNavigator::showCompose()

@@ -4,7 +4,8 @@
 #include "Platform/UI/Device.h"
 #include "Platform/UI/Window.h"
 #include "Platform/UI/WindowScene.h"
-#include "Tepo/App/CatalystToolbarDelegate.h"
+#include "Tepo/Helper/CatalystToolbarDelegate.h"
+#include "Tepo/ViewController/AppNavigatorProtocol.h"
 
 #include <QObject>
 #include <QPointer>
@@ -27,7 +28,7 @@ class ViewController;
 // model. Fills the window as a main window or a compose-only window, and
 // carries out the window-level operations: compose, settings, the sign-in
 // screen and the sign-in link, signing out.
-class AppNavigator : public QObject, public CatalystToolbarDelegate {
+class AppNavigator : public QObject, public CatalystToolbarDelegate, public AppNavigatorProtocol {
     Q_OBJECT
 public:
     // The compose-only window's largest size.
@@ -42,7 +43,11 @@ public:
 
     // Presents a new compose screen over the tab bar controller.
     void showCompose() override;
-    void showSettings(ViewController *from);
+    void showSettings(ViewController *from) override;
+    std::shared_ptr<ItemNavigatorProtocol> makeItemNavigator(NavigationController *navigationController) override;
+    ViewController *makeListViewController(std::shared_ptr<ListViewModel> viewModel,
+                                           std::shared_ptr<ItemNavigatorProtocol> itemNavigator,
+                                           NotificationCenter &notificationCenter) override;
     // Presents the sign-in screen over the window's root screen.
     void showLogin();
     // Rebuilds the tabs for the name still stored, deletes the cached home

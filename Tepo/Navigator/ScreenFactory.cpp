@@ -3,7 +3,8 @@
 #include "Platform/Core/StringTable.h"
 #include "Platform/UI/NavigationController.h"
 #include "Tepo/Navigator/AppNavigator.h"
-#include "Tepo/ViewController/PlaceholderListViewController.h"
+#include "Tepo/Helper/NavigateBackShortcut.h"
+#include "Tepo/ViewController/ListViewController.h"
 #include "TepoKit/Model/UserSettings.h"
 #include "TepoUIKit/Helper/ComposeNavigatorProtocol.h"
 #include "TepoUIKit/Helper/ItemNavigatorProtocol.h"
@@ -111,7 +112,9 @@ ViewController *makeListViewController(std::shared_ptr<ListViewModel> viewModel,
                                        std::shared_ptr<ItemNavigatorProtocol> itemNavigator,
                                        NotificationCenter &notificationCenter)
 {
-    return new PlaceholderListViewController(std::move(viewModel), std::move(itemNavigator), notificationCenter);
+    auto *list = new ListViewController(std::move(viewModel), std::move(itemNavigator), notificationCenter);
+    setupNavigateBackShortcut(list, notificationCenter);
+    return list;
 }
 
 std::shared_ptr<ItemNavigatorProtocol> makeItemNavigator(NavigationController *, std::shared_ptr<UserSettings>,

@@ -4,15 +4,14 @@
 #include "Platform/UI/Image.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/TabBarItem.h"
-#include "Tepo/App/MainMenuKeyCommand.h"
-#include "Tepo/Navigator/AppNavigator.h"
-#include "Tepo/Navigator/ScreenFactory.h"
-#include "Tepo/ViewController/ScrollToTop.h"
+#include "Tepo/Helper/MainMenuKeyCommand.h"
+#include "Tepo/ViewController/AppNavigatorProtocol.h"
+#include "Tepo/Helper/ScrollToTop.h"
 #include "TepoKit/Model/Color.h"
 #include "TepoKit/Model/UserSettings.h"
 #include "TepoKit/ViewModel/ListViewModel.h"
 
-TabBarViewController::TabBarViewController(std::shared_ptr<UserSettings> userSettings, AppNavigator *appNavigator,
+TabBarViewController::TabBarViewController(std::shared_ptr<UserSettings> userSettings, QObject *appNavigator,
                                            NotificationCenter &notificationCenter, QObject *parent)
     : TabBarController(parent), m_userSettings(std::move(userSettings)), m_appNavigator(appNavigator),
       m_notificationCenter(notificationCenter), m_types(ListType::standardTabs(*m_userSettings))
@@ -127,14 +126,14 @@ void TabBarViewController::didSelect(ViewController *screen)
 
 void TabBarViewController::showComposeViewController()
 {
-    if (m_appNavigator)
-        m_appNavigator->showCompose();
+    if (AppNavigatorProtocol *navigator = appNavigator())
+        navigator->showCompose();
 }
 
 void TabBarViewController::showSettingsViewController()
 {
-    if (m_appNavigator)
-        m_appNavigator->showSettings(this);
+    if (AppNavigatorProtocol *navigator = appNavigator())
+        navigator->showSettings(this);
 }
 
 void TabBarViewController::showPhotosTimeline()

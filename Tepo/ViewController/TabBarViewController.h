@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-class AppNavigator;
+class AppNavigatorProtocol;
 class UserSettings;
 
 // The tabs of a main window, one list screen in a navigation controller per
@@ -22,7 +22,8 @@ class UserSettings;
 class TabBarViewController : public TabBarController, public Responder {
     Q_OBJECT
 public:
-    TabBarViewController(std::shared_ptr<UserSettings> userSettings, AppNavigator *appNavigator,
+    // `appNavigator` is a QObject that is an AppNavigatorProtocol; held weakly.
+    TabBarViewController(std::shared_ptr<UserSettings> userSettings, QObject *appNavigator,
                          NotificationCenter &notificationCenter, QObject *parent = nullptr);
 
     const std::shared_ptr<UserSettings> &userSettings() const { return m_userSettings; }
@@ -52,7 +53,9 @@ private:
     static void scrollRootToTop(ViewController *tab);
 
     std::shared_ptr<UserSettings> m_userSettings;
-    QPointer<AppNavigator> m_appNavigator;
+    AppNavigatorProtocol *appNavigator() const;
+
+    QPointer<QObject> m_appNavigator;
     NotificationCenter &m_notificationCenter;
     QList<ListType> m_types;
     QPointer<ViewController> m_previousViewController;

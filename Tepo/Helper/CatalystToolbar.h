@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/UI/Toolbar.h"
-#include "Tepo/App/CatalystToolbarDelegate.h"
+#include "Tepo/Helper/CatalystToolbarDelegate.h"
 
 #include <QObject>
 #include <QPointer>

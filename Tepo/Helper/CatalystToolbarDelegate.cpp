@@ -1,3 +1,3 @@
-#include "Tepo/App/CatalystToolbarDelegate.h"
+#include "Tepo/Helper/CatalystToolbarDelegate.h"
 
 CatalystToolbarDelegate::~CatalystToolbarDelegate() = default;

@@ -1,3 +1,3 @@
-#include "Tepo/App/MainMenuActionTarget.h"
+#include "Tepo/Helper/MainMenuActionTarget.h"
 
 MainMenuActionTarget::~MainMenuActionTarget() = default;

@@ -1,8 +1,8 @@
-#include "Tepo/App/NavigateBackShortcut.h"
+#include "Tepo/Helper/NavigateBackShortcut.h"
 
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/ViewController.h"
-#include "Tepo/App/MainMenuKeyCommand.h"
+#include "Tepo/Helper/MainMenuKeyCommand.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
-#include "Tepo/App/MainMenuKeyCommand.h"
+#include "Tepo/Helper/MainMenuKeyCommand.h"
 
 #include "Platform/UI/Application.h"
-#include "Tepo/App/MainMenuActionTarget.h"
+#include "Tepo/Helper/MainMenuActionTarget.h"
 
 namespace MainMenuKeyCommands {
 

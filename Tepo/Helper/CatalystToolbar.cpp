@@ -1,4 +1,4 @@
-#include "Tepo/App/CatalystToolbar.h"
+#include "Tepo/Helper/CatalystToolbar.h"
 
 #include "Platform/UI/BarButtonItem.h"
 #include "Platform/UI/Image.h"

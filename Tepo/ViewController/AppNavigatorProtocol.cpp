@@ -1,0 +1,3 @@
+#include "Tepo/ViewController/AppNavigatorProtocol.h"
+
+AppNavigatorProtocol::~AppNavigatorProtocol() = default;

@@ -1,3 +1,0 @@
-#include "Tepo/ViewController/ScrollToTop.h"
-
-ScrollToTop::~ScrollToTop() = default;
