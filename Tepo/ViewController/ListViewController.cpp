@@ -329,8 +329,14 @@ void ListViewController::updateAppearance()
     }
     setBackground(view(), Color::backgroundColor());
     setBackground(m_tableView->viewport(), Color::backgroundColor());
-    if (NavigationController *navigation = navigationController())
-        navigation->setNavigationBarHidden(navigation->viewControllers().size() < 2);
+    // A root list hides its bar unless the bar carries something: buttons
+    // (compose, photos, settings) or a title view (the discover categories).
+    if (NavigationController *navigation = navigationController()) {
+        const NavigationItem *item = navigationItem();
+        const bool carriesSomething =
+            !item->leftBarButtonItems().isEmpty() || !item->rightBarButtonItems().isEmpty() || item->titleView();
+        navigation->setNavigationBarHidden(navigation->viewControllers().size() < 2 && !carriesSomething);
+    }
 }
 
 void ListViewController::setupTitleView()

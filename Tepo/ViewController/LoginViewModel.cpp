@@ -145,7 +145,7 @@ void LoginViewModel::loginWithToken(const QString &token)
             return;
         self->setIsLoading(false);
         self->setDidRequest(true);
-        const std::optional<LoginInformation> information = result.value();
+        const std::optional<LoginInformation> information = result.optionalValue();
         if (!information) {
             self->setInfoMessage(text("UIVIEWCONTROLLERLOADING_INVALIDINPUT_TEXT"));
             return;

@@ -5,8 +5,8 @@
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/TabBarItem.h"
 #include "Tepo/Helper/MainMenuKeyCommand.h"
-#include "Tepo/ViewController/AppNavigatorProtocol.h"
 #include "Tepo/Helper/ScrollToTop.h"
+#include "Tepo/ViewController/AppNavigatorProtocol.h"
 #include "TepoKit/Model/Color.h"
 #include "TepoKit/Model/UserSettings.h"
 #include "TepoKit/ViewModel/ListViewModel.h"
@@ -28,14 +28,20 @@ void TabBarViewController::viewDidLoad()
     view()->setPalette(palette);
 }
 
+AppNavigatorProtocol *TabBarViewController::appNavigator() const
+{
+    return dynamic_cast<AppNavigatorProtocol *>(m_appNavigator.data());
+}
+
 ViewController *TabBarViewController::makeTab(const ListType &type)
 {
     auto viewModel = std::make_shared<ListViewModel>(type, m_userSettings);
     auto *navigation = new NavigationController;
-    auto itemNavigator =
-        ScreenFactory::makeItemNavigator(navigation, m_userSettings, m_appNavigator, m_notificationCenter);
+    AppNavigatorProtocol *navigator = appNavigator();
+    auto itemNavigator = navigator ? navigator->makeItemNavigator(navigation) : nullptr;
     ViewController *list =
-        ScreenFactory::makeListViewController(viewModel, itemNavigator, NotificationCenter::defaultCenter());
+        navigator ? navigator->makeListViewController(viewModel, itemNavigator, NotificationCenter::defaultCenter())
+                  : new ViewController;
     // Loading the view now makes the list observe its notifications before it is ever shown.
     list->loadViewIfNeeded();
     navigation->setViewControllers({list});
@@ -139,13 +145,13 @@ void TabBarViewController::showSettingsViewController()
 void TabBarViewController::showPhotosTimeline()
 {
     auto *navigation = qobject_cast<NavigationController *>(selectedViewController());
-    if (!navigation)
+    AppNavigatorProtocol *navigator = appNavigator();
+    if (!navigation || !navigator)
         return;
     auto viewModel = std::make_shared<ListViewModel>(ListType::photos(), m_userSettings);
-    auto itemNavigator =
-        ScreenFactory::makeItemNavigator(navigation, m_userSettings, m_appNavigator, m_notificationCenter);
+    auto itemNavigator = navigator->makeItemNavigator(navigation);
     ViewController *list =
-        ScreenFactory::makeListViewController(viewModel, itemNavigator, NotificationCenter::defaultCenter());
+        navigator->makeListViewController(viewModel, itemNavigator, NotificationCenter::defaultCenter());
     navigation->pushViewController(list, true);
 }
 

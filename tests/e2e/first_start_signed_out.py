@@ -12,14 +12,19 @@ def test():
     with Session("first-start") as session:
         session.start()
         frame = session.find("frame")
-        discover = session.find("list", "Discover", root=frame)
-        wait_for(lambda: discover.childCount > 0, "discover posts listed")
+        rows = session.wait_for_rows("Discover", root=frame)
+        check("Saoirse Quill" in rows[0].name, "the newest discover post comes first: %r" % rows[0].name)
         requests = session.standin.requests("/posts/discover")
         check(requests, "discover was requested")
         check(requests[0]["headers"].get("Authorization", "") == "", "discover asked without a token")
-        compose = session.find("push button", "Compose", root=frame)
-        check(not session.is_enabled(compose), "the list's compose button is off while signed out")
-        check(not session.find_all(frame, "list", "Timeline"), "the timeline is not shown")
+        toolbar = session.find(name="MainToolbar", root=frame)
+        check(session.is_enabled(session.find("push button", "Compose", root=toolbar)),
+              "the title-bar compose item stays on")
+        toolbar_buttons = session.find_all(toolbar, "push button", "Compose")
+        bar_buttons = [b for b in session.find_all(frame, "push button", "Compose") if b not in toolbar_buttons]
+        check(bar_buttons and not any(session.is_enabled(b) for b in bar_buttons),
+              "the list's compose button is off while signed out")
+        check(not session.list_rows("Timeline", root=frame), "the timeline is not shown")
         sidebar = session.find(name="Sidebar", root=frame)
         check(session.find_all(sidebar, "push button", "Discover"), "the sidebar has a Discover entry")
         check(session.find_all(sidebar, "push button", ""), "the profile entry has no name while signed out")

@@ -296,6 +296,32 @@ class Session:
     def absent(self, role=None, name=None, root=None, timeout=20):
         wait_for(lambda: not self.find_all(root, role, name), "no %s named %r" % (role or "node", name), timeout)
 
+    def list_rows(self, list_name, root=None):
+        """The rows now shown of the list screen titled `list_name`."""
+        lists = self.find_all(root, None, list_name)
+        rows = []
+        for node in lists:
+            rows += self.find_all(node, "list item")
+        return rows
+
+    def wait_for_rows(self, list_name, root=None, timeout=20):
+        return wait_for(lambda: self.list_rows(list_name, root), "rows in the list %r" % list_name, timeout)
+
+    def dump(self, root=None, depth=0, limit=8):
+        """The tree below `root` as text (role, name), for writing tests."""
+        root = root or self.app()
+        lines = []
+
+        def visit(node, level):
+            if node is None or level > limit:
+                return
+            lines.append("%s%s %r" % ("  " * level, self.role_name(node), node.name))
+            for i in range(min(node.childCount, 40)):
+                visit(node.getChildAtIndex(i), level + 1)
+
+        visit(root, depth)
+        return "\n".join(lines)
+
     @staticmethod
     def press(node):
         action = node.queryAction()
