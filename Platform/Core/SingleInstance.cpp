@@ -40,22 +40,21 @@ bool SingleInstance::listen()
 {
     if (isListening())
         return true;
+    // Listening with access options replaces whatever socket file is there,
+    // so ask first whether an instance answers on it.
+    {
+        QLocalSocket probe;
+        probe.connectToServer(m_socketPath);
+        if (probe.waitForConnected(500))
+            return false;
+    }
+    // A socket file left by an instance that ended without closing it.
+    QLocalServer::removeServer(m_socketPath);
     auto *server = new QLocalServer(this);
     server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server->listen(m_socketPath)) {
-        // A socket file left by an instance that ended without closing it:
-        // nobody answers on it, so it may go.
-        QLocalSocket probe;
-        probe.connectToServer(m_socketPath);
-        if (probe.waitForConnected(500)) {
-            delete server;
-            return false;
-        }
-        QLocalServer::removeServer(m_socketPath);
-        if (!server->listen(m_socketPath)) {
-            delete server;
-            return false;
-        }
+        delete server;
+        return false;
     }
     m_server = server;
     connect(server, &QLocalServer::newConnection, this, &SingleInstance::accept);

@@ -1,0 +1,98 @@
+#include "Platform/UI/SplitViewController.h"
+#include "Platform/UI/TabBarController.h"
+#include "Platform/UI/TabBarItem.h"
+#include "Platform/UI/Window.h"
+
+#include "tests/support/EventLoop.h"
+
+#include <QTabBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RecordingTabs : public TabBarController {
+public:
+    QList<ViewController *> chosen;
+
+protected:
+    void didSelect(ViewController *screen) override { chosen << screen; }
+};
+
+class Appearing : public ViewController {
+public:
+    int appearances = 0;
+
+protected:
+    void viewWillAppear(bool) override { ++appearances; }
+};
+
+} // namespace
+
+TEST(TabBarController, ClicksReportEveryChoiceAndCodeReportsNothing)
+{
+    Window window;
+    auto *tabs = new RecordingTabs;
+    auto *first = new Appearing;
+    auto *second = new Appearing;
+    TabBarItem::of(first)->setTitle("First");
+    TabBarItem::of(second)->setTitle("Second");
+    tabs->setViewControllers({first, second});
+    window.setRootViewController(tabs);
+    window.resize(400, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(first->appearances, 1);
+    EXPECT_EQ(second->appearances, 0);
+
+    QTabBar *bar = tabs->tabBar();
+    EXPECT_EQ(bar->tabText(1), "Second");
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    EXPECT_EQ(tabs->selectedIndex(), 1);
+    EXPECT_EQ(second->appearances, 1);
+    // Clicking the current tab again counts as a choice.
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    EXPECT_EQ(tabs->chosen, (QList<ViewController *>{second, second}));
+
+    tabs->setSelectedIndex(0);
+    EXPECT_EQ(tabs->selectedIndex(), 0);
+    EXPECT_EQ(bar->currentIndex(), 0);
+    EXPECT_EQ(first->appearances, 2);
+    EXPECT_EQ(tabs->chosen.size(), 2);
+
+    // A rebuild keeps the selected position when the new list is long enough.
+    auto *third = new Appearing;
+    auto *fourth = new Appearing;
+    tabs->setSelectedIndex(1);
+    tabs->setViewControllers({third, fourth});
+    EXPECT_EQ(tabs->selectedViewController(), fourth);
+    EXPECT_EQ(fourth->appearances, 1);
+    EXPECT_EQ(tabs->chosen.size(), 2);
+}
+
+TEST(SplitViewController, CollapsesBelowItsWidthToTheScreenItNames)
+{
+    Window window;
+    auto *split = new SplitViewController;
+    auto *primary = new ViewController;
+    auto *secondary = new ViewController;
+    split->setViewControllers(primary, secondary);
+    split->setCollapseWidth(300);
+    window.setRootViewController(split);
+    window.resize(600, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_FALSE(split->isCollapsed());
+    EXPECT_TRUE(primary->view()->isVisible());
+    EXPECT_EQ(primary->view()->width(), 84);
+
+    window.resize(250, 300);
+    EXPECT_TRUE(runUntil([&] { return split->isCollapsed(); }));
+    EXPECT_FALSE(primary->view()->isVisible());
+    EXPECT_TRUE(secondary->view()->isVisible());
+
+    window.resize(600, 300);
+    EXPECT_TRUE(runUntil([&] { return !split->isCollapsed(); }));
+    EXPECT_TRUE(primary->view()->isVisible());
+}

@@ -1,0 +1,73 @@
+#include "Platform/UI/MenuBuilder.h"
+#include "Tepo/App/MainMenuActionNotifier.h"
+#include "Tepo/App/MainMenuBuilder.h"
+#include "Tepo/Helper/MainMenuKeyCommand.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList titles(const QMenu *menu)
+{
+    QStringList list;
+    for (QAction *action : menu->actions()) {
+        if (!action->isSeparator())
+            list << action->text();
+    }
+    return list;
+}
+
+} // namespace
+
+TEST(MainMenu, EveryCommandPostsItsOwnNotificationWithTheCommand)
+{
+    NotificationCenter center;
+    QStringList posted;
+    QList<NotificationCenter::ObserverToken> tokens;
+    for (const QString &name : {MainMenuKeyCommands::mainMenuRefresh, MainMenuKeyCommands::mainMenuCompose,
+                                MainMenuKeyCommands::mainMenuSettings, MainMenuKeyCommands::mainMenuTabChange,
+                                MainMenuKeyCommands::mainMenuNavigateBack}) {
+        tokens << center.addObserver(name, {}, [&posted, name](const Notification &n) {
+            posted << name + ":" + n.object.value<KeyCommand>().input();
+        });
+    }
+    MainMenuActionNotifier notifier(center);
+    for (MainMenuKeyCommand command : MainMenuKeyCommands::allCases())
+        notifier.handle(MainMenuKeyCommands::keyCommand(command));
+    EXPECT_EQ(posted,
+              (QStringList{"mainMenuRefresh:R", "mainMenuCompose:N", "mainMenuSettings:,", "mainMenuTabChange:1",
+                           "mainMenuTabChange:2", "mainMenuTabChange:3", "mainMenuTabChange:4", "mainMenuTabChange:5",
+                           "mainMenuNavigateBack:" + KeyCommand::inputLeftArrow}));
+
+    // A key or modifier that matches no command posts nothing.
+    posted.clear();
+    notifier.handle(KeyCommand("R", Qt::AltModifier, {}));
+    notifier.handle(KeyCommand("6", Qt::ControlModifier, {}));
+    EXPECT_TRUE(posted.isEmpty());
+    EXPECT_EQ(MainMenuKeyCommands::keyCommand(MainMenuKeyCommand::navigateBack).keySequence(),
+              QKeySequence("Alt+Left"));
+}
+
+TEST(MainMenu, TheBuilderOrdersFileViewAndApplicationMenus)
+{
+    MenuBuilder builder("Tepo");
+    MainMenuBuilder().buildMenu(builder);
+    EXPECT_EQ(builder.menu(Menu::services), nullptr);
+    EXPECT_EQ(builder.menu(Menu::format), nullptr);
+    EXPECT_EQ(builder.menu(Menu::toolbar), nullptr);
+
+    QMenuBar bar;
+    builder.fill(&bar);
+    const QStringList file = titles(bar.findChild<QMenu *>(Menu::file));
+    EXPECT_EQ(file.mid(0, 2), (QStringList{"Refresh", "New Post"}));
+    const QStringList view = titles(bar.findChild<QMenu *>(Menu::view));
+    EXPECT_EQ(view.mid(0, 6), (QStringList{"Timeline", "Mentions", "Favorites", "Discover", "Profile", "Go back"}));
+    const QStringList application = titles(bar.findChild<QMenu *>(Menu::application));
+    EXPECT_EQ(application.mid(0, 2), (QStringList{"About Tepo", "Settings"}));
+    const QList<QAction *> actions = bar.findChild<QMenu *>(Menu::file)->actions();
+    EXPECT_EQ(actions.first()->shortcut(), QKeySequence("Ctrl+R"));
+}
