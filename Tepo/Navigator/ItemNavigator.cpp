@@ -1,5 +1,7 @@
 #include "Tepo/Navigator/ItemNavigator.h"
 
+#include "Tepo/Navigator/AppNavigator.h"
+
 #include "Platform/Core/StringTable.h"
 #include "Platform/UI/AlertController.h"
 #include "Tepo/Navigator/ComposeNavigator.h"
@@ -205,5 +207,7 @@ void ItemNavigator::showDiscoverCategories(const QList<DiscoveryCategory> &categ
 
 void ItemNavigator::showLogin()
 {
-    // The window's sign-in screen comes with its app navigator.
+    // The window's sign-in screen belongs to its app navigator.
+    if (m_appNavigator)
+        m_appNavigator->showLogin();
 }

@@ -2,58 +2,22 @@
 
 #include "Platform/Core/StringTable.h"
 #include "Platform/UI/NavigationController.h"
-#include "Tepo/Navigator/AppNavigator.h"
+#include "Platform/UI/URLOpener.h"
 #include "Tepo/Helper/NavigateBackShortcut.h"
+#include "Tepo/Navigator/AppNavigator.h"
+#include "Tepo/Navigator/ComposeNavigator.h"
+#include "Tepo/Navigator/ItemNavigator.h"
 #include "Tepo/ViewController/ListViewController.h"
 #include "TepoKit/Model/UserSettings.h"
 #include "TepoUIKit/Helper/ComposeNavigatorProtocol.h"
 #include "TepoUIKit/Helper/ItemNavigatorProtocol.h"
 
-#include <QDesktopServices>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
-
-// Until the item navigator lands: links open in the browser, the sign-in
-// screen opens from the window; everything else does nothing.
-class StandInItemNavigator : public ItemNavigatorProtocol {
-public:
-    explicit StandInItemNavigator(AppNavigator *appNavigator) : m_appNavigator(appNavigator) {}
-    void open(const QUrl &url) override
-    {
-        const QString scheme = url.scheme().toLower();
-        if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto"))
-            QDesktopServices::openUrl(url);
-    }
-    void open(const Author &) override {}
-    void open(const QString &) override {}
-    void openFollowing(const Author &) override {}
-    void openConversation(const std::shared_ptr<Item> &) override {}
-    void openMedia(const QList<Media> &, int) override {}
-    void reply(const std::shared_ptr<Item> &) override {}
-    void share(const std::shared_ptr<Item> &, QWidget *) override {}
-    void showLinks(const Links &, const QString &, QWidget *) override {}
-    void showMoreActions(const std::shared_ptr<Item> &, QWidget *) override {}
-    void showDiscoverCategories(const QList<DiscoveryCategory> &, QWidget *) override {}
-    void showLogin() override
-    {
-        if (m_appNavigator)
-            m_appNavigator->showLogin();
-    }
-
-private:
-    QPointer<AppNavigator> m_appNavigator;
-};
-
-class StandInComposeNavigator : public ComposeNavigatorProtocol {
-public:
-    void openLinkInsertion(LinkCompletion) override {}
-    void openImageInsertion(QWidget *, ImageInsertion, ImageUpload) override {}
-    void openGallery(const std::shared_ptr<GalleryDataSource> &) override {}
-};
 
 // Until the settings screen lands: its title and the sign-out button.
 class StandInSettingsViewController : public ViewController {
@@ -117,16 +81,19 @@ ViewController *makeListViewController(std::shared_ptr<ListViewModel> viewModel,
     return list;
 }
 
-std::shared_ptr<ItemNavigatorProtocol> makeItemNavigator(NavigationController *, std::shared_ptr<UserSettings>,
-                                                         AppNavigator *appNavigator, NotificationCenter &)
+std::shared_ptr<ItemNavigatorProtocol> makeItemNavigator(NavigationController *navigationController,
+                                                         std::shared_ptr<UserSettings> userSettings,
+                                                         AppNavigator *appNavigator,
+                                                         NotificationCenter &notificationCenter)
 {
-    return std::make_shared<StandInItemNavigator>(appNavigator);
+    return std::make_shared<ItemNavigator>(navigationController, std::move(userSettings), appNavigator,
+                                           URLOpener::shared(), notificationCenter);
 }
 
-std::shared_ptr<ComposeNavigatorProtocol> makeComposeNavigator(NavigationController *,
-                                                               std::shared_ptr<ComposeViewModel>)
+std::shared_ptr<ComposeNavigatorProtocol> makeComposeNavigator(NavigationController *navigationController,
+                                                               std::shared_ptr<ComposeViewModel> viewModel)
 {
-    return std::make_shared<StandInComposeNavigator>();
+    return std::make_shared<ComposeNavigator>(navigationController, std::move(viewModel));
 }
 
 ViewController *makeSettingsViewController(ViewController *presenter, AppNavigator *appNavigator,
