@@ -9,6 +9,7 @@
 
 #include <QDeadlineTimer>
 
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -20,6 +21,50 @@ using Code = Error::Code;
 constexpr int playVideoOnly = 1 << 0;
 constexpr GstClockTime pollInterval = 50 * GST_MSECOND;
 
+// GStreamer's and GLib's objects, each freed by its owning pointer.
+struct ObjectUnref {
+    void operator()(gpointer object) const { gst_object_unref(object); }
+};
+template <typename T>
+using ObjectPtr = std::unique_ptr<T, ObjectUnref>;
+struct SampleUnref {
+    void operator()(GstSample *sample) const { gst_sample_unref(sample); }
+};
+using SamplePtr = std::unique_ptr<GstSample, SampleUnref>;
+struct MessageUnref {
+    void operator()(GstMessage *message) const { gst_message_unref(message); }
+};
+using MessagePtr = std::unique_ptr<GstMessage, MessageUnref>;
+struct CapsUnref {
+    void operator()(GstCaps *caps) const { gst_caps_unref(caps); }
+};
+using CapsPtr = std::unique_ptr<GstCaps, CapsUnref>;
+struct ErrorFree {
+    void operator()(GError *error) const { g_error_free(error); }
+};
+using ErrorPtr = std::unique_ptr<GError, ErrorFree>;
+struct GFree {
+    void operator()(gpointer memory) const { g_free(memory); }
+};
+using GCharPtr = std::unique_ptr<gchar, GFree>;
+// The pipeline goes back to NULL before it is let go, which stops its
+// streaming threads and any download.
+struct PipelineRelease {
+    void operator()(GstElement *pipeline) const
+    {
+        gst_element_set_state(pipeline, GST_STATE_NULL);
+        gst_object_unref(pipeline);
+    }
+};
+using PipelinePtr = std::unique_ptr<GstElement, PipelineRelease>;
+
+// The message of a GError that the caller hands over, or `fallback`.
+QString errorText(GError *given, const QString &fallback)
+{
+    const ErrorPtr error(given);
+    return error ? QString::fromUtf8(error->message) : fallback;
+}
+
 bool initialiseGStreamer(QString *message)
 {
     static std::once_flag once;
@@ -28,43 +73,14 @@ bool initialiseGStreamer(QString *message)
     std::call_once(once, [] {
         GError *error = nullptr;
         ready = gst_init_check(nullptr, nullptr, &error);
+        const QString text = errorText(error, QStringLiteral("GStreamer could not start"));
         if (!ready)
-            failure = error ? QString::fromUtf8(error->message) : QStringLiteral("GStreamer could not start");
-        if (error)
-            g_error_free(error);
+            failure = text;
     });
     if (!ready)
         *message = failure;
     return ready;
 }
-
-template <typename T> struct GstRef {
-    T *p = nullptr;
-    GstRef() = default;
-    explicit GstRef(T *p) : p(p) {}
-    GstRef(const GstRef &) = delete;
-    GstRef &operator=(const GstRef &) = delete;
-    ~GstRef()
-    {
-        if (p)
-            gst_object_unref(p);
-    }
-    T *get() const { return p; }
-    explicit operator bool() const { return p != nullptr; }
-};
-
-// Owns the pipeline and brings it back to NULL before letting it go, which
-// stops its streaming threads and any download.
-struct Pipeline {
-    GstElement *element = nullptr;
-    ~Pipeline()
-    {
-        if (element) {
-            gst_element_set_state(element, GST_STATE_NULL);
-            gst_object_unref(element);
-        }
-    }
-};
 
 GstClockTime remaining(const QDeadlineTimer &deadline)
 {
@@ -77,23 +93,20 @@ QString takeErrorText(GstMessage *message)
     GError *error = nullptr;
     gchar *debug = nullptr;
     gst_message_parse_error(message, &error, &debug);
-    QString text = error ? QString::fromUtf8(error->message) : QStringLiteral("The video could not be read");
-    if (error)
-        g_error_free(error);
-    g_free(debug);
-    return text;
+    const GCharPtr debugText(debug);
+    return errorText(error, QStringLiteral("The video could not be read"));
 }
 
 // Waits until the pipeline has finished its pending state change (prerolled a
 // frame), failed, or run out of time.
 std::optional<Error> waitForPreroll(GstElement *pipeline, const QDeadlineTimer &deadline)
 {
-    GstRef<GstBus> bus(gst_element_get_bus(pipeline));
+    const ObjectPtr<GstBus> bus(gst_element_get_bus(pipeline));
     for (;;) {
         // In slices, so that the end of the program is noticed.
-        GstMessage *message = gst_bus_timed_pop_filtered(
-            bus.get(), std::min<GstClockTime>(remaining(deadline), pollInterval),
-            GstMessageType(GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_ERROR | GST_MESSAGE_EOS));
+        const MessagePtr message(
+            gst_bus_timed_pop_filtered(bus.get(), std::min<GstClockTime>(remaining(deadline), pollInterval),
+                                       GstMessageType(GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_ERROR | GST_MESSAGE_EOS)));
         if (!message) {
             if (DispatchQueue::isShuttingDown())
                 return Error{Code::timedOut, QStringLiteral("The program is ending")};
@@ -101,17 +114,12 @@ std::optional<Error> waitForPreroll(GstElement *pipeline, const QDeadlineTimer &
                 return Error{Code::timedOut, QStringLiteral("The video did not open in time")};
             continue;
         }
-        const GstMessageType type = GST_MESSAGE_TYPE(message);
-        std::optional<Error> result;
+        const GstMessageType type = GST_MESSAGE_TYPE(message.get());
         if (type == GST_MESSAGE_ERROR)
-            result = Error{Code::cannotOpen, takeErrorText(message)};
-        else if (type == GST_MESSAGE_EOS)
-            result = Error{Code::decodingFailed, QStringLiteral("The video ended before a frame was decoded")};
-        const bool done = type != GST_MESSAGE_ASYNC_DONE || GST_MESSAGE_SRC(message) == GST_OBJECT(pipeline);
-        gst_message_unref(message);
-        if (result)
-            return result;
-        if (done)
+            return Error{Code::cannotOpen, takeErrorText(message.get())};
+        if (type == GST_MESSAGE_EOS)
+            return Error{Code::decodingFailed, QStringLiteral("The video ended before a frame was decoded")};
+        if (GST_MESSAGE_SRC(message.get()) == GST_OBJECT(pipeline))
             return std::nullopt;
     }
 }
@@ -151,8 +159,8 @@ Result<QImage> AssetImageGenerator::copyImage(std::chrono::milliseconds time) co
         return Result<QImage>::failure(Error{Code::cannotOpen, startFailure});
 
     const QDeadlineTimer deadline(timeout);
-    Pipeline pipeline{gst_element_factory_make("playbin", nullptr)};
-    if (!pipeline.element)
+    const PipelinePtr pipeline(gst_element_factory_make("playbin", nullptr));
+    if (!pipeline)
         return Result<QImage>::failure(Error{Code::cannotOpen, QStringLiteral("No playback element is installed")});
 
     // A fixed description; the address goes in as a property, never into text
@@ -162,34 +170,29 @@ Result<QImage> AssetImageGenerator::copyImage(std::chrono::milliseconds time) co
         : "videoconvert ! videoscale ! appsink name=frames";
     GError *parseError = nullptr;
     GstElement *sinkBin = gst_parse_bin_from_description(description, TRUE, &parseError);
-    if (!sinkBin) {
-        const QString text = parseError ? QString::fromUtf8(parseError->message) : QString();
-        if (parseError)
-            g_error_free(parseError);
-        return Result<QImage>::failure(Error{Code::cannotOpen, text});
-    }
-    if (parseError)
-        g_error_free(parseError);
-    GstElement *sink = gst_bin_get_by_name(GST_BIN(sinkBin), "frames");
-    GstRef<GstElement> sinkRef(sink);
-    GstCaps *caps = gst_caps_from_string("video/x-raw,format=BGRA,pixel-aspect-ratio=1/1");
-    g_object_set(sink, "caps", caps, "sync", FALSE, "max-buffers", 2u, "drop", FALSE, nullptr);
-    gst_caps_unref(caps);
+    const QString parseFailure = errorText(parseError, QString());
+    if (!sinkBin)
+        return Result<QImage>::failure(Error{Code::cannotOpen, parseFailure});
+    const ObjectPtr<GstElement> sinkRef(gst_bin_get_by_name(GST_BIN(sinkBin), "frames"));
+    GstElement *sink = sinkRef.get();
+    const CapsPtr caps(gst_caps_from_string("video/x-raw,format=BGRA,pixel-aspect-ratio=1/1"));
+    g_object_set(sink, "caps", caps.get(), "sync", FALSE, "max-buffers", 2u, "drop", FALSE, nullptr);
 
     const QByteArray uri = m_url.toEncoded();
-    g_object_set(pipeline.element, "uri", uri.constData(), "video-sink", sinkBin, "flags", playVideoOnly, nullptr);
+    g_object_set(pipeline.get(), "uri", uri.constData(), "video-sink", sinkBin, "flags", playVideoOnly, nullptr);
 
-    if (gst_element_set_state(pipeline.element, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
+    if (gst_element_set_state(pipeline.get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
         // The reason, when there is one, waits on the bus.
-        if (std::optional<Error> error = waitForPreroll(pipeline.element, QDeadlineTimer(0)); error && error->code != Code::timedOut)
+        if (std::optional<Error> error = waitForPreroll(pipeline.get(), QDeadlineTimer(0));
+            error && error->code != Code::timedOut)
             return Result<QImage>::failure(*error);
         return Result<QImage>::failure(Error{Code::cannotOpen, QStringLiteral("The video could not be opened")});
     }
-    if (std::optional<Error> error = waitForPreroll(pipeline.element, deadline))
+    if (std::optional<Error> error = waitForPreroll(pipeline.get(), deadline))
         return Result<QImage>::failure(*error);
 
     gint videoStreams = 0;
-    g_object_get(pipeline.element, "n-video", &videoStreams, nullptr);
+    g_object_get(pipeline.get(), "n-video", &videoStreams, nullptr);
     if (videoStreams == 0)
         return Result<QImage>::failure(Error{Code::noVideoTrack, QStringLiteral("The file holds no video")});
 
@@ -197,36 +200,32 @@ Result<QImage> AssetImageGenerator::copyImage(std::chrono::milliseconds time) co
     // `time`. Unlike a seek this needs no byte ranges from a web server, and
     // for the first seconds of a clip it decodes about as much.
     const GstClockTime target = GstClockTime(std::chrono::duration_cast<std::chrono::nanoseconds>(time).count());
-    if (gst_element_set_state(pipeline.element, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
+    if (gst_element_set_state(pipeline.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
         return Result<QImage>::failure(Error{Code::decodingFailed, QStringLiteral("The video could not be decoded")});
-    GstRef<GstBus> bus(gst_element_get_bus(pipeline.element));
-    GstSample *kept = nullptr;
+    const ObjectPtr<GstBus> bus(gst_element_get_bus(pipeline.get()));
+    SamplePtr kept;
     std::optional<Error> failure;
     for (;;) {
-        GstSample *sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink), std::min<GstClockTime>(remaining(deadline), pollInterval));
+        SamplePtr sample(gst_app_sink_try_pull_sample(GST_APP_SINK(sink),
+                                                      std::min<GstClockTime>(remaining(deadline), pollInterval)));
         if (sample) {
-            GstBuffer *buffer = gst_sample_get_buffer(sample);
-            const GstSegment *segment = gst_sample_get_segment(sample);
+            GstBuffer *buffer = gst_sample_get_buffer(sample.get());
+            const GstSegment *segment = gst_sample_get_segment(sample.get());
             GstClockTime shownAt = buffer ? GST_BUFFER_PTS(buffer) : GST_CLOCK_TIME_NONE;
             if (segment && GST_CLOCK_TIME_IS_VALID(shownAt))
                 shownAt = gst_segment_to_stream_time(segment, GST_FORMAT_TIME, shownAt);
             const bool later = GST_CLOCK_TIME_IS_VALID(shownAt) && shownAt > target;
-            if (later && kept) {
-                gst_sample_unref(sample);
+            if (later && kept)
                 break;
-            }
-            if (kept)
-                gst_sample_unref(kept);
-            kept = sample;
+            kept = std::move(sample);
             if (later)
                 break;
             continue;
         }
         if (gst_app_sink_is_eos(GST_APP_SINK(sink)))
             break; // a shorter clip: its last frame
-        if (GstMessage *message = gst_bus_pop_filtered(bus.get(), GST_MESSAGE_ERROR)) {
-            failure = Error{Code::decodingFailed, takeErrorText(message)};
-            gst_message_unref(message);
+        if (const MessagePtr message{gst_bus_pop_filtered(bus.get(), GST_MESSAGE_ERROR)}) {
+            failure = Error{Code::decodingFailed, takeErrorText(message.get())};
             break;
         }
         if (deadline.hasExpired() || DispatchQueue::isShuttingDown()) {
@@ -234,13 +233,10 @@ Result<QImage> AssetImageGenerator::copyImage(std::chrono::milliseconds time) co
             break;
         }
     }
-    if (failure || !kept) {
-        if (kept)
-            gst_sample_unref(kept);
+    if (failure || !kept)
         return Result<QImage>::failure(failure.value_or(Error{Code::decodingFailed, QStringLiteral("No frame could be decoded")}));
-    }
-    QImage image = imageFromSample(kept);
-    gst_sample_unref(kept);
+    QImage image = imageFromSample(kept.get());
+    kept.reset();
     if (image.isNull())
         return Result<QImage>::failure(Error{Code::decodingFailed, QStringLiteral("The frame could not be converted")});
 

@@ -1,5 +1,6 @@
 #include "TepoKit/HTMLReader/LibxmlDocumentCore.h"
 
+#include "TepoKit/HTMLReader/LibxmlOwned.h"
 #include "TepoKit/HTMLReader/LibxmlTree.h"
 #include "TepoKit/HTMLReader/libxmlHTMLNode.h"
 
@@ -56,23 +57,19 @@ std::variant<ParseError, LibxmlDocumentCore> LibxmlDocumentCore::parse(Parser pa
 QString LibxmlDocumentCore::toHTML() const
 {
     LibxmlEnvironment::Quiet quiet;
-    xmlBufferPtr buffer = xmlBufferCreate();
+    const Libxml::Buffer buffer(xmlBufferCreate());
     if (!buffer)
         return {};
-    xmlOutputBufferPtr output = xmlOutputBufferCreateBuffer(buffer, nullptr);
-    if (!output) {
-        xmlBufferFree(buffer);
+    // Closed before the buffer it writes into is freed.
+    const Libxml::OutputBuffer output(xmlOutputBufferCreateBuffer(buffer.get(), nullptr));
+    if (!output)
         return {};
-    }
-    htmlDocContentDumpOutput(output, m_doc, nullptr);
+    htmlDocContentDumpOutput(output.get(), m_doc, nullptr);
     // The output buffer hands what it holds on to the memory buffer in
     // chunks; read the memory buffer after a flush, or a long document
     // loses everything but its last chunk.
-    xmlOutputBufferFlush(output);
-    QString html = LibxmlEnvironment::lenientUtf8(xmlBufferContent(buffer), xmlBufferLength(buffer));
-    xmlOutputBufferClose(output);
-    xmlBufferFree(buffer);
-    return html;
+    xmlOutputBufferFlush(output.get());
+    return LibxmlEnvironment::lenientUtf8(xmlBufferContent(buffer.get()), xmlBufferLength(buffer.get()));
 }
 
 QString LibxmlDocumentCore::toXMLString() const
@@ -82,9 +79,8 @@ QString LibxmlDocumentCore::toXMLString() const
     int size = 0;
     // In UTF-8 whatever the document was parsed from, since it is read as UTF-8.
     xmlDocDumpMemoryEnc(m_doc, &memory, &size, "UTF-8");
-    QString xml = LibxmlEnvironment::lenientUtf8(memory, size);
-    xmlFree(memory);
-    return xml;
+    const Libxml::String owned(memory);
+    return LibxmlEnvironment::lenientUtf8(owned.get(), size);
 }
 
 QList<Namespace> LibxmlDocumentCore::namespaces() const
@@ -93,7 +89,7 @@ QList<Namespace> LibxmlDocumentCore::namespaces() const
     xmlNodePtr root = xmlDocGetRootElement(m_doc);
     if (!root)
         return namespaces;
-    xmlNsPtr *inScope = xmlGetNsList(m_doc, root);
+    const Libxml::Array<xmlNsPtr> inScope(xmlGetNsList(m_doc, root));
     if (!inScope)
         return namespaces;
     for (xmlNsPtr declaration = root->nsDef; declaration; declaration = declaration->next) {
@@ -102,6 +98,5 @@ QList<Namespace> LibxmlDocumentCore::namespaces() const
         namespaces.append({LibxmlEnvironment::lenientUtf8(declaration->prefix, declaration->prefix ? qsizetype(xmlStrlen(declaration->prefix)) : 0),
                            LibxmlEnvironment::lenientUtf8(declaration->href, xmlStrlen(declaration->href))});
     }
-    xmlFree(inScope);
     return namespaces;
 }

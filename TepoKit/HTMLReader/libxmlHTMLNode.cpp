@@ -1,6 +1,7 @@
 #include "TepoKit/HTMLReader/libxmlHTMLNode.h"
 
 #include "TepoKit/HTMLReader/CSS.h"
+#include "TepoKit/HTMLReader/LibxmlOwned.h"
 #include "TepoKit/HTMLReader/LibxmlTree.h"
 
 #include <QRegularExpression>
@@ -254,12 +255,7 @@ std::optional<QString> libxmlHTMLNode::text() const
         return std::nullopt;
     if (isNamespace())
         return strictUtf8(m_ownedNamespace->href);
-    xmlChar *content = xmlNodeGetContent(m_node);
-    if (!content)
-        return std::nullopt;
-    std::optional<QString> text = strictUtf8(content);
-    xmlFree(content);
-    return text;
+    return Libxml::content(m_node);
 }
 
 std::optional<QString> libxmlHTMLNode::toHTML() const
@@ -267,13 +263,7 @@ std::optional<QString> libxmlHTMLNode::toHTML() const
     if (!m_node || isNamespace())
         return std::nullopt;
     LibxmlEnvironment::Quiet quiet;
-    xmlBufferPtr buffer = xmlBufferCreate();
-    if (!buffer)
-        return std::nullopt;
-    htmlNodeDump(buffer, currentDoc(), m_node);
-    QString html = lenientUtf8(xmlBufferContent(buffer), xmlBufferLength(buffer));
-    xmlBufferFree(buffer);
-    return html;
+    return Libxml::htmlDump(currentDoc(), m_node);
 }
 
 std::optional<QString> libxmlHTMLNode::toXMLString() const
@@ -281,13 +271,7 @@ std::optional<QString> libxmlHTMLNode::toXMLString() const
     if (!m_node || isNamespace())
         return std::nullopt;
     LibxmlEnvironment::Quiet quiet;
-    xmlBufferPtr buffer = xmlBufferCreate();
-    if (!buffer)
-        return std::nullopt;
-    xmlNodeDump(buffer, currentDoc(), m_node, 0, 0);
-    QString xml = lenientUtf8(xmlBufferContent(buffer), xmlBufferLength(buffer));
-    xmlBufferFree(buffer);
-    return xml;
+    return Libxml::xmlDump(currentDoc(), m_node);
 }
 
 std::optional<QString> libxmlHTMLNode::innerHTML() const
@@ -430,10 +414,7 @@ std::optional<QString> libxmlHTMLNode::operator[](const QString &attributeName) 
             continue;
         if (!attribute->children)
             return QString();
-        xmlChar *content = xmlNodeGetContent(attribute->children);
-        std::optional<QString> value = content ? strictUtf8(content) : std::nullopt;
-        xmlFree(content);
-        return value;
+        return Libxml::content(attribute->children);
     }
     return std::nullopt;
 }

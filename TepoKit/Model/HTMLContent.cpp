@@ -1,16 +1,16 @@
 #include "TepoKit/Model/HTMLContent.h"
 
+#include "TepoKit/HTMLReader/LibxmlOwned.h"
 #include "TepoKit/HTMLReader/ParseOption.h"
 #include "TepoKit/HTMLReader/RawHTMLDocument.h"
 #include "TepoKit/HTMLReader/StringEncoding.h"
 #include "TepoKit/HTMLReader/XMLElement.h"
 #include "TepoKit/HTMLReader/libxmlHTMLDocument.h"
+#include "TepoKit/Helper/JSONReader.h"
 #include "TepoKit/Model/Color.h"
 #include "TepoKit/Model/Font.h"
-#include "TepoKit/Helper/JSONReader.h"
 
 #include <QJsonArray>
-#include <QStringDecoder>
 
 #include <libxml/HTMLparser.h>
 #include <libxml/HTMLtree.h>
@@ -114,28 +114,6 @@ std::optional<Scanned> scanWithReader(const QString &html)
     return scanned;
 }
 
-// Only valid UTF-8 counts as text, as in the reader.
-std::optional<QString> utf8Text(const xmlChar *bytes)
-{
-    if (!bytes)
-        return std::nullopt;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder(QByteArrayView(reinterpret_cast<const char *>(bytes)));
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
-}
-
-std::optional<QString> contentOf(xmlNodePtr node)
-{
-    xmlChar *content = xmlNodeGetContent(node);
-    if (!content)
-        return std::nullopt;
-    std::optional<QString> text = utf8Text(content);
-    xmlFree(content);
-    return text;
-}
-
 std::optional<QString> attributeOf(xmlNodePtr element, const char *name)
 {
     for (xmlAttrPtr attribute = element->properties; attribute; attribute = attribute->next) {
@@ -143,20 +121,14 @@ std::optional<QString> attributeOf(xmlNodePtr element, const char *name)
             continue;
         if (!attribute->children)
             return QString();
-        return contentOf(attribute->children);
+        return Libxml::content(attribute->children);
     }
     return std::nullopt;
 }
 
 QString markupOf(xmlDocPtr doc, xmlNodePtr element)
 {
-    xmlBufferPtr buffer = xmlBufferCreate();
-    if (!buffer)
-        return QString();
-    htmlNodeDump(buffer, doc, element);
-    QString markup = QString::fromUtf8(reinterpret_cast<const char *>(xmlBufferContent(buffer)), xmlBufferLength(buffer));
-    xmlBufferFree(buffer);
-    return markup;
+    return Libxml::htmlDump(doc, element).value_or(QString());
 }
 
 // The same reads straight over libxml2's tree, for the posts of a timeline
@@ -180,7 +152,7 @@ std::optional<Scanned> scanDirect(const QString &html)
             if (kind != ElementKind::other)
                 collect(
                     scanned, kind, [&](const char *name) { return attributeOf(node, name); },
-                    [&] { return markupOf(doc, node); }, [&] { return contentOf(node); });
+                    [&] { return markupOf(doc, node); }, [&] { return Libxml::content(node); });
         }
         if (node->type == XML_ELEMENT_NODE && node->children) {
             node = node->children;

@@ -1,0 +1,45 @@
+#pragma once
+
+// libxml2's allocations held by owning pointers, and the two node reads that
+// the reader and the post renderer share.
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+struct _xmlBuffer;
+struct _xmlDoc;
+struct _xmlNode;
+struct _xmlOutputBuffer;
+
+namespace Libxml {
+
+struct Free {
+    void operator()(void *memory) const;
+};
+struct BufferFree {
+    void operator()(_xmlBuffer *buffer) const;
+};
+struct OutputBufferClose {
+    void operator()(_xmlOutputBuffer *output) const;
+};
+
+// Text and arrays that libxml2 allocated (xmlNodeGetContent,
+// xmlDocDumpMemory, xmlGetNsList), freed with xmlFree.
+using String = std::unique_ptr<unsigned char, Free>;
+template <typename T>
+using Array = std::unique_ptr<T, Free>;
+using Buffer = std::unique_ptr<_xmlBuffer, BufferFree>;
+using OutputBuffer = std::unique_ptr<_xmlOutputBuffer, OutputBufferClose>;
+
+// The node's text content; none when libxml2 gives none or it is not valid
+// UTF-8.
+std::optional<QString> content(_xmlNode *node);
+// The node written as HTML, invalid UTF-8 replaced; none when no buffer can
+// be made.
+std::optional<QString> htmlDump(_xmlDoc *doc, _xmlNode *node);
+// The node written as XML, without indentation.
+std::optional<QString> xmlDump(_xmlDoc *doc, _xmlNode *node);
+
+} // namespace Libxml
