@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Core/LoggingCategories.h"
+
 #include <QDebug>
 #include <QHash>
 #include <QList>
@@ -114,7 +116,7 @@ public:
     void appendItems(const QList<ItemId> &items)
     {
         if (m_sections.isEmpty()) {
-            qWarning("Snapshot: items appended before any section");
+            qCWarning(lcPlatformCore, "Snapshot: items appended before any section");
             return;
         }
         insertItemsAt(int(m_sections.size()) - 1, int(m_sections.last().items.size()), items);
@@ -163,7 +165,7 @@ public:
             if (m_members.contains(item))
                 m_reloaded.insert(item);
             else
-                qWarning("Snapshot: reload of an item it does not hold");
+                qCWarning(lcPlatformCore, "Snapshot: reload of an item it does not hold");
         }
     }
     const QSet<ItemId> &reloadedItemIdentifiers() const { return m_reloaded; }
@@ -180,7 +182,7 @@ private:
     {
         const auto at = indexOfSection(id);
         if (!at)
-            qWarning("Snapshot: no such section");
+            qCWarning(lcPlatformCore, "Snapshot: no such section");
         return at;
     }
 
@@ -194,7 +196,7 @@ private:
                     return std::make_pair(s, i);
             }
         }
-        qWarning("Snapshot: no such item");
+        qCWarning(lcPlatformCore, "Snapshot: no such item");
         return std::nullopt;
     }
 
@@ -202,7 +204,7 @@ private:
     {
         for (const auto &id : sections) {
             if (indexOfSection(id)) {
-                qWarning("Snapshot: section added twice");
+                qCWarning(lcPlatformCore, "Snapshot: section added twice");
                 continue;
             }
             m_sections.insert(at++, Section{id, {}});
@@ -216,7 +218,7 @@ private:
         list.reserve(list.size() + items.size());
         for (const auto &item : items) {
             if (m_members.contains(item)) {
-                qWarning("Snapshot: item added twice");
+                qCWarning(lcPlatformCore, "Snapshot: item added twice");
                 continue;
             }
             m_members.insert(item);

@@ -1,11 +1,13 @@
 #include "TepoKit/ViewModel/ListViewModel.h"
 
+#include "Platform/Core/LoggingCategories.h"
 #include "Platform/Core/StringTable.h"
-#include "TepoKit/Network/DiscoveryCategoryStore.h"
+#include "TepoKit/Helper/LoggingCategories.h"
 #include "TepoKit/Model/Item.h"
 #include "TepoKit/Model/MuteFilter.h"
 #include "TepoKit/Model/UserSettings.h"
 #include "TepoKit/Network/AuthorEndpoints.h"
+#include "TepoKit/Network/DiscoveryCategoryStore.h"
 #include "TepoKit/Network/ItemEndpoints.h"
 #include "TepoKit/Network/URLSessionClient.h"
 
@@ -13,7 +15,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -504,8 +505,7 @@ void ListViewModel::setLastReadRow(int row)
     const QString stored = m_userSettings->lastread_timeline();
     if (!stored.isEmpty() && id != stored && isOlderId(id, stored))
         return;
-    std::printf("Update last read row: %d\n", row);
-    std::fflush(stdout);
+    writeConsoleLine(lcViewModel(), QStringLiteral("Update last read row: %1").arg(row));
     setLastRead(id);
 }
 

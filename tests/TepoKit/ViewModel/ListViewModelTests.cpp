@@ -2,6 +2,7 @@
 #include "tests/support/RecordingClient.h"
 #include "tests/support/StandInAccount.h"
 
+#include <QLoggingCategory>
 #include <QSemaphore>
 #include <QThreadPool>
 
@@ -445,6 +446,12 @@ TEST_F(ListViewModelTest, UnreadCountAndTheMarkerMovesOnlyToNewerPosts)
     EXPECT_EQ(setRow(6), "");
     EXPECT_EQ(setRow(-1), "");
     EXPECT_EQ(UserSettings::shared()->lastread_timeline(), "1000");
+    // The line belongs to the view model's logging category, which can
+    // silence it; the marker moves all the same.
+    QLoggingCategory::setFilterRules(QStringLiteral("tepo.kit.viewmodel.info=false"));
+    EXPECT_EQ(setRow(0), "");
+    QLoggingCategory::setFilterRules(QString());
+    EXPECT_EQ(UserSettings::shared()->lastread_timeline(), "1001");
 
     viewModel->resetScrollPosition();
     EXPECT_EQ(viewModel->numberOfUnreadItems(), 0);
