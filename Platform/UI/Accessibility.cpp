@@ -1,6 +1,8 @@
 #include "Platform/UI/Accessibility.h"
 
+#include "Platform/UI/CollectionView.h"
 #include "Platform/UI/CollectionViewCell.h"
+#include "Platform/UI/TableView.h"
 #include "Platform/UI/TableViewCell.h"
 
 #include <QAbstractButton>
@@ -14,7 +16,10 @@ namespace {
 // Keeps a widget's custom actions as a hidden child, so they go with it.
 class ActionHolder : public QObject {
 public:
-    explicit ActionHolder(QWidget *widget) : QObject(widget) { setObjectName(QStringLiteral("tepoAccessibilityActions")); }
+    explicit ActionHolder(QWidget *widget) : QObject(widget)
+    {
+        setObjectName(QStringLiteral("tepoAccessibilityActions"));
+    }
     QList<AccessibilityCustomAction> actions;
 };
 
@@ -25,8 +30,12 @@ ActionHolder *holderOf(const QWidget *widget)
     return widget->findChild<ActionHolder *>(QStringLiteral("tepoAccessibilityActions"), Qt::FindDirectChildrenOnly);
 }
 
+const char alertProperty[] = "tepoAccessibilityAlert";
+
 QAccessible::Role roleOf(QWidget *widget)
 {
+    if (widget->property(alertProperty).toBool())
+        return QAccessible::AlertMessage;
     if (qobject_cast<TableViewCell *>(widget) || qobject_cast<CollectionViewCell *>(widget))
         return QAccessible::ListItem;
     if (qobject_cast<QAbstractButton *>(widget))
@@ -35,6 +44,85 @@ QAccessible::Role roleOf(QWidget *widget)
         return QAccessible::StaticText;
     return QAccessible::Client;
 }
+
+bool isCell(const QWidget *widget)
+{
+    return qobject_cast<const TableViewCell *>(widget) || qobject_cast<const CollectionViewCell *>(widget);
+}
+
+// The table or collection view a cell is shown in (cells sit in its
+// viewport), or null.
+QAbstractScrollArea *listOf(const QWidget *cell)
+{
+    QWidget *viewport = cell ? cell->parentWidget() : nullptr;
+    QWidget *list = viewport ? viewport->parentWidget() : nullptr;
+    if (qobject_cast<TableView *>(list) || qobject_cast<CollectionView *>(list))
+        return static_cast<QAbstractScrollArea *>(list);
+    return nullptr;
+}
+
+QList<QWidget *> rowsOf(QWidget *list)
+{
+    QList<QWidget *> rows;
+    if (auto *table = qobject_cast<TableView *>(list)) {
+        for (TableViewCell *cell : table->visibleCells())
+            rows.append(cell);
+    } else if (auto *collection = qobject_cast<CollectionView *>(list)) {
+        for (const IndexPath &path : collection->indexPathsForVisibleItems()) {
+            if (CollectionViewCell *cell = collection->cellForItem(path))
+                rows.append(cell);
+        }
+    }
+    return rows;
+}
+
+QWidget *currentRowOf(QWidget *list)
+{
+    if (auto *table = qobject_cast<TableView *>(list)) {
+        const auto path = table->currentRow();
+        return path ? table->cellForRow(*path) : nullptr;
+    }
+    if (auto *collection = qobject_cast<CollectionView *>(list)) {
+        const auto path = collection->currentItem();
+        return path ? collection->cellForItem(*path) : nullptr;
+    }
+    return nullptr;
+}
+
+// The texts a widget shows, in order, for a row with no name of its own.
+QString shownTexts(const QWidget *widget)
+{
+    QStringList texts;
+    for (const QLabel *label : widget->findChildren<QLabel *>()) {
+        if (label->isVisibleTo(widget) && !label->text().isEmpty())
+            texts << label->text();
+    }
+    return texts.join(QStringLiteral(", "));
+}
+
+// A table or collection view: a list of the rows in sight.
+class ListAccessible : public QAccessibleWidget {
+public:
+    explicit ListAccessible(QWidget *list) : QAccessibleWidget(list, QAccessible::List) {}
+
+    int childCount() const override { return int(rowsOf(widget()).size()); }
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<QWidget *> rows = rowsOf(widget());
+        return index >= 0 && index < rows.size() ? QAccessible::queryAccessibleInterface(rows.at(index)) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child ? int(rowsOf(widget()).indexOf(qobject_cast<QWidget *>(child->object()))) : -1;
+    }
+    QAccessibleInterface *focusChild() const override
+    {
+        if (!widget()->hasFocus())
+            return nullptr;
+        QWidget *row = currentRowOf(widget());
+        return row ? QAccessible::queryAccessibleInterface(row) : nullptr;
+    }
+};
 
 // The widget's interface with its custom actions after its own. It stands
 // in for the interface Qt would give the widget, keeping its role, name and
@@ -51,8 +139,34 @@ public:
                 value = label->text();
             else if (const auto *button = qobject_cast<const QAbstractButton *>(widget()))
                 value = button->text();
+            else if (isCell(widget()))
+                value = shownTexts(widget());
         }
         return value;
+    }
+
+    // A row belongs to its list, not to the list's viewport.
+    QAccessibleInterface *parent() const override
+    {
+        if (QAbstractScrollArea *list = listOf(widget()))
+            return QAccessible::queryAccessibleInterface(list);
+        return QAccessibleWidget::parent();
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (!isCell(widget()))
+            return state;
+        state.focusable = true;
+        state.selectable = true;
+        QAbstractScrollArea *list = listOf(widget());
+        state.focused = list && list->hasFocus() && currentRowOf(list) == widget();
+        if (const auto *row = qobject_cast<const TableViewCell *>(widget()))
+            state.selected = row->isSelected();
+        else if (const auto *item = qobject_cast<const CollectionViewCell *>(widget()))
+            state.selected = item->isSelected();
+        return state;
     }
 
     QStringList actionNames() const override
@@ -109,7 +223,11 @@ private:
 QAccessibleInterface *factory(const QString &, QObject *object)
 {
     auto *widget = qobject_cast<QWidget *>(object);
-    if (!widget || !holderOf(widget))
+    if (!widget)
+        return nullptr;
+    if (qobject_cast<TableView *>(widget) || qobject_cast<CollectionView *>(widget))
+        return new ListAccessible(widget);
+    if (!holderOf(widget) && !isCell(widget) && !widget->property(alertProperty).toBool())
         return nullptr;
     return new ActionableWidget(widget);
 }
@@ -125,6 +243,31 @@ void installFactoryOnce()
 }
 
 } // namespace
+
+void Accessibility::installInterfaces()
+{
+    installFactoryOnce();
+}
+
+void Accessibility::announce(QWidget *widget, const QString &text)
+{
+    if (!widget || text.isEmpty())
+        return;
+    // Qt of this version has no announcement event; an alert on a widget
+    // of the alert role, named with the text, is what screen readers speak
+    // at once.
+    installFactoryOnce();
+    if (!widget->property(alertProperty).toBool()) {
+        widget->setProperty(alertProperty, true);
+        if (QAccessibleInterface *existing = QAccessible::queryAccessibleInterface(widget)) {
+            if (!dynamic_cast<ActionableWidget *>(existing))
+                QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(existing));
+        }
+    }
+    widget->setAccessibleName(text);
+    QAccessibleEvent event(widget, QAccessible::Alert);
+    QAccessible::updateAccessibility(&event);
+}
 
 void Accessibility::setLabel(QWidget *widget, const QString &label)
 {

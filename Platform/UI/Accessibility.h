@@ -28,4 +28,14 @@ QString label(const QWidget *widget);
 void setCustomActions(QWidget *widget, const QList<AccessibilityCustomAction> &actions);
 QList<AccessibilityCustomAction> customActions(const QWidget *widget);
 
+// Installs the interfaces of our own views: tables and collection views
+// are lists whose children are the rows (items) in sight, each a focusable
+// list item named by its accessible name or else by the texts it shows.
+// Called by those views; safe to call again.
+void installInterfaces();
+
+// Tells assistive technology to speak `text` now, on behalf of `widget`
+// (a banner that appeared, for example).
+void announce(QWidget *widget, const QString &text);
+
 } // namespace Accessibility

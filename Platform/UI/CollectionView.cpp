@@ -1,12 +1,46 @@
 #include "Platform/UI/CollectionView.h"
 
+#include "Platform/UI/Accessibility.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
 
-int CollectionViewDataSource::numberOfSections(CollectionView &) const { return 1; }
+namespace {
+
+// Marks the current item with the palette's highlight; lets every click
+// through to the item beneath.
+class FocusFrame : public QWidget {
+public:
+    explicit FocusFrame(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("currentItemFrame"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        painter.drawRect(rect().adjusted(1, 1, -1, -1));
+    }
+};
+
+} // namespace
+
+int CollectionViewDataSource::numberOfSections(CollectionView &) const
+{
+    return 1;
+}
 
 QSizeF CollectionViewDelegate::sizeForItem(CollectionView &, const CollectionViewFlowLayout &layout, const IndexPath &)
 {
@@ -18,6 +52,9 @@ void CollectionViewDelegate::didSelectItem(CollectionView &, const IndexPath &) 
 CollectionView::CollectionView(QWidget *parent) : QAbstractScrollArea(parent), m_pool(viewport())
 {
     setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::StrongFocus);
+    Accessibility::installInterfaces();
+    m_focusFrame = new FocusFrame(viewport());
     setLayout(m_layout);
 }
 
@@ -46,9 +83,8 @@ void CollectionView::setLayout(const CollectionViewFlowLayout &layout)
 
 void CollectionView::registerCell(const QString &reuseIdentifier, CellFactory factory)
 {
-    m_pool.registerFactory(reuseIdentifier, [factory = std::move(factory)]() -> ReusableView * {
-        return factory ? factory() : nullptr;
-    });
+    m_pool.registerFactory(
+        reuseIdentifier, [factory = std::move(factory)]() -> ReusableView * { return factory ? factory() : nullptr; });
 }
 
 CollectionViewCell *CollectionView::dequeueReusableCell(const QString &reuseIdentifier, const IndexPath &)
@@ -84,8 +120,8 @@ void CollectionView::computeFrames()
     const QSizeF area = viewport()->size();
     const QMarginsF inset = m_layout.sectionInset;
     // "Along" runs with the lines (across the view), "down" with scrolling.
-    const qreal lineLength = vertical ? area.width() - inset.left() - inset.right()
-                                      : area.height() - inset.top() - inset.bottom();
+    const qreal lineLength =
+        vertical ? area.width() - inset.left() - inset.right() : area.height() - inset.top() - inset.bottom();
     qreal down = 0;
     qreal extentAcross = 0;
     for (int s = 0; s < numberOfSections(); ++s) {
@@ -116,8 +152,7 @@ void CollectionView::computeFrames()
         }
         down += lineThickness + (vertical ? inset.bottom() : inset.right());
     }
-    m_contentSize = vertical ? QSizeF(area.width(), down)
-                             : QSizeF(down, area.height());
+    m_contentSize = vertical ? QSizeF(area.width(), down) : QSizeF(down, area.height());
     QScrollBar *bar = vertical ? verticalScrollBar() : horizontalScrollBar();
     const int page = vertical ? area.height() : area.width();
     bar->setPageStep(page);
@@ -137,7 +172,8 @@ void CollectionView::scheduleLayout()
     if (m_layoutScheduled)
         return;
     m_layoutScheduled = true;
-    QMetaObject::invokeMethod(this, [this] { layoutIfNeeded(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { layoutIfNeeded(); }, Qt::QueuedConnection);
 }
 
 void CollectionView::layoutIfNeeded()
@@ -161,7 +197,8 @@ void CollectionView::layoutItems()
     QList<int> appeared;
     for (int index = 0; index < int(m_items.size()); ++index) {
         const Item &item = m_items[index];
-        if (!item.frame.intersects(visibleRect) && !(item.frame.isEmpty() && visibleRect.contains(item.frame.topLeft())))
+        if (!item.frame.intersects(visibleRect) &&
+            !(item.frame.isEmpty() && visibleRect.contains(item.frame.topLeft())))
             continue;
         QPointer<CollectionViewCell> cell;
         const auto found = m_visible.find(index);
@@ -190,6 +227,7 @@ void CollectionView::layoutItems()
             m_delegate->willDisplay(*this, cell, m_items[index].indexPath);
         cell->show();
     }
+    placeFocusFrame();
     m_inLayout = false;
 }
 
@@ -290,12 +328,137 @@ void CollectionView::mouseReleaseEvent(QMouseEvent *event)
     const auto released = indexPathForItem(event->position().toPoint());
     if (!released || pressed >= int(m_items.size()) || m_items[pressed].indexPath != *released)
         return;
-    for (auto &[index, cell] : m_visible) {
-        if (cell)
-            cell->setSelected(index == pressed);
-    }
-    if (m_delegate)
-        m_delegate->didSelectItem(*this, *released);
-    Q_EMIT itemSelected(*released);
+    m_current = pressed;
+    selectItem(pressed);
     event->accept();
+}
+
+void CollectionView::selectItem(int index)
+{
+    for (auto &[shown, cell] : m_visible) {
+        if (cell)
+            cell->setSelected(shown == index);
+    }
+    placeFocusFrame();
+    const IndexPath path = m_items[index].indexPath;
+    if (m_delegate)
+        m_delegate->didSelectItem(*this, path);
+    Q_EMIT itemSelected(path);
+}
+
+std::optional<IndexPath> CollectionView::currentItem() const
+{
+    if (m_current < 0 || m_current >= int(m_items.size()))
+        return std::nullopt;
+    return m_items[m_current].indexPath;
+}
+
+void CollectionView::setCurrentItem(const IndexPath &indexPath)
+{
+    layoutIfNeeded();
+    const int index = itemIndex(indexPath);
+    if (index >= 0)
+        moveCurrentItem(index);
+}
+
+void CollectionView::moveCurrentItem(int index)
+{
+    if (m_items.empty())
+        return;
+    m_current = std::clamp(index, 0, int(m_items.size()) - 1);
+    // Into view, the least scrolling that shows it whole.
+    const QRectF frame = m_items[m_current].frame;
+    const bool vertical = m_layout.scrollDirection == CollectionViewFlowLayout::ScrollDirection::vertical;
+    QScrollBar *bar = vertical ? verticalScrollBar() : horizontalScrollBar();
+    const qreal start = vertical ? frame.top() : frame.left();
+    const qreal end = vertical ? frame.bottom() : frame.right();
+    const int page = vertical ? viewport()->height() : viewport()->width();
+    if (start < bar->value())
+        bar->setValue(qFloor(start));
+    else if (end > bar->value() + page)
+        bar->setValue(qCeil(end) - page);
+    layoutIfNeeded();
+    if (!hasFocus())
+        return;
+    if (CollectionViewCell *cell = cellForItem(m_items[m_current].indexPath)) {
+        QAccessibleEvent event(cell, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void CollectionView::keyPressEvent(QKeyEvent *event)
+{
+    layoutIfNeeded();
+    const int from = m_current >= 0 && m_current < int(m_items.size()) ? m_current : -1;
+    switch (event->key()) {
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        moveCurrentItem(from + 1);
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        moveCurrentItem(from < 0 ? 0 : from - 1);
+        break;
+    case Qt::Key_Home:
+        moveCurrentItem(0);
+        break;
+    case Qt::Key_End:
+        moveCurrentItem(int(m_items.size()) - 1);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (from >= 0 && m_allowsSelection)
+            selectItem(from);
+        break;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+// A strip that scrolls sideways also follows the vertical wheel while it has
+// further to go that way; at its ends the wheel goes on to what holds it.
+void CollectionView::wheelEvent(QWheelEvent *event)
+{
+    const bool horizontal = m_layout.scrollDirection == CollectionViewFlowLayout::ScrollDirection::horizontal;
+    const QPoint delta = event->angleDelta();
+    QScrollBar *bar = horizontalScrollBar();
+    if (!horizontal || delta.x() != 0 || delta.y() == 0 || bar->maximum() <= 0) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    const int step = -delta.y() * bar->singleStep() * QApplication::wheelScrollLines() / 120;
+    const int target = std::clamp(bar->value() + step, bar->minimum(), bar->maximum());
+    if (target == bar->value()) {
+        event->ignore();
+        return;
+    }
+    bar->setValue(target);
+    event->accept();
+}
+
+void CollectionView::focusInEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    placeFocusFrame();
+}
+
+void CollectionView::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    placeFocusFrame();
+}
+
+void CollectionView::placeFocusFrame()
+{
+    CollectionViewCell *cell = currentItem() ? cellForItem(*currentItem()) : nullptr;
+    if (!cell || !hasFocus()) {
+        m_focusFrame->hide();
+        return;
+    }
+    m_focusFrame->setGeometry(cell->geometry());
+    m_focusFrame->raise();
+    m_focusFrame->show();
 }

@@ -79,6 +79,10 @@ public:
     QRectF frameForItem(const IndexPath &indexPath) const;
     QSizeF contentSize() const { return m_contentSize; }
     void scrollToItem(const IndexPath &indexPath);
+    // The item the keyboard acts on: the arrows, Home and End move it (and
+    // scroll it into view), Return or Space selects it as a tap would.
+    std::optional<IndexPath> currentItem() const;
+    void setCurrentItem(const IndexPath &indexPath);
     void layoutIfNeeded();
     int createdCellCount() const { return m_pool.createdCount(); }
 
@@ -91,6 +95,10 @@ protected:
     void showEvent(QShowEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     struct Item {
@@ -102,6 +110,9 @@ private:
     void scheduleLayout();
     int itemIndex(const IndexPath &indexPath) const;
     QPoint origin() const;
+    void moveCurrentItem(int index);
+    void selectItem(int index);
+    void placeFocusFrame();
 
     CollectionViewDataSource *m_dataSource = nullptr;
     CollectionViewDelegate *m_delegate = nullptr;
@@ -113,6 +124,8 @@ private:
     QSize m_framesFor;
     std::map<int, QPointer<CollectionViewCell>> m_visible;
     std::optional<int> m_pressed;
+    int m_current = -1; // index into m_items
+    QWidget *m_focusFrame = nullptr;
     bool m_allowsSelection = true;
     bool m_dataLoaded = false;
     bool m_framesValid = false;

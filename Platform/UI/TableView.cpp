@@ -1,11 +1,16 @@
 #include "Platform/UI/TableView.h"
 
+#include "Platform/UI/Accessibility.h"
+
 #include "Platform/UI/RefreshControl.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QVariantAnimation>
@@ -26,6 +31,26 @@ constexpr int maximumAimPasses = 16;
 // Pixels per arrow key or wheel notch.
 constexpr int scrollStep = 20;
 constexpr int scrollAnimationMilliseconds = 250;
+
+// Marks the current row with the palette's highlight; lets every click
+// through to the row beneath.
+class FocusFrame : public QWidget {
+public:
+    explicit FocusFrame(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("currentRowFrame"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        painter.drawRect(rect().adjusted(1, 1, -1, -1));
+    }
+};
 
 } // namespace
 
@@ -56,6 +81,9 @@ TableView::TableView(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);
     verticalScrollBar()->setSingleStep(scrollStep);
+    setFocusPolicy(Qt::StrongFocus);
+    Accessibility::installInterfaces();
+    m_focusFrame = new FocusFrame(viewport());
     // Cells restyle themselves on the same notification: measure once they
     // have, on the next turn of the event loop.
     QPointer<TableView> self(this);
@@ -200,6 +228,7 @@ void TableView::rebuildRows(const std::optional<RowMapping> &given)
     const std::optional<Anchor> anchor = currentAnchor();
     recycleAll();
     const int selectedBefore = m_selected ? flatRow(*m_selected) : -1;
+    const int currentBefore = m_current;
     m_dataLoaded = true;
     countRows();
     // A mapping that does not cover every new row is no mapping.
@@ -211,7 +240,7 @@ void TableView::rebuildRows(const std::optional<RowMapping> &given)
     m_rows.assign(m_rowCount, Row{});
     for (int flat = 0; flat < m_rowCount; ++flat)
         m_rows[flat] = initialRow(indexPathOf(flat), flat, mapping, before);
-    carrySelection(selectedBefore, mapping);
+    carrySelection(selectedBefore, currentBefore, mapping);
     recomputeOffsets();
     updateScrollRange();
     const std::optional<Anchor> place = anchor ? placeOfAnchor(*anchor, mapping) : std::nullopt;
@@ -306,17 +335,22 @@ qreal TableView::estimateFor(const IndexPath &indexPath)
 }
 
 // The selection stays with its row where the row's earlier place is known,
-// and goes when the row does.
-void TableView::carrySelection(int selectedBefore, const std::optional<RowMapping> &mapping)
+// and goes when the row does. The current row does the same, and after a
+// plain reload stays at its running row.
+void TableView::carrySelection(int selectedBefore, int currentBefore, const std::optional<RowMapping> &mapping)
 {
-    if (!m_selected)
-        return;
-    m_selected.reset();
-    if (!mapping || selectedBefore < 0)
-        return;
-    const auto found = std::find(mapping->previousRows.begin(), mapping->previousRows.end(), selectedBefore);
-    if (found != mapping->previousRows.end())
-        m_selected = indexPathOf(int(found - mapping->previousRows.begin()));
+    auto nowAt = [&](int before) {
+        if (!mapping || before < 0)
+            return -1;
+        const auto found = std::find(mapping->previousRows.begin(), mapping->previousRows.end(), before);
+        return found == mapping->previousRows.end() ? -1 : int(found - mapping->previousRows.begin());
+    };
+    if (m_selected) {
+        const int flat = nowAt(selectedBefore);
+        m_selected = flat >= 0 ? std::optional(indexPathOf(flat)) : std::nullopt;
+    }
+    if (currentBefore >= 0)
+        m_current = mapping ? nowAt(currentBefore) : std::min(currentBefore, m_rowCount - 1);
 }
 
 void TableView::recycleAll()
@@ -578,6 +612,7 @@ void TableView::positionCells(const QSet<int> &appeared)
         }
         cell->show();
     }
+    placeFocusFrame();
 }
 
 void TableView::scrollContentsBy(int, int)
@@ -790,27 +825,149 @@ void TableView::mouseReleaseEvent(QMouseEvent *event)
     const auto released = indexPathForRow(event->position().toPoint());
     if (!released || *released != path)
         return;
-    selectRow(path, false, ScrollPosition::none);
-    if (m_delegate)
-        m_delegate->didSelectRow(*this, path);
-    Q_EMIT rowSelected(path);
+    m_current = pressed;
+    activateRow(path);
     event->accept();
+}
+
+void TableView::activateRow(const IndexPath &indexPath)
+{
+    selectRow(indexPath, false, ScrollPosition::none);
+    placeFocusFrame();
+    if (m_delegate)
+        m_delegate->didSelectRow(*this, indexPath);
+    Q_EMIT rowSelected(indexPath);
 }
 
 void TableView::contextMenuEvent(QContextMenuEvent *event)
 {
-    const QPoint point =
-        event->reason() == QContextMenuEvent::Mouse ? event->pos() : QPoint(viewport()->width() / 2, 0);
-    const auto path = event->reason() == QContextMenuEvent::Mouse ? indexPathForRow(point) : m_selected;
-    QMenu *menu = path && m_delegate ? m_delegate->contextMenuForRow(*this, *path, point) : nullptr;
-    if (!menu) {
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        const auto path = indexPathForRow(event->pos());
+        if (!path || !showContextMenu(*path, event->pos(), event->globalPos()))
+            event->ignore();
+        return;
+    }
+    const auto path = currentRow() ? currentRow() : m_selected;
+    if (!path) {
         event->ignore();
         return;
     }
+    const QPoint point = rectForRow(*path).topLeft() - QPoint(0, contentOffset());
+    if (!showContextMenu(*path, point, viewport()->mapToGlobal(point)))
+        event->ignore();
+}
+
+bool TableView::showContextMenu(const IndexPath &indexPath, const QPoint &viewportPoint, const QPoint &globalPoint)
+{
+    QMenu *menu = m_delegate ? m_delegate->contextMenuForRow(*this, indexPath, viewportPoint) : nullptr;
+    if (!menu)
+        return false;
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    const QPoint at = event->reason() == QContextMenuEvent::Mouse
-                          ? event->globalPos()
-                          : viewport()->mapToGlobal(rectForRow(*path).topLeft() - QPoint(0, contentOffset()));
-    menu->popup(at);
+    menu->popup(globalPoint);
+    return true;
+}
+
+// Keyboard
+
+std::optional<IndexPath> TableView::currentRow() const
+{
+    if (m_current < 0 || m_current >= m_rowCount)
+        return std::nullopt;
+    return indexPathOf(m_current);
+}
+
+void TableView::setCurrentRow(const IndexPath &indexPath)
+{
+    const int flat = flatRow(indexPath);
+    if (flat >= 0)
+        moveCurrentRow(flat);
+}
+
+void TableView::moveCurrentRow(int flat)
+{
+    if (m_rowCount == 0)
+        return;
+    m_current = std::clamp(flat, 0, m_rowCount - 1);
+    scrollToRow(indexPathOf(m_current), ScrollPosition::none, false);
+    placeFocusFrame();
+    if (!hasFocus())
+        return;
+    if (TableViewCell *cell = cellForRow(indexPathOf(m_current))) {
+        QAccessibleEvent event(cell, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void TableView::keyPressEvent(QKeyEvent *event)
+{
+    layoutIfNeeded();
+    const int viewportHeight = viewport()->height();
+    // Without a current row, the first key picks the first row in sight.
+    const int from = m_current >= 0 && m_current < m_rowCount ? m_current : -1;
+    const int firstVisible = m_rowCount > 0 ? rowAtContentY(contentOffset()) : -1;
+    switch (event->key()) {
+    case Qt::Key_Down:
+        moveCurrentRow(from < 0 ? firstVisible : from + 1);
+        break;
+    case Qt::Key_Up:
+        moveCurrentRow(from < 0 ? firstVisible : from - 1);
+        break;
+    case Qt::Key_PageDown:
+        moveCurrentRow(from < 0 ? firstVisible : rowAtContentY(m_offsets[from] + viewportHeight));
+        break;
+    case Qt::Key_PageUp:
+        moveCurrentRow(from < 0 ? firstVisible : rowAtContentY(std::max(qreal(0), m_offsets[from] - viewportHeight)));
+        break;
+    case Qt::Key_Home:
+        moveCurrentRow(0);
+        break;
+    case Qt::Key_End:
+        moveCurrentRow(m_rowCount - 1);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (const auto path = currentRow())
+            activateRow(*path);
+        break;
+    case Qt::Key_Menu:
+    case Qt::Key_F10: {
+        if (event->key() == Qt::Key_F10 && event->modifiers() != Qt::ShiftModifier) {
+            QAbstractScrollArea::keyPressEvent(event);
+            return;
+        }
+        QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint());
+        contextMenuEvent(&menuEvent);
+        break;
+    }
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
     event->accept();
+}
+
+void TableView::focusInEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    placeFocusFrame();
+}
+
+void TableView::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    placeFocusFrame();
+}
+
+// The frame around the current row, over the cell's own widgets, while the
+// table has focus.
+void TableView::placeFocusFrame()
+{
+    TableViewCell *cell = m_current >= 0 && m_current < m_rowCount ? cellForRow(indexPathOf(m_current)) : nullptr;
+    if (!cell || !hasFocus()) {
+        m_focusFrame->hide();
+        return;
+    }
+    m_focusFrame->setGeometry(cell->geometry());
+    m_focusFrame->raise();
+    m_focusFrame->show();
 }

@@ -65,6 +65,13 @@ public:
 // A tap on a row (a click that no child widget took) selects it and tells
 // the delegate and `rowSelected`.
 //
+// From the keyboard the table has a current row, framed while the table
+// has focus: the arrows, Page Up/Down, Home and End move it and scroll it
+// into view, Return selects it as a tap would, and the menu key or
+// Shift+F10 opens its context menu. To assistive technology the table is
+// a list whose items are the rows in sight; the current row is the
+// focused one.
+//
 // Section headers and footers can be registered and dequeued; the table
 // does not lay them out yet.
 class TableView : public QAbstractScrollArea {
@@ -144,6 +151,9 @@ public:
     RefreshControl *refreshControl() const;
 
     std::optional<IndexPath> indexPathForSelectedRow() const { return m_selected; }
+    // The row the keyboard acts on; it moves with its row on reloads.
+    std::optional<IndexPath> currentRow() const;
+    void setCurrentRow(const IndexPath &indexPath);
     void selectRow(const IndexPath &indexPath, bool animated, ScrollPosition position);
     void deselectRow(const IndexPath &indexPath, bool animated);
 
@@ -162,6 +172,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     // Used when neither the delegate nor setEstimatedRowHeight() gives one.
@@ -203,7 +216,7 @@ private:
     Row initialRow(const IndexPath &indexPath, int flat, const std::optional<RowMapping> &mapping,
                    const std::vector<Row> &before);
     qreal estimateFor(const IndexPath &indexPath);
-    void carrySelection(int selectedBefore, const std::optional<RowMapping> &mapping);
+    void carrySelection(int selectedBefore, int currentBefore, const std::optional<RowMapping> &mapping);
     std::optional<Anchor> currentAnchor() const;
     std::optional<Anchor> placeOfAnchor(const Anchor &before, const std::optional<RowMapping> &mapping) const;
     void scrollToAnchor(const Anchor &anchor);
@@ -225,6 +238,10 @@ private:
     void scheduleLayout();
     void stopScrollAnimation();
     int scrollTarget(int flat, ScrollPosition position) const;
+    void moveCurrentRow(int flat);
+    void activateRow(const IndexPath &indexPath);
+    bool showContextMenu(const IndexPath &indexPath, const QPoint &viewportPoint, const QPoint &globalPoint);
+    void placeFocusFrame();
     void placeRefreshControl();
 
     TableViewDataSource *m_dataSource = nullptr;
@@ -245,6 +262,8 @@ private:
     int m_lastFirstVisible = 0;
     int m_measuredWidth = -1;
     std::optional<IndexPath> m_selected;
+    int m_current = -1; // running row
+    QWidget *m_focusFrame = nullptr;
     std::optional<int> m_pressedRow;
     QPointer<QVariantAnimation> m_scrollAnimation;
     QPointer<RefreshControl> m_refreshControl;

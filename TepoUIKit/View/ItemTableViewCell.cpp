@@ -34,6 +34,94 @@ QLabel *plainLabel(const QString &name)
     return label;
 }
 
+// The name line: the display name, "@" user name, favourite marker and
+// time. Short of room the display name gives way first (cut with an
+// ellipsis), then the user name; the time stays whole, on a line of its
+// own below when the names and it do not fit on one (at large text sizes).
+class NameLine : public QWidget {
+public:
+    static constexpr int spacing = 6;
+
+    void setParts(QLabel *name, QLabel *user, QWidget *fave, QLabel *time)
+    {
+        m_name = name;
+        m_user = user;
+        m_fave = fave;
+        m_time = time;
+        for (QWidget *part :
+             {static_cast<QWidget *>(name), static_cast<QWidget *>(user), fave, static_cast<QWidget *>(time)})
+            part->setParent(this);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    QSize sizeHint() const override { return QSize(namesWidth() + spacing + trailingWidth(), lineHeight()); }
+    QSize minimumSizeHint() const override
+    {
+        return QSize(std::max(m_name->minimumSizeHint().width(), trailingWidth()), lineHeight());
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        return oneLine(width) ? lineHeight() : lineHeight() + spacing / 2 + m_time->sizeHint().height();
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        // A part's text or font changed.
+        if (event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+            place();
+        }
+        return QWidget::event(event);
+    }
+    void resizeEvent(QResizeEvent *) override { place(); }
+
+private:
+    int lineHeight() const
+    {
+        return std::max({m_name->sizeHint().height(), m_user->sizeHint().height(), timeHeight()});
+    }
+    int timeHeight() const { return m_time->sizeHint().height(); }
+    int namesWidth() const { return m_name->sizeHint().width() + spacing + m_user->sizeHint().width(); }
+    int faveWidth() const { return m_fave->isVisibleTo(this) ? m_fave->width() + spacing : 0; }
+    int trailingWidth() const { return faveWidth() + m_time->sizeHint().width(); }
+    // One line holds the time and the whole user name beside a cut name.
+    bool oneLine(int width) const
+    {
+        return m_name->minimumSizeHint().width() + spacing + m_user->sizeHint().width() + spacing + trailingWidth() <=
+               width;
+    }
+
+    void place()
+    {
+        const bool single = oneLine(width());
+        const int namesHeight = single ? height() : lineHeight();
+        const int room = std::max(0, single ? width() - spacing - trailingWidth() : width());
+        const int nameLeast = std::min(m_name->minimumSizeHint().width(), room);
+        const int userWidth = std::min(m_user->sizeHint().width(), std::max(0, room - nameLeast - spacing));
+        const int nameWidth = std::min(m_name->sizeHint().width(), std::max(0, room - userWidth - spacing));
+        m_name->setGeometry(0, 0, nameWidth, namesHeight);
+        m_user->setGeometry(nameWidth + spacing, 0, userWidth, namesHeight);
+        const int timeWidth = std::min(m_time->sizeHint().width(), width());
+        if (single) {
+            m_time->setGeometry(width() - timeWidth, 0, timeWidth, height());
+            m_fave->move(width() - timeWidth - spacing - m_fave->width(), (height() - m_fave->height()) / 2);
+        } else {
+            const int top = lineHeight() + spacing / 2;
+            m_fave->move(0, top + (timeHeight() - m_fave->height()) / 2);
+            m_time->setGeometry(faveWidth(), top, std::min(timeWidth, width() - faveWidth()), timeHeight());
+        }
+    }
+
+    QLabel *m_name = nullptr;
+    QLabel *m_user = nullptr;
+    QWidget *m_fave = nullptr;
+    QLabel *m_time = nullptr;
+};
+
 } // namespace
 
 void ItemTableViewCell::HeightConstraint::setConstant(int height)
@@ -60,20 +148,15 @@ ItemTableViewCell *ItemTableViewCell::fromNib()
     column->setSpacing(4);
     outer->addLayout(column, 1);
 
-    auto *header = new QHBoxLayout;
-    header->setSpacing(6);
+    auto *header = new NameLine;
     auto *username = plainLabel(QStringLiteral("usernameLabel"));
     auto *atUsername = plainLabel(QStringLiteral("atUsernameLabel"));
-    atUsername->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto *fave = new QWidget;
     fave->setObjectName(QStringLiteral("faveView"));
     fave->setFixedSize(12, 12);
     auto *time = plainLabel(QStringLiteral("timeLabel"));
-    header->addWidget(username);
-    header->addWidget(atUsername, 1);
-    header->addWidget(fave);
-    header->addWidget(time);
-    column->addLayout(header);
+    header->setParts(username, atUsername, fave, time);
+    column->addWidget(header);
 
     auto *text = new LinkLabel;
     text->setObjectName(QStringLiteral("attributedLabel"));
@@ -180,10 +263,10 @@ void ItemTableViewCell::awakeFromNib()
     // The name fonts follow the preferred text size.
     QPointer<ItemTableViewCell> self(this);
     m_textSizeObserver = NotificationCenter::defaultCenter().addObserver(PreferredTextSize::notificationName, {},
-        [self](const Notification &) {
-            if (self)
-                self->applyFonts();
-        });
+                                                                         [self](const Notification &) {
+                                                                             if (self)
+                                                                                 self->applyFonts();
+                                                                         });
 }
 
 void ItemTableViewCell::setMedia(QList<Media> media)
@@ -249,7 +332,8 @@ CollectionViewCell *ItemTableViewCell::cellForItem(CollectionView &collectionVie
     return tile;
 }
 
-QSizeF ItemTableViewCell::sizeForItem(CollectionView &collectionView, const CollectionViewFlowLayout &, const IndexPath &)
+QSizeF ItemTableViewCell::sizeForItem(CollectionView &collectionView, const CollectionViewFlowLayout &,
+                                      const IndexPath &)
 {
     if (m_media.isEmpty())
         return QSizeF(0, 0);

@@ -96,6 +96,9 @@ void KeyboardInputView::awakeFromNib()
     m_linkButton->setText(title("KEYBOARDINPUTVIEW_LINKBUTTON_TTILE"));
     m_imageButton->setText(title("KEYBOARDINPUTVIEW_IMAGEBUTTON_TITLE"));
     m_postButton->setText(title("KEYBOARDINPUTVIEW_POSTBUTTON_TITLE"));
+    // The navigation bar has a Post of its own; a screen reader tells the
+    // two apart.
+    m_postButton->setAccessibleName(text("KEYBOARDINPUTVIEW_POSTBUTTON_ACCESSIBILITYLABEL"));
     m_cancelButton->setAccessibleName(text("KEYBOARDINPUTVIEW_CANCELBUTTON_TITLE"));
     m_cancelButton->setToolTip(m_cancelButton->accessibleName());
     update(QString(), 0, ImageState::idle());
@@ -109,7 +112,8 @@ void KeyboardInputView::update(const QString &text, int numberOfImages, const Im
         m_imageButton->setEnabled(false);
         m_cancelButton->setVisible(true);
         m_progressView->setVisible(true);
-        m_progressView->setValue(qRound(qBound(0.0f, imageState.fractionCompleted(), 1.0f) * m_progressView->maximum()));
+        m_progressView->setValue(
+            qRound(qBound(0.0f, imageState.fractionCompleted(), 1.0f) * m_progressView->maximum()));
     } else {
         m_cancelButton->setVisible(false);
         m_progressView->setVisible(false);

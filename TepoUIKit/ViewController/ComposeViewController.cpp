@@ -16,11 +16,11 @@
 #include "TepoUIKit/View/SingleImageCollectionViewCell.h"
 
 #include <QDragEnterEvent>
-#include <QResizeEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QImageReader>
 #include <QMimeDatabase>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QThread>
@@ -93,8 +93,7 @@ QList<QImage> loadImages(const QList<QUrl> &files, const QImage &given)
 ComposeViewController::ComposeViewController(std::shared_ptr<ComposeViewModel> viewModel,
                                              std::shared_ptr<ComposeNavigatorProtocol> composeNavigator,
                                              std::shared_ptr<ItemNavigatorProtocol> itemNavigator)
-    : m_viewModel(std::move(viewModel)),
-      m_composeNavigator(std::move(composeNavigator)),
+    : m_viewModel(std::move(viewModel)), m_composeNavigator(std::move(composeNavigator)),
       m_itemNavigator(std::move(itemNavigator))
 {
     m_keyboardInputView = KeyboardInputView::instantiate();
@@ -127,13 +126,13 @@ ComposeViewController::ComposeViewController(std::shared_ptr<ComposeViewModel> v
     navigationItem()->setRightBarButtonItem(m_postButtonItem);
     m_postButtonItem->setEnabled(canPost());
 
-    m_textSizeObserver = NotificationCenter::defaultCenter().addObserver(
-        PreferredTextSize::notificationName, {}, [self](const Notification &) {
-            DispatchQueue::main().async([self] {
-                if (self)
-                    self->styleTextView();
-            });
-        });
+    m_textSizeObserver = NotificationCenter::defaultCenter().addObserver(PreferredTextSize::notificationName, {},
+                                                                         [self](const Notification &) {
+                                                                             DispatchQueue::main().async([self] {
+                                                                                 if (self)
+                                                                                     self->styleTextView();
+                                                                             });
+                                                                         });
 }
 
 ComposeViewController::~ComposeViewController()
@@ -180,6 +179,7 @@ void ComposeViewController::loadView()
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->setFrameShape(QFrame::NoFrame);
+    table->setAccessibleName(text("COMPOSEVIEWCONTROLLER_REPLY_ACCESSIBILITYLABEL"));
     layout->addWidget(table);
     setTableView(table);
 
@@ -188,6 +188,10 @@ void ComposeViewController::loadView()
     textView->setMinimumHeight(120);
     textView->setFrameShape(QFrame::NoFrame);
     textView->document()->setDocumentMargin(12);
+    // Tab and Shift+Tab move on to the images and the buttons; no key types
+    // a tab character into a post.
+    textView->setTabChangesFocus(true);
+    textView->setAccessibleName(text("COMPOSEVIEWCONTROLLER_TEXTVIEW_ACCESSIBILITYLABEL"));
     layout->addWidget(textView, 1);
     setTextView(textView);
 
@@ -202,6 +206,7 @@ void ComposeViewController::loadView()
     strip->setLayout(flow);
     strip->setFrameShape(QFrame::NoFrame);
     strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip->setAccessibleName(text("COMPOSEVIEWCONTROLLER_IMAGES_ACCESSIBILITYLABEL"));
     layout->addWidget(strip);
     setImageCollectionView(strip);
 
@@ -371,6 +376,9 @@ CollectionViewCell *ComposeViewController::cellForItem(CollectionView &collectio
 {
     auto *cell = dequeueCell<SingleImageCollectionViewCell>(collectionView, indexPath);
     cell->imageView()->loadImage(m_viewModel->image(indexPath.row).link());
+    cell->setAccessibleName(text("COMPOSEVIEWCONTROLLER_IMAGE_ACCESSIBILITYLABEL")
+                                .arg(indexPath.row + 1)
+                                .arg(m_viewModel->numberOfImages()));
     return cell;
 }
 
@@ -458,8 +466,8 @@ void ComposeViewController::canelImageUpload()
 
 bool ComposeViewController::offersImageUpload() const
 {
-    return m_viewModel->canUploadImage() && m_viewModel->imageUploadEnabled()
-           && !m_viewModel->imageState().isUploading();
+    return m_viewModel->canUploadImage() && m_viewModel->imageUploadEnabled() &&
+           !m_viewModel->imageState().isUploading();
 }
 
 bool ComposeViewController::canHandleDrop(const QMimeData *mimeData) const
@@ -482,10 +490,13 @@ bool ComposeViewController::eventFilter(QObject *watched, QEvent *event)
     if (type == QEvent::Resize && watched == m_tableView) {
         const auto *resize = static_cast<QResizeEvent *>(event);
         if (resize->size().width() != resize->oldSize().width())
-            QMetaObject::invokeMethod(this, [this] {
-                if (m_tableView)
-                    fitReplyRow();
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (m_tableView)
+                        fitReplyRow();
+                },
+                Qt::QueuedConnection);
         return false;
     }
     const bool onTextView = m_textView && watched == m_textView->viewport();

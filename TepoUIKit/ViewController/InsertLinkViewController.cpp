@@ -51,6 +51,9 @@ void InsertLinkViewController::loadView()
     m_titleTextField = makeField("titleTextField");
     m_linkTextField = makeField("linkTextField");
     m_linkTextField->setInputMethodHints(Qt::ImhUrlCharactersOnly | Qt::ImhNoAutoUppercase);
+    // The placeholders go once something is typed; the names stay.
+    m_titleTextField->setAccessibleName(text("INSERTLINKVIEWCONTROLLER_TITLETEXTFIELD_ACCESSIBILITYLABEL"));
+    m_linkTextField->setAccessibleName(text("INSERTLINKVIEWCONTROLLER_LINKTEXTFIELD_ACCESSIBILITYLABEL"));
     layout->addWidget(m_titleTextField);
     layout->addWidget(m_linkTextField);
 
@@ -81,7 +84,8 @@ void InsertLinkViewController::viewWillAppear(bool animated)
     m_titleTextField->setFocus(Qt::OtherFocusReason);
     m_titleTextField->setPlaceholderText(text("INSERTLINKVIEWCONTROLLER_TITLETEXTFIELD_TEXT"));
     m_linkTextField->setPlaceholderText(text("INSERTLINKVIEWCONTROLLER_LINKTEXTFIELD_TEXT"));
-    m_insertButton->setText(text("INSERTLINKVIEWCONTROLLER_INSERTBUTTON_TITLE").replace(QLatin1Char('&'), QStringLiteral("&&")));
+    m_insertButton->setText(
+        text("INSERTLINKVIEWCONTROLLER_INSERTBUTTON_TITLE").replace(QLatin1Char('&'), QStringLiteral("&&")));
 }
 
 void InsertLinkViewController::viewDidAppear(bool animated)

@@ -1,6 +1,7 @@
 #include "TepoUIKit/ViewController/LoadingViewController.h"
 
 #include "Platform/Core/DispatchQueue.h"
+#include "Platform/UI/Accessibility.h"
 #include "Platform/UI/ViewController.h"
 #include "Platform/UI/ViewState.h"
 #include "TepoKit/Model/Color.h"
@@ -48,8 +49,8 @@ QWidget *LoadingViewController::rootView()
 
 void LoadingViewController::showLoading(LoadingPosition position, LoadingIndicatorDismissalTime dismissalTime)
 {
-    showMessage(TepoUIKitBundle::localizedString(QStringLiteral("UIVIEWCONTROLLERLOADING_LOADING_TEXT")), Color::accent(),
-                position, dismissalTime);
+    showMessage(TepoUIKitBundle::localizedString(QStringLiteral("UIVIEWCONTROLLERLOADING_LOADING_TEXT")),
+                Color::accent(), position, dismissalTime);
 }
 
 void LoadingViewController::showError(const AnyError &error, LoadingPosition position)
@@ -74,6 +75,7 @@ void LoadingViewController::showMessage(const QString &text, const QColor &color
     banner->setAlpha(0);
     banner->attach(root);
     m_currentBanner = banner;
+    Accessibility::announce(banner, text);
 
     banner->setAnchorConstant(offEdge(banner));
     const qreal from = banner->anchorConstant();

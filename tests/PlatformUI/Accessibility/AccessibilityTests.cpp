@@ -13,10 +13,10 @@ TEST(Accessibility, CustomActionsAreListedAfterTheViewsOwnAndCanBeTriggered)
     QStringList done;
     Accessibility::setLabel(&cell, "Mara, 2 images, posted today");
     Accessibility::setCustomActions(&cell, {
-        {"Mara Lindqvist, @mara", [&] { done << "author"; }},
-        {"Images (2)", [&] { done << "images"; }},
-        {"Links (3)", [&] { done << "links"; }},
-    });
+                                               {"Mara Lindqvist, @mara", [&] { done << "author"; }},
+                                               {"Images (2)", [&] { done << "images"; }},
+                                               {"Links (3)", [&] { done << "links"; }},
+                                           });
 
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&cell);
     ASSERT_NE(iface, nullptr);
@@ -70,4 +70,40 @@ TEST(Label, ShowsMarkupAsWritten)
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&label);
     ASSERT_NE(iface, nullptr);
     EXPECT_EQ(iface->text(QAccessible::Name), "<b>bold</b> & <a href='x'>link</a>");
+}
+
+TEST(Label, OneLineCutsItsEndWithAnEllipsisAndKeepsTheWholeTextForScreenReaders)
+{
+    const QString name = QStringLiteral("A display name far longer than the room it is given");
+    Label label(name);
+    label.setNumberOfLines(1);
+    label.resize(label.sizeHint());
+    EXPECT_EQ(label.displayedText(), name);
+    EXPECT_LT(label.minimumSizeHint().width(), label.sizeHint().width() / 4);
+    label.resize(120, label.height());
+    EXPECT_TRUE(label.displayedText().endsWith(QStringLiteral("…")));
+    EXPECT_LE(label.fontMetrics().horizontalAdvance(label.displayedText()), 120);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&label)->text(QAccessible::Name), name);
+}
+
+TEST(Accessibility, AnAnnouncementMakesTheWidgetAnAlertNamedWithItsText)
+{
+    static QList<std::pair<QAccessible::Event, QString>> events;
+    events.clear();
+    QAccessible::installUpdateHandler([](QAccessibleEvent *event) {
+        if (QAccessibleInterface *iface = event->accessibleInterface())
+            events.append({event->type(), iface->text(QAccessible::Name)});
+    });
+    QWidget banner;
+    Accessibility::announce(&banner, "Could not load the timeline");
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&banner);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(iface->text(QAccessible::Name), "Could not load the timeline");
+    // Events go out only where a platform bridge listens (not offscreen).
+    if (QAccessible::isActive()) {
+        ASSERT_FALSE(events.isEmpty());
+        EXPECT_EQ(events.last(), std::make_pair(QAccessible::Alert, QStringLiteral("Could not load the timeline")));
+    }
 }

@@ -4,6 +4,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -112,11 +113,12 @@ TEST(CollectionViewDiffableDataSource, ShowsTheAppliedItems)
     strip.resize(300, 140);
     strip.setLayout(horizontalTiles());
     strip.registerCell("TileCell", [] { return new TileCell; });
-    CollectionViewDiffableDataSource<Section, int> source(&strip, [](CollectionView &view, const IndexPath &path, const int &id) {
-        auto *cell = static_cast<TileCell *>(view.dequeueReusableCell("TileCell", path));
-        cell->item = id;
-        return cell;
-    });
+    CollectionViewDiffableDataSource<Section, int> source(
+        &strip, [](CollectionView &view, const IndexPath &path, const int &id) {
+            auto *cell = static_cast<TileCell *>(view.dequeueReusableCell("TileCell", path));
+            cell->item = id;
+            return cell;
+        });
     Snapshot<Section, int> snapshot;
     snapshot.appendSections({Section::images});
     snapshot.appendItems({70, 71});
@@ -131,4 +133,39 @@ TEST(CollectionViewDiffableDataSource, ShowsTheAppliedItems)
     EXPECT_EQ(strip.numberOfItems(0), 1);
     EXPECT_EQ(static_cast<TileCell *>(strip.cellForItem({0, 0}))->item, 71);
     EXPECT_EQ(source.itemIdentifier({0, 1}), std::nullopt);
+}
+
+TEST(CollectionView, TheKeyboardMovesAndSelectsTheCurrentItemAndTheVerticalWheelScrollsAStrip)
+{
+    Strip strip(6, horizontalTiles(), {300, 140});
+    strip.view.setFocus();
+    QTest::keyClick(&strip.view, Qt::Key_Right);
+    EXPECT_EQ(strip.view.currentItem(), (IndexPath{0, 0}));
+    QTest::keyClick(&strip.view, Qt::Key_End);
+    EXPECT_EQ(strip.view.currentItem(), (IndexPath{0, 5}));
+    // The last tile was scrolled into sight, whole.
+    const QRect last = strip.view.cellForItem({0, 5})->geometry();
+    EXPECT_TRUE(strip.view.viewport()->rect().contains(last));
+    QTest::keyClick(&strip.view, Qt::Key_Left);
+    QTest::keyClick(&strip.view, Qt::Key_Return);
+    EXPECT_EQ(strip.tiles.selected, (QList<int>{4}));
+    EXPECT_TRUE(strip.view.cellForItem({0, 4})->isSelected());
+    QTest::keyClick(&strip.view, Qt::Key_Home);
+    EXPECT_EQ(strip.view.horizontalScrollBar()->value(), 0);
+
+    // A vertical wheel turn moves the strip sideways while it can go on;
+    // at its end the turn is left to what holds the strip.
+    auto wheel = [&](int dy) {
+        const QPointF at(150, 70);
+        QWheelEvent event(at, strip.view.viewport()->mapToGlobal(at), QPoint(), QPoint(0, dy), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(strip.view.viewport(), &event);
+        return event.isAccepted();
+    };
+    EXPECT_TRUE(wheel(-120));
+    EXPECT_GT(strip.view.horizontalScrollBar()->value(), 0);
+    while (strip.view.horizontalScrollBar()->value() < strip.view.horizontalScrollBar()->maximum())
+        ASSERT_TRUE(wheel(-120));
+    EXPECT_FALSE(wheel(-120));
+    EXPECT_TRUE(wheel(120));
 }

@@ -3,6 +3,8 @@
 #include "Platform/UI/TableView.h"
 #include "tests/support/Screenshots.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QLabel>
@@ -476,4 +478,102 @@ TEST(TableView, WhenTheFirstVisibleRowGoesTheNextOneTakesItsPlace)
     list.source.apply(list.snapshot);
     list.table.layoutIfNeeded();
     EXPECT_EQ(list.place(), std::make_pair(502, 0));
+}
+
+TEST(TableView, TheKeyboardMovesACurrentRowSelectsItAndOpensItsMenu)
+{
+    struct MenuDelegate : Numbers {
+        using Numbers::Numbers;
+        QMenu *contextMenuForRow(TableView &, const IndexPath &path, const QPoint &) override
+        {
+            asked.append(path.row);
+            auto *menu = new QMenu;
+            menu->addAction(QStringLiteral("Reply"));
+            shown = menu;
+            return menu;
+        }
+        QList<int> asked;
+        QPointer<QMenu> shown;
+    };
+    MenuDelegate rows(200);
+    TableView table;
+    table.resize(400, 600);
+    table.registerCell("NumberCell", [] { return new NumberCell; });
+    table.setDelegate(&rows);
+    table.setDataSource(&rows);
+    table.show();
+    table.layoutIfNeeded();
+    table.setFocus();
+    QApplication::setActiveWindow(&table);
+    auto current = [&] { return table.currentRow() ? table.currentRow()->row : -1; };
+
+    struct Step {
+        Qt::Key key;
+        int expected;
+    };
+    const Step steps[] = {{Qt::Key_Down, 0}, {Qt::Key_Down, 1},  {Qt::Key_Down, 2},
+                          {Qt::Key_Up, 1},   {Qt::Key_End, 199}, {Qt::Key_Home, 0}};
+    for (const Step &step : steps) {
+        QTest::keyClick(&table, step.key);
+        EXPECT_EQ(current(), step.expected) << step.key;
+    }
+    // A page moves by about a screenful, and the row stays in sight.
+    QTest::keyClick(&table, Qt::Key_PageDown);
+    const int paged = current();
+    EXPECT_GT(paged, 5);
+    EXPECT_TRUE(table.indexPathsForVisibleRows().contains(IndexPath{0, paged}));
+    for (int i = 0; i < 30; ++i)
+        QTest::keyClick(&table, Qt::Key_Down);
+    EXPECT_EQ(current(), paged + 30);
+    ASSERT_NE(table.cellForRow({0, current()}), nullptr);
+    const QRect shown = table.cellForRow({0, current()})->geometry();
+    EXPECT_TRUE(table.viewport()->rect().contains(shown)) << shown.y();
+    auto *frame = table.viewport()->findChild<QWidget *>("currentRowFrame");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(frame->geometry(), shown);
+
+    QSignalSpy selected(&table, &TableView::rowSelected);
+    QTest::keyClick(&table, Qt::Key_Return);
+    EXPECT_EQ(rows.selected, (QList<int>{current()}));
+    EXPECT_EQ(selected.size(), 1);
+    EXPECT_EQ(table.indexPathForSelectedRow(), (IndexPath{0, current()}));
+
+    QTest::keyClick(&table, Qt::Key_Up);
+    QTest::keyClick(&table, Qt::Key_Menu);
+    QTest::keyClick(&table, Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_EQ(rows.asked, (QList<int>{current(), current()}));
+    ASSERT_TRUE(rows.shown);
+    rows.shown->close();
+
+    // A tap moves the current row too.
+    const int below = current() + 1;
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {},
+                      table.rectForRow({0, below}).center() - QPoint(0, table.contentOffset()));
+    EXPECT_EQ(current(), below);
+}
+
+TEST(TableView, IsAnnouncedAsAListOfNamedFocusableRows)
+{
+    Fixture f(100);
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(&f.table);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    const int visible = int(f.table.visibleCells().size());
+    ASSERT_EQ(list->childCount(), visible);
+    QAccessibleInterface *third = list->child(2);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->role(), QAccessible::ListItem);
+    EXPECT_EQ(third->text(QAccessible::Name), "Row 2, line 1\nRow 2, line 2\nRow 2, line 3");
+    EXPECT_TRUE(third->state().focusable);
+    EXPECT_EQ(third->parent(), list);
+    EXPECT_EQ(list->indexOfChild(third), 2);
+
+    f.table.setFocus();
+    QApplication::setActiveWindow(&f.table);
+    f.table.setCurrentRow({0, 2});
+    EXPECT_TRUE(third->state().focused);
+    EXPECT_EQ(list->focusChild(), third);
+    f.table.selectRow({0, 2}, false, TableView::ScrollPosition::none);
+    EXPECT_TRUE(third->state().selected);
 }

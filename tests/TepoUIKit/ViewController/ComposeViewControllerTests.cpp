@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QJsonDocument>
@@ -88,13 +89,19 @@ public:
     void open(const Author &author) override { calls << QStringLiteral("author ") + author.name; }
     void open(const QString &username) override { calls << QStringLiteral("username ") + username; }
     void openFollowing(const Author &) override { calls << QStringLiteral("following"); }
-    void openConversation(const std::shared_ptr<Item> &item) override { calls << QStringLiteral("conversation ") + item->id(); }
+    void openConversation(const std::shared_ptr<Item> &item) override
+    {
+        calls << QStringLiteral("conversation ") + item->id();
+    }
     void openMedia(const QList<Media> &, int index) override { calls << QStringLiteral("media %1").arg(index); }
     void reply(const std::shared_ptr<Item> &) override { calls << QStringLiteral("reply"); }
     void share(const std::shared_ptr<Item> &, QWidget *) override { calls << QStringLiteral("share"); }
     void showLinks(const Links &, const QString &, QWidget *) override { calls << QStringLiteral("links"); }
     void showMoreActions(const std::shared_ptr<Item> &, QWidget *) override { calls << QStringLiteral("more"); }
-    void showDiscoverCategories(const QList<DiscoveryCategory> &, QWidget *) override { calls << QStringLiteral("categories"); }
+    void showDiscoverCategories(const QList<DiscoveryCategory> &, QWidget *) override
+    {
+        calls << QStringLiteral("categories");
+    }
     void showLogin() override { calls << QStringLiteral("login"); }
 };
 
@@ -140,7 +147,8 @@ protected:
     // window's root screen, as the application does.
     ComposeViewController *show(ComposeViewModel::Mode mode)
     {
-        viewModel = std::make_shared<ComposeViewModel>(std::move(mode), UserSettings::shared(), URLSessionClient::shared());
+        viewModel =
+            std::make_shared<ComposeViewModel>(std::move(mode), UserSettings::shared(), URLSessionClient::shared());
         composeNavigator = std::make_shared<RecordingComposeNavigator>();
         itemNavigator = std::make_shared<RecordingItemNavigator>();
         window = std::make_unique<Window>();
@@ -174,8 +182,8 @@ protected:
         QJsonArray sent;
         for (const QJsonValue &request : service->requests(QStringLiteral("/micropub"))) {
             const QJsonObject entry = request.toObject();
-            if (entry.value(QStringLiteral("method")) == QStringLiteral("POST")
-                && entry.value(QStringLiteral("route")) == QStringLiteral("/micropub"))
+            if (entry.value(QStringLiteral("method")) == QStringLiteral("POST") &&
+                entry.value(QStringLiteral("route")) == QStringLiteral("/micropub"))
                 sent.append(entry);
         }
         return sent;
@@ -271,16 +279,18 @@ TEST_F(ComposeViewControllerTest, theBarRidesOnAVirtualKeyboardAndComesBackWhenI
 TEST_F(ComposeViewControllerTest, replyShowsTheAnsweredPostAndTapsInItReachTheItemNavigator)
 {
     // The post as the service sends it, with its avatar and photo served by it.
-    const TestHttp::Reply answer = TestHttp::send("GET", service->url(QStringLiteral("/posts/conversation?id=5218666")), {},
-                                                  {{"Authorization", serviceToken.toUtf8()}});
+    const TestHttp::Reply answer = TestHttp::send("GET", service->url(QStringLiteral("/posts/conversation?id=5218666")),
+                                                  {}, {{"Authorization", serviceToken.toUtf8()}});
     std::shared_ptr<Item> item;
-    for (const QJsonValue &entry : QJsonDocument::fromJson(answer.body).object().value(QStringLiteral("items")).toArray())
+    for (const QJsonValue &entry :
+         QJsonDocument::fromJson(answer.body).object().value(QStringLiteral("items")).toArray())
         if (entry.toObject().value(QStringLiteral("id")) == QStringLiteral("5218666"))
             item = Item::fromDictionary(entry.toObject());
     ASSERT_TRUE(item);
     show(ComposeViewModel::Reply{item});
 
-    EXPECT_EQ(screen->titleForHeaderInSection(0), std::optional<QString>(text("COMPOSEVIEWCONTROLLER_TABLEVIEW_HEADER_TITLE")));
+    EXPECT_EQ(screen->titleForHeaderInSection(0),
+              std::optional<QString>(text("COMPOSEVIEWCONTROLLER_TABLEVIEW_HEADER_TITLE")));
     EXPECT_TRUE(screen->tableViewHeaderView()->isVisible());
     EXPECT_EQ(screen->tableViewHeaderView()->text(), text("COMPOSEVIEWCONTROLLER_TABLEVIEW_HEADER_TITLE"));
     ASSERT_EQ(screen->tableView()->numberOfRows(0), 1);
@@ -371,11 +381,13 @@ TEST_F(ComposeViewControllerTest, imagesByAddressFillTheStripOpenTheGalleryAndLe
     EXPECT_EQ(composeNavigator->imageSourceView, bar()->imageButton());
     EXPECT_NE(QApplication::focusWidget(), screen->textView());
 
-    composeNavigator->imageInsertion(ComposeViewModel::Image(QStringLiteral("first"), service->url(QStringLiteral("/media/first-600x400.png"))));
+    composeNavigator->imageInsertion(
+        ComposeViewModel::Image(QStringLiteral("first"), service->url(QStringLiteral("/media/first-600x400.png"))));
     EXPECT_EQ(screen->collectionViewHeightConstraint(), ComposeViewController::imageStripHeight);
     EXPECT_TRUE(barPostEnabled());
     EXPECT_TRUE(itemPostEnabled());
-    composeNavigator->imageInsertion(ComposeViewModel::Image(QStringLiteral("second"), service->url(QStringLiteral("/media/second-400x600.png"))));
+    composeNavigator->imageInsertion(
+        ComposeViewModel::Image(QStringLiteral("second"), service->url(QStringLiteral("/media/second-400x600.png"))));
     EXPECT_EQ(screen->imageCollectionView()->numberOfItems(0), 2);
     EXPECT_EQ(screen->imageCollectionView()->height(), ComposeViewController::imageStripHeight);
     EXPECT_EQ(bar()->characterCountLabel()->text(), QString());
@@ -383,11 +395,13 @@ TEST_F(ComposeViewControllerTest, imagesByAddressFillTheStripOpenTheGalleryAndLe
     // Each tile loads its image's address.
     screen->imageCollectionView()->layoutIfNeeded();
     const auto tile = [&](int index) {
-        return qobject_cast<SingleImageCollectionViewCell *>(screen->imageCollectionView()->cellForItem(IndexPath{0, index}));
+        return qobject_cast<SingleImageCollectionViewCell *>(
+            screen->imageCollectionView()->cellForItem(IndexPath{0, index}));
     };
     ASSERT_NE(tile(0), nullptr);
     ASSERT_NE(tile(1), nullptr);
-    ASSERT_TRUE(runUntil([&] { return !tile(0)->imageView()->image().isNull() && !tile(1)->imageView()->image().isNull(); }));
+    ASSERT_TRUE(
+        runUntil([&] { return !tile(0)->imageView()->image().isNull() && !tile(1)->imageView()->image().isNull(); }));
     EXPECT_EQ(tile(0)->imageView()->image().size(), QSize(600, 400));
     EXPECT_EQ(tile(1)->imageView()->image().size(), QSize(400, 600));
     saveScreenshot(window.get(), QStringLiteral("compose-two-images"));
@@ -436,14 +450,17 @@ TEST_F(ComposeViewControllerTest, anUploadToARealMicropubServerShowsProgressAndC
 
     // Progress only grows while it runs, then the bar is idle with the image attached.
     std::vector<int> progress;
-    ASSERT_TRUE(runUntil([&] {
-        const QProgressBar *view = bar()->progressView();
-        // The picture shows the furthest point short of the end.
-        if (view->isVisible() && view->value() < view->maximum() && (progress.empty() || view->value() > progress.back()))
-            saveScreenshot(window.get(), QStringLiteral("compose-upload-in-progress"));
-        progress.push_back(view->value());
-        return !viewModel->imageState().isUploading();
-    }, 30000));
+    ASSERT_TRUE(runUntil(
+        [&] {
+            const QProgressBar *view = bar()->progressView();
+            // The picture shows the furthest point short of the end.
+            if (view->isVisible() && view->value() < view->maximum() &&
+                (progress.empty() || view->value() > progress.back()))
+                saveScreenshot(window.get(), QStringLiteral("compose-upload-in-progress"));
+            progress.push_back(view->value());
+            return !viewModel->imageState().isUploading();
+        },
+        30000));
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
     EXPECT_FALSE(bar()->cancelButton()->isVisible());
     EXPECT_FALSE(bar()->progressView()->isVisible());
@@ -491,8 +508,8 @@ TEST_P(ComposeViewControllerDrop, oneImageIsUploadedWhereUploadsAreOfferedAndEve
 {
     const DropCase &c = GetParam();
     if (c.where == DropCase::Where::wordPress)
-        UserSettings::shared()->setWordpressInfo(UserSettings::WordpressInfo{service->url(QStringLiteral("/xmlrpc.php")).toString(),
-                                                                             QStringLiteral("mara"), QStringLiteral("secret")});
+        UserSettings::shared()->setWordpressInfo(UserSettings::WordpressInfo{
+            service->url(QStringLiteral("/xmlrpc.php")).toString(), QStringLiteral("mara"), QStringLiteral("secret")});
     if (c.where == DropCase::Where::shareText)
         show(ComposeViewModel::ShareText{QStringLiteral("shared")});
     else
@@ -512,11 +529,21 @@ TEST_P(ComposeViewControllerDrop, oneImageIsUploadedWhereUploadsAreOfferedAndEve
     };
     QMimeData data;
     switch (c.payload) {
-    case DropCase::Payload::imageFile: data.setUrls({file(QStringLiteral("a.png"))}); break;
-    case DropCase::Payload::twoImageFiles: data.setUrls({file(QStringLiteral("a.png")), file(QStringLiteral("b.png"))}); break;
-    case DropCase::Payload::imageData: data.setImageData(photo(64, 48)); break;
-    case DropCase::Payload::text: data.setText(QStringLiteral("dropped words")); break;
-    case DropCase::Payload::textFile: data.setUrls({file(QStringLiteral("notes.txt"))}); break;
+    case DropCase::Payload::imageFile:
+        data.setUrls({file(QStringLiteral("a.png"))});
+        break;
+    case DropCase::Payload::twoImageFiles:
+        data.setUrls({file(QStringLiteral("a.png")), file(QStringLiteral("b.png"))});
+        break;
+    case DropCase::Payload::imageData:
+        data.setImageData(photo(64, 48));
+        break;
+    case DropCase::Payload::text:
+        data.setText(QStringLiteral("dropped words"));
+        break;
+    case DropCase::Payload::textFile:
+        data.setUrls({file(QStringLiteral("notes.txt"))});
+        break;
     }
     EXPECT_EQ(screen->canHandleDrop(&data), c.taken);
 
@@ -554,19 +581,19 @@ TEST_P(ComposeViewControllerDrop, oneImageIsUploadedWhereUploadsAreOfferedAndEve
 
 using P = DropCase::Payload;
 using W = DropCase::Where;
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ComposeViewControllerDrop,
-    ::testing::Values(DropCase{"oneImageFile", P::imageFile, W::post, false, true},
-                      DropCase{"oneImageFileOnTheText", P::imageFile, W::post, true, true},
-                      DropCase{"imageData", P::imageData, W::post, false, true},
-                      DropCase{"twoImages", P::twoImageFiles, W::post, false, false},
-                      DropCase{"twoImagesOnTheText", P::twoImageFiles, W::post, true, false},
-                      DropCase{"text", P::text, W::post, false, false},
-                      DropCase{"textOnTheTextStaysText", P::text, W::post, true, false},
-                      DropCase{"aFileThatIsNoImage", P::textFile, W::post, false, false},
-                      DropCase{"noImageButtonForSharedText", P::imageFile, W::shareText, false, false},
-                      DropCase{"noUploadsWithABlog", P::imageFile, W::wordPress, false, false}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ComposeViewControllerDrop,
+                         ::testing::Values(DropCase{"oneImageFile", P::imageFile, W::post, false, true},
+                                           DropCase{"oneImageFileOnTheText", P::imageFile, W::post, true, true},
+                                           DropCase{"imageData", P::imageData, W::post, false, true},
+                                           DropCase{"twoImages", P::twoImageFiles, W::post, false, false},
+                                           DropCase{"twoImagesOnTheText", P::twoImageFiles, W::post, true, false},
+                                           DropCase{"text", P::text, W::post, false, false},
+                                           DropCase{"textOnTheTextStaysText", P::text, W::post, true, false},
+                                           DropCase{"aFileThatIsNoImage", P::textFile, W::post, false, false},
+                                           DropCase{"noImageButtonForSharedText", P::imageFile, W::shareText, false,
+                                                    false},
+                                           DropCase{"noUploadsWithABlog", P::imageFile, W::wordPress, false, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ComposeViewControllerTest, aDropWhileAnUploadRunsIsRefused)
 {
@@ -608,7 +635,13 @@ TEST_F(ComposeViewControllerTest, aFailedPostKeepsTheScreenAndTheTextAndPostsOnl
 
     ASSERT_TRUE(runUntil([&] { return screen->cancelButton()->isEnabled(); }));
     EXPECT_EQ(posts().size(), 1);
-    EXPECT_EQ(posts()[0].toObject().value(QStringLiteral("form")).toObject().value(QStringLiteral("content")).toArray().first(),
+    EXPECT_EQ(posts()[0]
+                  .toObject()
+                  .value(QStringLiteral("form"))
+                  .toObject()
+                  .value(QStringLiteral("content"))
+                  .toArray()
+                  .first(),
               QStringLiteral("first words"));
     EXPECT_TRUE(presented());
     EXPECT_EQ(closed, 0);
@@ -655,8 +688,9 @@ TEST_F(ComposeViewControllerTest, aSuccessfulPostSendsTextAndImagesThenClosesOnc
     EXPECT_TRUE(!navigation || !navigation->presentedViewController());
     const QJsonArray sent = posts();
     ASSERT_EQ(sent.size(), 1);
-    EXPECT_EQ(sent[0].toObject().value(QStringLiteral("form")).toObject().value(QStringLiteral("content")).toArray().first(),
-              QStringLiteral("Hello there\n![sunset](%1)").arg(image.toString()));
+    EXPECT_EQ(
+        sent[0].toObject().value(QStringLiteral("form")).toObject().value(QStringLiteral("content")).toArray().first(),
+        QStringLiteral("Hello there\n![sunset](%1)").arg(image.toString()));
 }
 
 TEST_F(ComposeViewControllerTest, cancelDismissesAndClosesWhateverTheTextAndStopsARunningUpload)
@@ -687,3 +721,50 @@ TEST_F(ComposeViewControllerTest, cancelDismissesAndClosesWhateverTheTextAndStop
 }
 
 } // namespace
+
+TEST_F(ComposeViewControllerTest, aKeyboardUserLeavesTheTextReachesTheImagesAndHearsADistinctNameForEachControl)
+{
+    show(ComposeViewModel::Post{});
+    QTest::mouseClick(bar()->imageButton(), Qt::LeftButton);
+    composeNavigator->imageInsertion(
+        ComposeViewModel::Image(QStringLiteral("first"), service->url(QStringLiteral("/media/first-600x400.png"))));
+    composeNavigator->imageInsertion(
+        ComposeViewModel::Image(QStringLiteral("second"), service->url(QStringLiteral("/media/second-400x600.png"))));
+    screen->textView()->setFocus();
+    QTest::keyClicks(screen->textView(), "Hello");
+
+    // Tab leaves the text as it was and lands on the images; the arrows and
+    // Return open the second one.
+    QTest::keyClick(screen->textView(), Qt::Key_Tab);
+    EXPECT_EQ(screen->textView()->toPlainText(), "Hello");
+    ASSERT_EQ(QApplication::focusWidget(), screen->imageCollectionView());
+    QTest::keyClick(screen->imageCollectionView(), Qt::Key_Right);
+    QTest::keyClick(screen->imageCollectionView(), Qt::Key_Right);
+    QTest::keyClick(screen->imageCollectionView(), Qt::Key_Return);
+    ASSERT_EQ(composeNavigator->galleries.size(), 1u);
+    EXPECT_EQ(composeNavigator->galleries[0]->index(), 1);
+    QTest::keyClick(screen->imageCollectionView(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), screen->textView());
+
+    // Every control a screen reader reaches has a name of its own.
+    QStringList names;
+    std::function<void(QAccessibleInterface *)> walk = [&](QAccessibleInterface *node) {
+        if (!node)
+            return;
+        const QAccessible::Role role = node->role();
+        if (role == QAccessible::Button || role == QAccessible::EditableText || role == QAccessible::ListItem ||
+            role == QAccessible::List) {
+            if (node->state().invisible == false)
+                names << node->text(QAccessible::Name);
+        }
+        for (int i = 0; i < node->childCount(); ++i)
+            walk(node->child(i));
+    };
+    walk(QAccessible::queryAccessibleInterface(screen->view()));
+    walk(QAccessible::queryAccessibleInterface(navigation->navigationBar()));
+    EXPECT_FALSE(names.contains(QString())) << names.join(" | ").toStdString();
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size()) << names.join(" | ").toStdString();
+    for (const char *expected : {"Text of the post", "Attached images", "Image 1 of 2", "Image 2 of 2", "Post",
+                                 "Post, below the text", "Link", "Cancel"})
+        EXPECT_TRUE(names.contains(QString::fromUtf8(expected))) << expected << ": " << names.join(" | ").toStdString();
+}
