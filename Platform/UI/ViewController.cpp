@@ -92,11 +92,11 @@ void makePresentationHost(QWidget *host)
 // presented screen and goes back where it was when the layer goes.
 class PresentationLayer : public QWidget {
 public:
-    PresentationLayer(QWidget *host, bool sheet, QSize sheetSize)
+    PresentationLayer(QWidget *host, bool sheet, bool opaque, QSize sheetSize)
         : QWidget(host, Qt::SubWindow), m_sheet(sheet), m_sheetSize(sheetSize)
     {
         setObjectName(QStringLiteral("presentationLayer"));
-        setAutoFillBackground(!sheet);
+        setAutoFillBackground(!sheet && opaque);
         host->installEventFilter(this);
         setGeometry(host->rect());
         if (QWidget *focus = host->window()->focusWidget(); focus && !isAncestorOf(focus))
@@ -367,9 +367,9 @@ void ViewController::present(ViewController *screen, bool animated, std::functio
         m_presented->present(screen, animated, std::move(completion));
         return;
     }
-    auto *layer = new PresentationLayer(presentationHostOf(view()),
-                                        screen->modalPresentationStyle() == ModalPresentationStyle::formSheet,
-                                        screen->preferredContentSize());
+    const ModalPresentationStyle style = screen->modalPresentationStyle();
+    auto *layer = new PresentationLayer(presentationHostOf(view()), style == ModalPresentationStyle::formSheet,
+                                        style == ModalPresentationStyle::fullScreen, screen->preferredContentSize());
     screen->removeFromParentViewController();
     screen->setParent(this);
     screen->m_presenting = this;

@@ -57,9 +57,10 @@ public:
     // The nearest navigation controller above this screen, or null.
     NavigationController *navigationController() const;
 
-    // How a presented screen shows: covering the whole window, or as a
-    // sheet of its preferred size centred over the dimmed window.
-    enum class ModalPresentationStyle { fullScreen, formSheet };
+    // How a presented screen shows: covering the whole window, as a sheet
+    // of its preferred size centred over the dimmed window, or over the
+    // whole window without hiding it (the screen draws its own backdrop).
+    enum class ModalPresentationStyle { fullScreen, formSheet, overFullScreen };
     ModalPresentationStyle modalPresentationStyle() const { return m_presentationStyle; }
     void setModalPresentationStyle(ModalPresentationStyle style) { m_presentationStyle = style; }
     // The sheet's size; it shrinks to fit a smaller window.

@@ -1,0 +1,8 @@
+#include "External/MediaGallery/ImageViewController.h"
+
+#include "External/MediaGallery/GalleryImageView.h"
+
+QWidget *ImageViewController::makeItemView()
+{
+    return new GalleryImageView;
+}

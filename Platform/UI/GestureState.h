@@ -1,0 +1,5 @@
+#pragma once
+
+// Where a continuous gesture (a pan, a long press) stands. A discrete one
+// (a tap) only ever reports `ended`.
+enum class GestureState { possible, began, changed, ended, cancelled, failed };
