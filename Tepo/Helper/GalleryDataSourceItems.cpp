@@ -67,8 +67,8 @@ GalleryItem GalleryDataSourceItems::provideGalleryItem(int index) const
                     return;
                 const ImageDataProvider provider = ImageDataProvider::from(VideoThumbnailImageProvider(url));
                 ImageDownloader::shared().retrieveImage(provider, [completion](Result<QImage> result) {
-                    if (result.isSuccess())
-                        completion(*result.value());
+                    if (result.has_value())
+                        completion(*result);
                 });
             },
             url);
