@@ -87,7 +87,7 @@ GalleryViewController::~GalleryViewController()
         if (button && !button->parent())
             delete button;
     }
-    if (!m_overlayView->parent())
+    if (m_overlayView && !m_overlayView->parent())
         delete m_overlayView;
 }
 
@@ -275,7 +275,7 @@ void GalleryViewController::viewDidLayoutSubviews()
     if (!root)
         return;
     const QSize screen = screenSize();
-    if (m_overlayView->parent() == root)
+    if (m_overlayView && m_overlayView->parent() == root)
         m_overlayView->setGeometry(
             root->rect().adjusted(-2 * screen.width(), -2 * screen.height(), 2 * screen.width(), 2 * screen.height()));
     layoutButton(m_closeButton, closeLayout);
@@ -503,15 +503,18 @@ void GalleryViewController::itemControllerDidSwipeToDismiss(ItemController *, do
             ViewState::setAlpha(m_scrubber, alpha);
     }
     const qreal overlayAlpha = clampedAlpha(1 - distanceToEdge);
-    ViewState::setAlpha(m_overlayView->blurringView(), overlayAlpha);
-    ViewState::setAlpha(m_overlayView->colorView(), overlayAlpha);
+    if (m_overlayView) {
+        ViewState::setAlpha(m_overlayView->blurringView(), overlayAlpha);
+        ViewState::setAlpha(m_overlayView->colorView(), overlayAlpha);
+    }
 }
 
 void GalleryViewController::itemControllerDidFinishSwipeToDismissSuccessfully()
 {
     if (swipedToDismissCompletion)
         swipedToDismissCompletion();
-    m_overlayView->hide();
+    if (m_overlayView)
+        m_overlayView->hide();
     m_isAnimating = true;
     dismiss(false);
 }
@@ -690,7 +693,8 @@ void GalleryViewController::closeDecorationViews(std::function<void()> completio
 
 void GalleryViewController::closeGallery(bool animated, std::function<void()> completion)
 {
-    m_overlayView->hide();
+    if (m_overlayView)
+        m_overlayView->hide();
     dismiss(animated, [completion] {
         if (completion)
             completion();

@@ -131,7 +131,8 @@ private:
 
     std::shared_ptr<GalleryItemsDataSource> m_itemsDataSource;
     std::shared_ptr<GalleryItemsDelegate> m_itemsDelegate;
-    BlurView *m_overlayView;
+    // Ours until the view takes it; the view may go first, with it.
+    QPointer<BlurView> m_overlayView;
     QPointer<QAbstractButton> m_closeButton;
     QPointer<QAbstractButton> m_seeAllCloseButton;
     QPointer<QAbstractButton> m_thumbnailsButton;
