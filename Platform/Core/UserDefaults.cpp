@@ -34,8 +34,13 @@ bool writeJson(QIODevice &device, const QSettings::SettingsMap &map)
 // only, before the first write, and later writes keep its mode.
 void createPrivateFile(const QString &path)
 {
-    if (QFile::exists(path))
+    const QFile::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (QFile::exists(path)) {
+        // A file made by someone else (an earlier version) is made private too.
+        if ((QFile::permissions(path) & ~(ownerOnly | QFileDevice::ReadUser | QFileDevice::WriteUser)) != 0)
+            QFile::setPermissions(path, ownerOnly);
         return;
+    }
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         file.close();

@@ -36,7 +36,7 @@ Application::Parsed Application::parse(const QStringList &arguments) const
         }
         const QUrl url(argument, QUrl::StrictMode);
         if (url.isValid() && m_schemes.contains(url.scheme()))
-            parsed.urls.append(url);
+            parsed.urls.append(URLContext{url, argument});
     }
     return parsed;
 }
@@ -75,12 +75,12 @@ void Application::handleArguments(const QStringList &arguments)
         requestSceneActivation();
 }
 
-void Application::openURLs(const QList<QUrl> &urls)
+void Application::openURLs(const QList<URLContext> &urls)
 {
-    for (const QUrl &url : urls) {
+    for (const URLContext &url : urls) {
         WindowScene *target = nullptr;
         for (WindowScene *scene : scenes()) {
-            if (scene->delegate() && scene->delegate()->isWaitingFor(url)) {
+            if (scene->delegate() && scene->delegate()->isWaitingFor(url.url)) {
                 target = scene;
                 break;
             }

@@ -87,10 +87,10 @@ Q_SIGNALS:
 private:
     struct Parsed {
         bool compose = false;
-        QList<QUrl> urls;
+        QList<URLContext> urls;
     };
     Parsed parse(const QStringList &arguments) const;
-    void openURLs(const QList<QUrl> &urls);
+    void openURLs(const QList<URLContext> &urls);
 
     ApplicationDelegate &m_delegate;
     MenuBuilder m_menu;

@@ -22,6 +22,7 @@ public:
     static inline const QString services = QStringLiteral("com.apple.menu.services");
     static inline const QString quit = QStringLiteral("com.apple.menu.quit");
     static inline const QString file = QStringLiteral("com.apple.menu.file");
+    static inline const QString newScene = QStringLiteral("com.apple.menu.new-scene");
     static inline const QString close = QStringLiteral("com.apple.menu.close");
     static inline const QString edit = QStringLiteral("com.apple.menu.edit");
     static inline const QString format = QStringLiteral("com.apple.menu.format");

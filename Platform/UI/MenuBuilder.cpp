@@ -1,5 +1,7 @@
 #include "Platform/UI/MenuBuilder.h"
 
+#include "Platform/UI/Application.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -30,6 +32,19 @@ KeyCommand closeCommand()
     return close;
 }
 
+KeyCommand newWindowCommand()
+{
+    KeyCommand open(
+        QStringLiteral("N"), Qt::ControlModifier | Qt::ShiftModifier,
+        [](const KeyCommand &) {
+            if (Application *application = Application::shared())
+                application->requestSceneActivation();
+        },
+        QStringLiteral("New Window"));
+    open.setActionName(Menu::newScene);
+    return open;
+}
+
 void collect(const Menu &menu, QList<KeyCommand> &into)
 {
     for (const Menu::Child &child : menu.children()) {
@@ -51,7 +66,8 @@ MenuBuilder::MenuBuilder(const QString &applicationName)
     const Menu application(applicationName, Menu::application, {about, services, quit});
     const Menu file(
         QStringLiteral("File"), Menu::file,
-        {Menu(QStringLiteral("Close"), QStringLiteral("com.apple.menu.close.group"), {closeCommand()}, true)});
+        {Menu(QStringLiteral("New Window"), Menu::newScene, {newWindowCommand()}, true),
+         Menu(QStringLiteral("Close"), QStringLiteral("com.apple.menu.close.group"), {closeCommand()}, true)});
     const Menu edit(QStringLiteral("Edit"), Menu::edit);
     const Menu format(QStringLiteral("Format"), Menu::format);
     const Menu view(QStringLiteral("View"), Menu::view,

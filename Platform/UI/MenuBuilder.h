@@ -8,7 +8,7 @@ class QMenuBar;
 class QMenu;
 
 // Builds the main menu: starts from the standard menus (application with
-// About and Quit, File, Edit, Format, View with Toolbar, Window, Help) and
+// About and Quit, File with New Window and Close Window, Edit, Format, View with Toolbar, Window, Help) and
 // takes the application's edits. The result makes each window's QMenuBar;
 // every command there runs its own action.
 //

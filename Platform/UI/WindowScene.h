@@ -21,10 +21,17 @@ struct UserActivity {
     QString activityType;
 };
 
+// A URL the program was asked to open, with its text exactly as given: the
+// URL type lower-cases a host, and a sign-in token may stand where one does.
+struct URLContext {
+    QUrl url;
+    QString absoluteString;
+};
+
 struct SceneConnectionOptions {
     // The activities the scene was asked to continue; in no particular order.
     QList<UserActivity> userActivities;
-    QList<QUrl> urlContexts;
+    QList<URLContext> urlContexts;
 };
 
 // Fills a scene when it connects and takes the URLs opened in it. One per
@@ -33,7 +40,7 @@ class WindowSceneDelegate {
 public:
     virtual ~WindowSceneDelegate();
     virtual void willConnectTo(WindowScene &scene, const SceneConnectionOptions &options) = 0;
-    virtual void openURLContexts(WindowScene &scene, const QList<QUrl> &urls)
+    virtual void openURLContexts(WindowScene &scene, const QList<URLContext> &urls)
     {
         Q_UNUSED(scene);
         Q_UNUSED(urls);

@@ -21,11 +21,11 @@ void SceneDelegate::willConnectTo(WindowScene &scene, const SceneConnectionOptio
         m_navigator->setupMainWindow();
 }
 
-void SceneDelegate::openURLContexts(WindowScene &, const QList<QUrl> &urls)
+void SceneDelegate::openURLContexts(WindowScene &, const QList<URLContext> &urls)
 {
-    for (const QUrl &url : urls) {
+    for (const URLContext &url : urls) {
         if (m_navigator)
-            m_navigator->handleLoginURL(url);
+            m_navigator->handleLoginURL(url.absoluteString);
     }
 }
 

@@ -17,7 +17,7 @@ public:
     ~SceneDelegate() override;
 
     void willConnectTo(WindowScene &scene, const SceneConnectionOptions &options) override;
-    void openURLContexts(WindowScene &scene, const QList<QUrl> &urls) override;
+    void openURLContexts(WindowScene &scene, const QList<URLContext> &urls) override;
     bool isWaitingFor(const QUrl &url) const override;
 
     Window *window() const { return m_window; }

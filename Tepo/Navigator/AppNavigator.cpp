@@ -120,6 +120,8 @@ void AppNavigator::setupComposeWindow()
     compose->setNavigationBarHidden(true);
     m_window->setRootViewController(compose);
     if (m_scene && m_scene->hasTitlebar()) {
+        // The compose screen's own minimum must not hold the window above its limit.
+        m_window->setMinimumSize(1, 1);
         m_scene->setMaximumSceneSize(composeWindowMaximumSize);
         auto *toolbar = new Toolbar(CatalystToolbar::composeToolbarIdentifier);
         toolbar->setDelegate(m_catalystToolbar);
@@ -199,6 +201,15 @@ void AppNavigator::logout()
     tabs->setupViewControllers();
     Item::deleteAllCached();
     m_userSettings->logout();
+    // The tab on screen was built while the account was still stored; shown
+    // anew it asks for a sign-in at once instead of going on with the old
+    // account's posts.
+    if (ViewController *current = tabs->selectedViewController(); current && current->isAppeared()) {
+        current->beginAppearanceTransition(false, false);
+        current->endAppearanceTransition();
+        current->beginAppearanceTransition(true, false);
+        current->endAppearanceTransition();
+    }
 }
 
 bool AppNavigator::isWaitingForLoginLink() const
@@ -212,9 +223,9 @@ void AppNavigator::startLogin(const QString &loginString)
     m_loginViewModel->login();
 }
 
-void AppNavigator::handleLoginURL(const QUrl &url)
+void AppNavigator::handleLoginURL(const QString &absoluteString)
 {
-    QString rest = QString::fromUtf8(url.toEncoded());
+    QString rest = absoluteString;
     rest.remove(QStringLiteral("tepo://"));
     // An address asks for a new mail; that switches no account.
     if (rest.contains(QLatin1Char('@')) || isWaitingForLoginLink()) {

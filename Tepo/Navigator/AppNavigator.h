@@ -56,7 +56,7 @@ public:
     // A sign-in link of the tepo scheme (others never reach here). A token
     // signs in at once only while an e-mail sign-in from this window waits
     // for its link; otherwise the user confirms first.
-    void handleLoginURL(const QUrl &url);
+    void handleLoginURL(const QString &absoluteString);
     bool isWaitingForLoginLink() const;
 
     void didLogin();

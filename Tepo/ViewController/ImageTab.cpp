@@ -2,15 +2,51 @@
 
 #include "TepoKit/Model/Color.h"
 
+#include <QAccessibleWidget>
 #include <QPainter>
+
+namespace {
+
+// Screen readers meet a sidebar entry as a tab that says whether it is the
+// current one, and press it like a button.
+class ImageTabAccessible : public QAccessibleWidget {
+public:
+    explicit ImageTabAccessible(ImageTab *tab) : QAccessibleWidget(tab, QAccessible::PageTab) {}
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.selectable = true;
+        state.selected = static_cast<ImageTab *>(widget())->isSelected();
+        return state;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &actionName) override
+    {
+        if (actionName == pressAction())
+            static_cast<ImageTab *>(widget())->click();
+    }
+};
+
+QAccessibleInterface *imageTabAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("ImageTab") && object && object->isWidgetType())
+        return new ImageTabAccessible(static_cast<ImageTab *>(object));
+    return nullptr;
+}
+
+} // namespace
 
 ImageTab::ImageTab(bool selected, Image image, const QString &title, QWidget *parent)
     : QAbstractButton(parent), m_selected(selected), m_image(std::move(image))
 {
+    static const bool installed = [] {
+        QAccessible::installFactory(imageTabAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
     setAccessibleName(title);
     setToolTip(title);
     setFocusPolicy(Qt::TabFocus);
-    setCheckable(false);
     setCursor(Qt::PointingHandCursor);
 }
 

@@ -81,7 +81,12 @@ LoginView::LoginView(std::shared_ptr<LoginViewModel> viewModel, QWidget *parent)
     layout->addStretch(1);
 
     std::weak_ptr<LoginViewModel> weak = m_viewModel;
-    connect(m_textField, &QLineEdit::textEdited, this, [weak](const QString &value) {
+    // textChanged, not textEdited: text set through the accessibility
+    // interface (a screen reader's entry) arrives as a programmatic change.
+    // Changes this view makes itself are told apart by m_refreshing.
+    connect(m_textField, &QLineEdit::textChanged, this, [this, weak](const QString &value) {
+        if (m_refreshing)
+            return;
         if (auto model = weak.lock())
             model->setLoginString(value);
     });
@@ -100,8 +105,11 @@ LoginView::LoginView(std::shared_ptr<LoginViewModel> viewModel, QWidget *parent)
 
 void LoginView::refresh()
 {
-    if (m_textField->text() != m_viewModel->loginString())
+    if (m_textField->text() != m_viewModel->loginString()) {
+        m_refreshing = true;
         m_textField->setText(m_viewModel->loginString());
+        m_refreshing = false;
+    }
     const std::optional<QString> &message = m_viewModel->infoMessage();
     m_infoLabel->setVisible(message.has_value());
     m_infoLabel->setText(message.value_or(QString()));

@@ -36,4 +36,5 @@ private:
     QPushButton *m_loginButton;
     QPushButton *m_cancelButton;
     QProgressBar *m_spinner;
+    bool m_refreshing = false;
 };

@@ -12,8 +12,12 @@ void VerticalTabAwareHostingController::updateExtendedLayout()
 {
     for (ViewController *ancestor = parentViewController(); ancestor; ancestor = ancestor->parentViewController()) {
         if (auto *split = qobject_cast<SplitViewController *>(ancestor)) {
-            if (auto *vertical = qobject_cast<VerticalTabsSplitViewController *>(split))
+            if (auto *vertical = qobject_cast<VerticalTabsSplitViewController *>(split)) {
                 setExtendedLayoutIncludesOpaqueBars(vertical->shouldIncludeBarInExtendedLayout());
+                // Collapsing and expanding stand for the trait changes.
+                connect(vertical, &SplitViewController::collapsedChanged, this,
+                        &VerticalTabAwareHostingController::updateExtendedLayout, Qt::UniqueConnection);
+            }
             return;
         }
     }

@@ -26,8 +26,9 @@ def test():
               "the list's compose button is off while signed out")
         check(not session.list_rows("Timeline", root=frame), "the timeline is not shown")
         sidebar = session.find(name="Sidebar", root=frame)
-        check(session.find_all(sidebar, "push button", "Discover"), "the sidebar has a Discover entry")
-        check(session.find_all(sidebar, "push button", ""), "the profile entry has no name while signed out")
+        discover_entry = session.find("page tab", "Discover", root=sidebar)
+        check(session.is_selected(discover_entry), "the sidebar highlights Discover")
+        check(session.find_all(sidebar, "page tab", ""), "the profile entry has no name while signed out")
         session.screenshot("signed-out")
 
 

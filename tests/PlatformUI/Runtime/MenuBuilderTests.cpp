@@ -51,5 +51,5 @@ TEST(MenuBuilder, EditsPlaceMenusAndFillMakesInlineMenusSectionsOfTheirParent)
     const QStringList application = titles(bar.findChild<QMenu *>(Menu::application));
     EXPECT_EQ(application.value(0), "About Tepo");
     EXPECT_EQ(application.value(2), "Settings");
-    EXPECT_EQ(builder.keyCommands().size(), 5); // Settings, Close, Two, One, Quit
+    EXPECT_EQ(builder.keyCommands().size(), 6); // Settings, Quit, New Window, Close, Two, One
 }

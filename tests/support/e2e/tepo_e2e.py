@@ -10,6 +10,7 @@ stand-in's request log, a file) until it holds, and fails with the message
 given after the timeout; there are no fixed sleeps.
 """
 
+import atexit
 import json
 import os
 import shutil
@@ -59,6 +60,8 @@ class StandIn:
 
     def __init__(self, folder, tokens=(TOKEN,)):
         port_file = os.path.join(folder, "standin.port")
+        if os.path.exists(port_file):
+            os.remove(port_file)
         args = ["/usr/bin/python3", os.path.join(SHARED_DIR, "service", "tepo-service.py"), "--port", "0",
                 "--data", os.path.join(SHARED_DIR, "service", "data"), "--port-file", port_file,
                 "--profile-base", "https://pond.example"]
@@ -98,6 +101,11 @@ class StandIn:
                 self.process.kill()
 
 
+_current = None
+_accessibility_bus = None
+_xvfb = None
+
+
 class Session:
     """Everything one test needs, stopped again on exit."""
 
@@ -130,6 +138,11 @@ class Session:
         return self
 
     def __exit__(self, *exc):
+        if exc and exc[0] is not None and self.xvfb is not None and self.xvfb.poll() is None:
+            try:
+                print("screenshot at the failure: " + self.screenshot("failure"), flush=True)
+            except Exception:
+                pass
         for process in reversed([self.tepo] + self.processes):
             if process and process.poll() is None:
                 process.terminate()
@@ -142,6 +155,13 @@ class Session:
         return False
 
     def _start_xvfb(self):
+        # One X server for the whole script, like the accessibility bus,
+        # which ends with the display it started on.
+        global _xvfb
+        if _xvfb is not None and _xvfb[0].poll() is None:
+            self.xvfb, self.display = _xvfb
+            os.environ["DISPLAY"] = self.display
+            return
         if not shutil.which("Xvfb"):
             skip("Xvfb is not installed")
         read_fd, write_fd = os.pipe()
@@ -164,15 +184,19 @@ class Session:
         if not number.strip():
             self.xvfb.kill()
             skip("Xvfb did not start")
-        self.processes.append(self.xvfb)
         self.display = ":" + number.decode().strip()
         os.environ["DISPLAY"] = self.display
+        _xvfb = (self.xvfb, self.display)
+        atexit.register(self.xvfb.terminate)
 
     def _start_accessibility_bus(self):
-        launcher = "/usr/libexec/at-spi-bus-launcher"
-        self.processes.append(subprocess.Popen([launcher, "--launch-immediately"], stdout=subprocess.DEVNULL,
-                                               stderr=subprocess.DEVNULL))
-        global pyatspi
+        # One accessibility bus for the whole script: pyatspi keeps its
+        # connection to the first one it meets.
+        global pyatspi, _accessibility_bus
+        if _accessibility_bus is None or _accessibility_bus.poll() is not None:
+            _accessibility_bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            atexit.register(_accessibility_bus.terminate)
         import pyatspi  # needs the session bus of run-session.sh
         wait_for(lambda: pyatspi.Registry.getDesktop(0) is not None, "the accessibility registry")
 
