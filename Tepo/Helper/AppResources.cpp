@@ -11,6 +11,7 @@ static void initTepoResources()
 {
     Q_INIT_RESOURCE(TepoStrings);
     Q_INIT_RESOURCE(TepoImages);
+    Q_INIT_RESOURCE(TepoBundle);
 }
 
 void AppResources::registerResources()
