@@ -17,7 +17,7 @@ struct RestoreTextSize {
     ~RestoreTextSize() { PreferredTextSize::setCategory(ContentSizeCategory::large); }
 };
 
-TEST(FakeTableCellButton, titleAndSizeFollowTheTextSize)
+TEST(FakeTableCellButton, TitleAndSizeFollowTheTextSize)
 {
     RestoreTextSize restore;
     PreferredTextSize::setCategory(ContentSizeCategory::large);
@@ -46,7 +46,7 @@ TEST(FakeTableCellButton, titleAndSizeFollowTheTextSize)
     EXPECT_LT(free.height(), before.height());
 }
 
-TEST(FakeTableCellButton, aChangeAnnouncedOffTheMainThreadIsAppliedOnIt)
+TEST(FakeTableCellButton, AChangeAnnouncedOffTheMainThreadIsAppliedOnIt)
 {
     RestoreTextSize restore;
     PreferredTextSize::setCategory(ContentSizeCategory::large);

@@ -23,7 +23,7 @@ void PrintTo(const BarCase &c, std::ostream *os)
 
 class KeyboardInputViewIdle : public ::testing::TestWithParam<BarCase> {};
 
-TEST_P(KeyboardInputViewIdle, postFollowsTextAndImagesAndCounterCountsWhatPeopleSee)
+TEST_P(KeyboardInputViewIdle, PostFollowsTextAndImagesAndCounterCountsWhatPeopleSee)
 {
     const BarCase &c = GetParam();
     std::unique_ptr<KeyboardInputView> bar(KeyboardInputView::instantiate());
@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         BarCase{"lineBreakPair", QStringLiteral("a\r\nb"), 0, true, QStringLiteral("3c")}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(KeyboardInputView, startsIdleWithNoTextAndTitlesFromTheStringTable)
+TEST(KeyboardInputView, StartsIdleWithNoTextAndTitlesFromTheStringTable)
 {
     std::unique_ptr<KeyboardInputView> bar(KeyboardInputView::instantiate());
     EXPECT_EQ(bar->text(), std::optional<QString>(QString()));
@@ -68,7 +68,7 @@ TEST(KeyboardInputView, startsIdleWithNoTextAndTitlesFromTheStringTable)
     EXPECT_NE(bar->cancelButton()->accessibleName(), QStringLiteral("KEYBOARDINPUTVIEW_CANCELBUTTON_TITLE"));
 }
 
-TEST(KeyboardInputView, uploadingDisablesPostAndImageAndShowsProgressUntilIdleAgain)
+TEST(KeyboardInputView, UploadingDisablesPostAndImageAndShowsProgressUntilIdleAgain)
 {
     std::unique_ptr<KeyboardInputView> bar(KeyboardInputView::instantiate());
     bar->show();

@@ -47,7 +47,7 @@ struct Screen {
     std::unique_ptr<KeyboardLayoutGuide> guide;
 };
 
-TEST(KeyboardLayoutGuide, withoutAKeyboardSitsAtTheBottomWithContentPinnedAboveIt)
+TEST(KeyboardLayoutGuide, WithoutAKeyboardSitsAtTheBottomWithContentPinnedAboveIt)
 {
     Screen screen;
     QWidget *guide = screen.guide->topGuide();
@@ -71,7 +71,7 @@ void PrintTo(const FrameCase &c, std::ostream *os)
 
 class KeyboardLayoutGuideFrames : public ::testing::TestWithParam<FrameCase> {};
 
-TEST_P(KeyboardLayoutGuideFrames, followsTheKeyboardsOverlapWithTheView)
+TEST_P(KeyboardLayoutGuideFrames, FollowsTheKeyboardsOverlapWithTheView)
 {
     const FrameCase &c = GetParam();
     Screen screen;
@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         FrameCase{"endFrameOfAnotherType", {{frame, QStringLiteral("0,350,400,250")}, {duration, 0.0}}, 0}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(KeyboardLayoutGuide, animatesWithTheKeyboardsDurationAndHidesAtOnce)
+TEST(KeyboardLayoutGuide, AnimatesWithTheKeyboardsDurationAndHidesAtOnce)
 {
     ManualAnimationDriver animations;
     Screen screen;
@@ -121,7 +121,7 @@ TEST(KeyboardLayoutGuide, animatesWithTheKeyboardsDurationAndHidesAtOnce)
     EXPECT_EQ(screen.contentBottom(), 399);
 }
 
-TEST(KeyboardLayoutGuide, aViewOffScreenIgnoresTheKeyboardAndAGoneGuideStopsObserving)
+TEST(KeyboardLayoutGuide, AViewOffScreenIgnoresTheKeyboardAndAGoneGuideStopsObserving)
 {
     Screen screen;
     screen.window.hide();
@@ -138,7 +138,7 @@ TEST(KeyboardLayoutGuide, aViewOffScreenIgnoresTheKeyboardAndAGoneGuideStopsObse
     screen.center.post(KeyboardLayoutGuide::keyboardWillHideNotification);
 }
 
-TEST(KeyboardLayoutGuide, staysOnTheBottomEdgeWhenTheViewIsResized)
+TEST(KeyboardLayoutGuide, StaysOnTheBottomEdgeWhenTheViewIsResized)
 {
     Screen screen;
     screen.keyboardAt(400);

@@ -200,7 +200,7 @@ protected:
     int closed = 0;
 };
 
-TEST_F(ComposeViewControllerTest, newPostStartsEmptyAndTypingDrivesTheCounterAndBothPostButtons)
+TEST_F(ComposeViewControllerTest, NewPostStartsEmptyAndTypingDrivesTheCounterAndBothPostButtons)
 {
     show(ComposeViewModel::Post{});
     EXPECT_EQ(screen->title(), text("COMPOSEVIEWCONTROLLER_TITLE"));
@@ -256,7 +256,7 @@ TEST_F(ComposeViewControllerTest, newPostStartsEmptyAndTypingDrivesTheCounterAnd
     PreferredTextSize::setCategory(ContentSizeCategory::large);
 }
 
-TEST_F(ComposeViewControllerTest, theBarRidesOnAVirtualKeyboardAndComesBackWhenItHides)
+TEST_F(ComposeViewControllerTest, TheBarRidesOnAVirtualKeyboardAndComesBackWhenItHides)
 {
     show(ComposeViewModel::Post{});
     QWidget *root = screen->view();
@@ -276,7 +276,7 @@ TEST_F(ComposeViewControllerTest, theBarRidesOnAVirtualKeyboardAndComesBackWhenI
     EXPECT_EQ(barBottom(), root->height() - 1);
 }
 
-TEST_F(ComposeViewControllerTest, replyShowsTheAnsweredPostAndTapsInItReachTheItemNavigator)
+TEST_F(ComposeViewControllerTest, ReplyShowsTheAnsweredPostAndTapsInItReachTheItemNavigator)
 {
     // The post as the service sends it, with its avatar and photo served by it.
     const TestHttp::Reply answer = TestHttp::send("GET", service->url(QStringLiteral("/posts/conversation?id=5218666")),
@@ -330,7 +330,7 @@ TEST_F(ComposeViewControllerTest, replyShowsTheAnsweredPostAndTapsInItReachTheIt
     EXPECT_FALSE(presented());
 }
 
-TEST_F(ComposeViewControllerTest, aLinkFromTheInsertLinkScreenLandsAtTheCursorInPlaceOfTheSelection)
+TEST_F(ComposeViewControllerTest, ALinkFromTheInsertLinkScreenLandsAtTheCursorInPlaceOfTheSelection)
 {
     show(ComposeViewModel::Post{});
     QTest::keyClicks(screen->textView(), QStringLiteral("Read this now"));
@@ -373,7 +373,7 @@ TEST_F(ComposeViewControllerTest, aLinkFromTheInsertLinkScreenLandsAtTheCursorIn
     late(QStringLiteral("late"), QUrl(QStringLiteral("https://example.org/")));
 }
 
-TEST_F(ComposeViewControllerTest, imagesByAddressFillTheStripOpenTheGalleryAndLeaveThroughIt)
+TEST_F(ComposeViewControllerTest, ImagesByAddressFillTheStripOpenTheGalleryAndLeaveThroughIt)
 {
     show(ComposeViewModel::Post{});
     QTest::mouseClick(bar()->imageButton(), Qt::LeftButton);
@@ -426,7 +426,7 @@ TEST_F(ComposeViewControllerTest, imagesByAddressFillTheStripOpenTheGalleryAndLe
     EXPECT_FALSE(itemPostEnabled());
 }
 
-TEST_F(ComposeViewControllerTest, anUploadToARealMicropubServerShowsProgressAndCancelStopsTheNextOne)
+TEST_F(ComposeViewControllerTest, AnUploadToARealMicropubServerShowsProgressAndCancelStopsTheNextOne)
 {
     MicropubPeer peer;
     ASSERT_TRUE(peer.isRunning()) << peer.failure().toStdString();
@@ -504,7 +504,7 @@ void PrintTo(const DropCase &c, std::ostream *os)
 
 class ComposeViewControllerDrop : public ComposeViewControllerTest, public ::testing::WithParamInterface<DropCase> {};
 
-TEST_P(ComposeViewControllerDrop, oneImageIsUploadedWhereUploadsAreOfferedAndEverythingElseRefused)
+TEST_P(ComposeViewControllerDrop, OneImageIsUploadedWhereUploadsAreOfferedAndEverythingElseRefused)
 {
     const DropCase &c = GetParam();
     if (c.where == DropCase::Where::wordPress)
@@ -595,7 +595,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ComposeViewControllerDrop,
                                            DropCase{"noUploadsWithABlog", P::imageFile, W::wordPress, false, false}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(ComposeViewControllerTest, aDropWhileAnUploadRunsIsRefused)
+TEST_F(ComposeViewControllerTest, ADropWhileAnUploadRunsIsRefused)
 {
     show(ComposeViewModel::Post{});
     service->control(QStringLiteral("delay"), QUrlQuery{{QStringLiteral("path"), QStringLiteral("/micropub")},
@@ -608,7 +608,7 @@ TEST_F(ComposeViewControllerTest, aDropWhileAnUploadRunsIsRefused)
     viewModel->cancelImageUpload();
 }
 
-TEST_F(ComposeViewControllerTest, aFailedPostKeepsTheScreenAndTheTextAndPostsOnlyOnceMeanwhile)
+TEST_F(ComposeViewControllerTest, AFailedPostKeepsTheScreenAndTheTextAndPostsOnlyOnceMeanwhile)
 {
     DispatchQueue::setManualClock(true);
     struct ClockOff {
@@ -668,7 +668,7 @@ TEST_F(ComposeViewControllerTest, aFailedPostKeepsTheScreenAndTheTextAndPostsOnl
     EXPECT_EQ(screen->textView()->toPlainText(), QStringLiteral("again"));
 }
 
-TEST_F(ComposeViewControllerTest, aSuccessfulPostSendsTextAndImagesThenClosesOnce)
+TEST_F(ComposeViewControllerTest, ASuccessfulPostSendsTextAndImagesThenClosesOnce)
 {
     show(ComposeViewModel::Post{});
     QTest::keyClicks(screen->textView(), QStringLiteral("Hello there"));
@@ -693,7 +693,7 @@ TEST_F(ComposeViewControllerTest, aSuccessfulPostSendsTextAndImagesThenClosesOnc
         QStringLiteral("Hello there\n![sunset](%1)").arg(image.toString()));
 }
 
-TEST_F(ComposeViewControllerTest, cancelDismissesAndClosesWhateverTheTextAndStopsARunningUpload)
+TEST_F(ComposeViewControllerTest, CancelDismissesAndClosesWhateverTheTextAndStopsARunningUpload)
 {
     show(ComposeViewModel::Post{});
     QTest::keyClicks(screen->textView(), QStringLiteral("never mind"));
@@ -722,7 +722,7 @@ TEST_F(ComposeViewControllerTest, cancelDismissesAndClosesWhateverTheTextAndStop
 
 } // namespace
 
-TEST_F(ComposeViewControllerTest, aKeyboardUserLeavesTheTextReachesTheImagesAndHearsADistinctNameForEachControl)
+TEST_F(ComposeViewControllerTest, AKeyboardUserLeavesTheTextReachesTheImagesAndHearsADistinctNameForEachControl)
 {
     show(ComposeViewModel::Post{});
     QTest::mouseClick(bar()->imageButton(), Qt::LeftButton);

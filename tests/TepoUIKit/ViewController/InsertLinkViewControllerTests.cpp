@@ -49,7 +49,7 @@ struct Host {
     std::vector<Call> calls;
 };
 
-TEST(InsertLinkViewController, appearsWithTheTitleFieldFocusedAndItsTexts)
+TEST(InsertLinkViewController, AppearsWithTheTitleFieldFocusedAndItsTexts)
 {
     Host host;
     InsertLinkViewController &screen = *host.screen;
@@ -68,7 +68,7 @@ TEST(InsertLinkViewController, appearsWithTheTitleFieldFocusedAndItsTexts)
     EXPECT_EQ(QApplication::focusWidget(), screen.insertButton());
 }
 
-TEST(InsertLinkViewController, returnInTheTitleMovesOnAndReturnInTheAddressInsertsAndLeaves)
+TEST(InsertLinkViewController, ReturnInTheTitleMovesOnAndReturnInTheAddressInsertsAndLeaves)
 {
     Host host;
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("A blog"));
@@ -99,7 +99,7 @@ void PrintTo(const InsertCase &c, std::ostream *os)
 
 class InsertLinkViewControllerInsert : public ::testing::TestWithParam<InsertCase> {};
 
-TEST_P(InsertLinkViewControllerInsert, theInsertButtonHandsOverTheTitleAndTheAddressIfItFormsAURL)
+TEST_P(InsertLinkViewControllerInsert, TheInsertButtonHandsOverTheTitleAndTheAddressIfItFormsAURL)
 {
     const InsertCase &c = GetParam();
     Host host;
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                    QUrl(QStringLiteral("https://example.org/caf%C3%A9"))}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(InsertLinkViewController, insertWithoutACompletionStillLeavesAndGoingBackInsertsNothing)
+TEST(InsertLinkViewController, InsertWithoutACompletionStillLeavesAndGoingBackInsertsNothing)
 {
     {
         Host host(false);

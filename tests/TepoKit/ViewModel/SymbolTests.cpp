@@ -45,8 +45,8 @@ TEST(Symbol, CatalogueHasItsFixedStartEndAndSize)
     start << "dollarsign.circle";
     EXPECT_EQ(names.mid(0, start.size()), start);
 
-    const QStringList end{"grid.circle", "grid.circle.fill", "burn", "scribble", "lasso",
-                          "recordingtape", "eyeglasses", "battery.100", "battery.25", "battery.0"};
+    const QStringList end{"grid.circle",   "grid.circle.fill", "burn",        "scribble",   "lasso",
+                          "recordingtape", "eyeglasses",       "battery.100", "battery.25", "battery.0"};
     EXPECT_EQ(names.mid(names.size() - end.size()), end);
 
     const QRegularExpression allowed(QStringLiteral("^[a-z0-9.]{1,54}$"));
@@ -99,8 +99,8 @@ TEST(Symbol, RawValuesConvertBackExactly)
 
 TEST(Symbol, ImagesComeFromArtworkOrNotAtAll)
 {
-    for (Symbol shipped : {Symbol::house_fill, Symbol::text_bubble_fill, Symbol::heart_fill, Symbol::safari_fill,
-                           Symbol::person_fill}) {
+    for (Symbol shipped :
+         {Symbol::house_fill, Symbol::text_bubble_fill, Symbol::heart_fill, Symbol::safari_fill, Symbol::person_fill}) {
         const auto icon = Symbols::image(shipped);
         ASSERT_TRUE(icon.has_value()) << Symbols::rawValue(shipped).toStdString();
         EXPECT_FALSE(icon->pixmap(24, 24).isNull()) << Symbols::rawValue(shipped).toStdString();

@@ -21,7 +21,9 @@ TEST(ViewState, AWidgetAtOpacityZeroLetsClicksThrough)
     window.show();
     QSignalSpy belowClicks(below, &QPushButton::clicked);
     QSignalSpy aboveClicks(above, &QPushButton::clicked);
-    auto click = [&] { QTest::mouseClick(window.childAt(100, 100) ? window.childAt(100, 100) : &window, Qt::LeftButton); };
+    auto click = [&] {
+        QTest::mouseClick(window.childAt(100, 100) ? window.childAt(100, 100) : &window, Qt::LeftButton);
+    };
 
     struct Case {
         qreal alpha;
@@ -56,14 +58,15 @@ TEST(Animation, StepsExactlyWithTheManualDriver)
         AnimationCurve curve;
         qreal atHalf;
     };
-    const Case cases[] = {{AnimationCurve::linear, 0.5}, {AnimationCurve::easeIn, 0.25}, {AnimationCurve::easeOut, 0.75}};
+    const Case cases[] = {
+        {AnimationCurve::linear, 0.5}, {AnimationCurve::easeIn, 0.25}, {AnimationCurve::easeOut, 0.75}};
     for (const Case &c : cases) {
         qreal progress = -1;
         std::optional<bool> finished;
         // Started and stepped at once: the driver lets the animation
         // register first.
-        Animation::animate(&context, 300ms, 100ms, c.curve, [&](qreal p) { progress = p; },
-                           [&](bool done) { finished = done; });
+        Animation::animate(
+            &context, 300ms, 100ms, c.curve, [&](qreal p) { progress = p; }, [&](bool done) { finished = done; });
         driver.advance(100ms);
         EXPECT_LE(progress, 0.0);
         driver.advance(150ms);
@@ -84,8 +87,8 @@ TEST(Animation, StoppedOrOrphanedAnimationsEndAsTheyShould)
     std::optional<bool> finished;
     {
         QObject context;
-        QPointer<QAbstractAnimation> running = Animation::animate(&context, 200ms, 0ms, AnimationCurve::linear, {},
-                                                                  [&](bool done) { finished = done; });
+        QPointer<QAbstractAnimation> running =
+            Animation::animate(&context, 200ms, 0ms, AnimationCurve::linear, {}, [&](bool done) { finished = done; });
         driver.advance(50ms);
         ASSERT_TRUE(running);
         running->stop();
@@ -110,8 +113,9 @@ TEST(Animation, StoppedOrOrphanedAnimationsEndAsTheyShould)
     // No duration: the end state at once, completion on the next turn.
     QObject context;
     qreal progress = 0;
-    Animation::animate(&context, 0ms, 0ms, AnimationCurve::linear, [&](qreal p) { progress = p; },
-                       [&](bool done) { finished = done; });
+    Animation::animate(
+        &context, 0ms, 0ms, AnimationCurve::linear, [&](qreal p) { progress = p; },
+        [&](bool done) { finished = done; });
     EXPECT_EQ(progress, 1.0);
     EXPECT_FALSE(finished);
     QCoreApplication::processEvents();

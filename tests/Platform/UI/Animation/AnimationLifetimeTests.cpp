@@ -23,8 +23,9 @@ TEST(ManualAnimationDriver, AnimationAfterALongIdleStartsFromItsBeginning)
     driver.advance(60s);
     progress = -1;
     std::optional<bool> finished;
-    Animation::animate(&context, 300ms, 0ms, AnimationCurve::linear, [&](qreal p) { progress = p; },
-                       [&](bool done) { finished = done; });
+    Animation::animate(
+        &context, 300ms, 0ms, AnimationCurve::linear, [&](qreal p) { progress = p; },
+        [&](bool done) { finished = done; });
     driver.advance(150ms);
     EXPECT_NEAR(progress, 0.5, 1e-9);
     EXPECT_FALSE(finished);
@@ -41,7 +42,8 @@ TEST(Animation, ContextDeletedWhileRunningReportsUnfinished)
     ManualAnimationDriver driver;
     auto *context = new QWidget;
     std::optional<bool> finished;
-    Animation::animate(context, 300ms, 0ms, AnimationCurve::easeIn, [](qreal) {}, [&](bool done) { finished = done; });
+    Animation::animate(
+        context, 300ms, 0ms, AnimationCurve::easeIn, [](qreal) {}, [&](bool done) { finished = done; });
     driver.advance(100ms);
     delete context;
     driver.advance(300ms);
