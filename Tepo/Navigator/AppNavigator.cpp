@@ -77,7 +77,7 @@ HostingController *AppNavigator::loginViewController()
         m_loginViewController = new HostingController([model] { return new LoginView(model); });
         m_loginViewController->setObjectName(QStringLiteral("LoginViewController"));
         m_loginViewController->setModalPresentationStyle(ViewController::ModalPresentationStyle::formSheet);
-        m_loginViewController->setPreferredContentSize(QSize(460, 360));
+        m_loginViewController->setPreferredContentSize(QSize(460, 240));
     }
     return m_loginViewController;
 }
@@ -242,8 +242,10 @@ void AppNavigator::handleLoginURL(const QString &absoluteString)
     box->setWindowModality(Qt::WindowModal);
     QPushButton *signIn = box->addButton(StringTable::mainTable().text(QStringLiteral("APPNAVIGATOR_LOGINLINK_SIGNIN")),
                                          QMessageBox::AcceptRole);
-    box->addButton(StringTable::mainTable().text(QStringLiteral("ITEMNAVIGATOR_MOREALERT_CANCELACTION")),
-                   QMessageBox::RejectRole);
+    // Return keeps the account: switching takes a deliberate choice.
+    box->setDefaultButton(
+        box->addButton(StringTable::mainTable().text(QStringLiteral("ITEMNAVIGATOR_MOREALERT_CANCELACTION")),
+                       QMessageBox::RejectRole));
     QPointer<AppNavigator> self(this);
     connect(box, &QMessageBox::buttonClicked, this, [self, signIn, rest](QAbstractButton *button) {
         if (self && button == signIn)
