@@ -7,6 +7,9 @@
 #include "Tepo/Navigator/AppNavigator.h"
 #include "Tepo/Navigator/ComposeNavigator.h"
 #include "Tepo/Navigator/ItemNavigator.h"
+#include "Tepo/Settings/SettingsContentView.h"
+#include "Tepo/Settings/SettingsNavigator.h"
+#include "Tepo/Settings/SettingsViewModel.h"
 #include "Tepo/ViewController/ListViewController.h"
 #include "TepoKit/Model/UserSettings.h"
 #include "TepoUIKit/Helper/ComposeNavigatorProtocol.h"
@@ -17,58 +20,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-// Until the settings screen lands: its title and the sign-out button.
-class StandInSettingsViewController : public ViewController {
-public:
-    StandInSettingsViewController(ViewController *presenter, AppNavigator *appNavigator)
-        : m_presenter(presenter), m_appNavigator(appNavigator)
-    {
-        setTitle(StringTable::mainTable().text(QStringLiteral("SETTINGSVIEWCONTROLLER_TITLE")));
-        setModalPresentationStyle(ModalPresentationStyle::formSheet);
-    }
-
-protected:
-    void loadView() override
-    {
-        auto *root = new QWidget;
-        root->setObjectName(QStringLiteral("SettingsView"));
-        root->setAccessibleName(title());
-        auto *layout = new QVBoxLayout(root);
-        auto *heading = new QLabel(title(), root);
-        heading->setTextFormat(Qt::PlainText);
-        auto *done =
-            new QPushButton(StringTable::mainTable().text(QStringLiteral("SETTINGSVIEWCONTROLLER_DONE_TITLE")), root);
-        done->setObjectName(QStringLiteral("doneButton"));
-        auto *logout =
-            new QPushButton(StringTable::mainTable().text(QStringLiteral("SETTINGSVIEWCONTROLLER_LOGOUT_TITLE")), root);
-        logout->setObjectName(QStringLiteral("logoutButton"));
-        layout->addWidget(heading);
-        layout->addWidget(logout);
-        layout->addStretch(1);
-        layout->addWidget(done);
-        QPointer<ViewController> presenter(m_presenter);
-        QPointer<AppNavigator> navigator(m_appNavigator);
-        QObject::connect(done, &QPushButton::clicked, root, [presenter] {
-            if (presenter)
-                presenter->dismiss(true);
-        });
-        QObject::connect(logout, &QPushButton::clicked, root, [presenter, navigator] {
-            if (presenter)
-                presenter->dismiss(true);
-            if (navigator)
-                navigator->logout();
-        });
-        setView(root);
-    }
-
-private:
-    QPointer<ViewController> m_presenter;
-    QPointer<AppNavigator> m_appNavigator;
-};
-
-} // namespace
 
 namespace ScreenFactory {
 
@@ -97,9 +48,26 @@ std::shared_ptr<ComposeNavigatorProtocol> makeComposeNavigator(NavigationControl
 }
 
 ViewController *makeSettingsViewController(ViewController *presenter, AppNavigator *appNavigator,
-                                           std::shared_ptr<UserSettings>)
+                                           std::shared_ptr<UserSettings> userSettings)
 {
-    return new StandInSettingsViewController(presenter, appNavigator);
+    QPointer<AppNavigator> navigator(appNavigator);
+    auto settingsNavigator = std::make_shared<SettingsNavigator>(
+        presenter,
+        [navigator] {
+            if (navigator)
+                navigator->logout();
+        },
+        userSettings);
+    auto viewModel = std::make_shared<SettingsViewModel>(userSettings);
+    QPointer<ViewController> weakPresenter(presenter);
+    auto *settings = new SettingsContentView(
+        [weakPresenter] {
+            if (weakPresenter)
+                weakPresenter->dismiss(true);
+        },
+        settingsNavigator, viewModel);
+    settings->setModalPresentationStyle(ViewController::ModalPresentationStyle::formSheet);
+    return settings;
 }
 
 } // namespace ScreenFactory
