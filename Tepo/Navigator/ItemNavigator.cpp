@@ -1,14 +1,15 @@
 #include "Tepo/Navigator/ItemNavigator.h"
 
-#include "Tepo/Navigator/AppNavigator.h"
-
 #include "Platform/Core/StringTable.h"
 #include "Platform/UI/AlertController.h"
+#include "Tepo/Helper/NavigateBackShortcut.h"
+#include "Tepo/Navigator/AppNavigator.h"
 #include "Tepo/Navigator/ComposeNavigator.h"
 #include "Tepo/Navigator/MediaGalleryFactory.h"
-#include "Tepo/ViewController/ListViewController.h"
+#include "Tepo/Navigator/ScreenFactory.h"
 #include "Tepo/ViewController/UserListView.h"
 #include "Tepo/ViewController/UserListViewModel.h"
+#include "Tepo/ViewController/VerticalTabAwareHostingController.h"
 #include "TepoKit/Model/Item.h"
 #include "TepoKit/Model/UserSettings.h"
 #include "TepoKit/Network/AuthorEndpoints.h"
@@ -29,18 +30,6 @@ QString localized(const char *key)
     return StringTable::mainTable().text(QString::fromLatin1(key));
 }
 
-// Shows the following list's view, made when the screen is first shown.
-class FollowingScreen : public ViewController {
-public:
-    explicit FollowingScreen(std::function<QWidget *()> makeView) : m_makeView(std::move(makeView)) {}
-
-protected:
-    void loadView() override { setView(m_makeView()); }
-
-private:
-    std::function<QWidget *()> m_makeView;
-};
-
 } // namespace
 
 ItemNavigator::ItemNavigator(NavigationController *navigationController, std::shared_ptr<UserSettings> userSettings,
@@ -51,6 +40,11 @@ ItemNavigator::ItemNavigator(NavigationController *navigationController, std::sh
 {}
 
 ItemNavigator::~ItemNavigator() = default;
+
+AppNavigator *ItemNavigator::appNavigator() const
+{
+    return m_appNavigator;
+}
 
 NavigationController *ItemNavigator::presenter() const
 {
@@ -94,7 +88,8 @@ void ItemNavigator::pushList(const ListType &type, std::shared_ptr<ItemNavigator
     auto viewModel =
         std::make_shared<ListViewModel>(type, m_userSettings, std::make_shared<DiscoveryCategoryStore>(client), client);
     m_navigationController->pushViewController(
-        new ListViewController(std::move(viewModel), std::move(itemNavigator), m_notificationCenter), true);
+        ScreenFactory::makeListViewController(std::move(viewModel), std::move(itemNavigator), m_notificationCenter),
+        true);
 }
 
 void ItemNavigator::openFollowing(const Author &author)
@@ -104,8 +99,11 @@ void ItemNavigator::openFollowing(const Author &author)
     auto viewModel =
         std::make_shared<UserListViewModel>(AuthorEndpoints::followingResource(author), URLSessionClient::shared());
     const std::shared_ptr<ItemNavigator> self = shared_from_this();
-    auto *screen = new FollowingScreen([viewModel, self] { return new UserListView(viewModel, self); });
+    auto *screen =
+        new VerticalTabAwareHostingController([viewModel, self] { return new UserListView(viewModel, self); });
     screen->setTitle(localized("Following"));
+    // The main menu's "Go back" pops it.
+    setupNavigateBackShortcut(screen, m_notificationCenter);
     m_navigationController->pushViewController(screen, true);
     m_navigationController->setNavigationBarHidden(false, false);
 }
@@ -193,7 +191,7 @@ void ItemNavigator::showDiscoverCategories(const QList<DiscoveryCategory> &categ
                                              return;
                                          // A category's list gets a navigator of its own on the same stack.
                                          auto navigator = std::make_shared<ItemNavigator>(
-                                             self->m_navigationController, self->m_userSettings, self->m_appNavigator,
+                                             self->m_navigationController, self->m_userSettings, self->appNavigator(),
                                              self->m_application, self->m_notificationCenter);
                                          self->pushList(ListType::discoverCollection(category), navigator);
                                      }));

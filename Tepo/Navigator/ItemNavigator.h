@@ -38,7 +38,7 @@ public:
 
     NavigationController *navigationController() const { return m_navigationController; }
     const std::shared_ptr<UserSettings> &userSettings() const { return m_userSettings; }
-    AppNavigator *appNavigator() const { return m_appNavigator; }
+    AppNavigator *appNavigator() const;
     const std::shared_ptr<URLOpener> &application() const { return m_application; }
     NotificationCenter &notificationCenter() const { return m_notificationCenter; }
 
@@ -67,7 +67,7 @@ private:
 
     QPointer<NavigationController> m_navigationController;
     std::shared_ptr<UserSettings> m_userSettings;
-    AppNavigator *m_appNavigator;
+    QPointer<AppNavigator> m_appNavigator;
     std::shared_ptr<URLOpener> m_application;
     NotificationCenter &m_notificationCenter;
 };

@@ -5,7 +5,7 @@
 #include <QPointer>
 
 UserListViewModel::UserListViewModel(Resource<QList<Author>> resource, std::shared_ptr<Client> client, QObject *parent)
-    : QObject(parent), m_resource(std::move(resource)), m_client(std::move(client))
+    : ObservableObject(parent), m_resource(std::move(resource)), m_client(std::move(client))
 {
     setState(State::loading());
     QPointer<UserListViewModel> self(this);

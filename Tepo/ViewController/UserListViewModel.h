@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Platform/Core/ObservableObject.h"
 #include "Tepo/ViewController/ViewModelState.h"
 #include "TepoKit/Model/Author.h"
 #include "TepoKit/Network/Resource.h"
-#include <QObject>
 
 #include <QList>
 
@@ -15,7 +15,7 @@ class Client;
 // is made and ends in `loaded` (the answer's order) or `error`; there is no
 // reload. Each change of `state` is announced first. An answer that arrives
 // after the model has gone is dropped.
-class UserListViewModel : public QObject {
+class UserListViewModel : public ObservableObject {
     Q_OBJECT
 public:
     using State = ViewModelState<QList<Author>>;
@@ -26,10 +26,6 @@ public:
     const State &state() const { return m_state; }
     const Resource<QList<Author>> &resource() const { return m_resource; }
     const std::shared_ptr<Client> &client() const { return m_client; }
-
-Q_SIGNALS:
-    // Sent before each change of `state`.
-    void objectWillChange();
 
 private:
     void setState(State state);

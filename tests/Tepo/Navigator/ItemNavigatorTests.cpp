@@ -1,10 +1,17 @@
 #include "Platform/Core/StringTable.h"
+#include "Platform/Core/UserDefaults.h"
+#include "Platform/UI/Device.h"
+#include "Platform/UI/HostingController.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/ShareMenu.h"
 #include "Platform/UI/Window.h"
+#include "Platform/UI/WindowScene.h"
 #include "Tepo/Helper/AppResources.h"
+#include "Tepo/Navigator/AppNavigator.h"
 #include "Tepo/Navigator/ComposeNavigator.h"
 #include "Tepo/Navigator/ItemNavigator.h"
+#include "Tepo/ViewController/ListViewController.h"
+#include "Tepo/ViewController/TabBarViewController.h"
 #include "Tepo/ViewController/UserListRow.h"
 #include "Tepo/ViewController/UserListView.h"
 #include "Tepo/ViewController/UserListViewModel.h"
@@ -343,4 +350,42 @@ TEST_F(ItemNavigatorTest, FollowingRowsKeepTheirOwnAuthors)
     QTest::mouseClick(second->button(), Qt::LeftButton);
     ASSERT_EQ(depth(), 3);
     EXPECT_EQ(navigation->topViewController()->title(), "sam2");
+}
+
+TEST(ItemNavigatorSignIn, ATabsNavigatorPresentsItsWindowsSignInScreenOnceAndNothingAfterTheWindowHasGone)
+{
+    AppResources::registerResources();
+    UserDefaults::appGroup().set("serviceBaseURL", "http://127.0.0.1:9");
+    UserSettings::shared()->logout();
+    auto *scene = new WindowScene;
+    auto *window = new Window;
+    scene->setWindow(window);
+    QPointer<AppNavigator> appNavigator = new AppNavigator(window, scene, UserSettings::shared(), Device::current(),
+                                                           NotificationCenter::defaultCenter(), scene);
+    appNavigator->setupMainWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(scene));
+
+    auto *tab = qobject_cast<NavigationController *>(appNavigator->tabBarViewController()->selectedViewController());
+    ASSERT_TRUE(tab);
+    auto *list = qobject_cast<ListViewController *>(tab->topViewController());
+    ASSERT_TRUE(list);
+    const auto navigator = std::dynamic_pointer_cast<ItemNavigator>(list->itemNavigator());
+    ASSERT_TRUE(navigator);
+    EXPECT_EQ(navigator->appNavigator(), appNavigator.data());
+
+    navigator->showLogin();
+    ViewController *root = window->rootViewController();
+    ASSERT_TRUE(root);
+    ViewController *login = root->presentedViewController();
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login, static_cast<ViewController *>(appNavigator->loginViewController()));
+    navigator->showLogin();
+    EXPECT_EQ(root->presentedViewController(), login);
+
+    delete scene;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(appNavigator);
+    EXPECT_EQ(navigator->appNavigator(), nullptr);
+    navigator->showLogin();
+    navigator->open(QStringLiteral("ines"));
 }

@@ -63,7 +63,7 @@ TEST(UserListViewModel, LoadsOnceAndAnnouncesEachChangeBeforeMakingIt)
         EXPECT_EQ(client->lastRequest().url.path(), "/users/following/mara") << c.name;
 
         QList<Seen> announcedWhile;
-        QObject::connect(&viewModel, &UserListViewModel::objectWillChange,
+        QObject::connect(&viewModel, &ObservableObject::objectWillChange,
                          [&] { announcedWhile.append(seen(viewModel.state())); });
         if (c.body.isNull())
             client->failTransport(0);
