@@ -247,7 +247,8 @@ void ListViewController::didFinishLoading(bool fromCache)
         endRefreshing();
         hideMessage();
     }
-    if (m_dataSource) {
+    // The window may have taken the table with it while a load still ran.
+    if (m_dataSource && m_tableView) {
         m_viewModel->applicableSnapshot([this](const ListViewModel::DataSourceSnapshot &snapshot) {
             m_dataSource->apply(snapshot, false);
             // The rows come into sight now, while the marker is guarded,
