@@ -101,7 +101,6 @@ void ComposeNavigator::openGallery(const std::shared_ptr<GalleryDataSource> &dat
 {
     if (!m_navigationController || PopupController::isPresenting(m_navigationController))
         return;
-    if (ViewController *gallery =
-            MediaGalleryFactory::makeGalleryViewController(dataSource, MediaGalleryFactory::Deletion::allowed))
-        m_navigationController->present(gallery, false, [] {});
+    // Deleting a page removes that image from the post.
+    MediaGalleryFactory::presentGallery(m_navigationController, dataSource, MediaGalleryFactory::Deletion::allowed);
 }

@@ -113,10 +113,9 @@ void ItemNavigator::openMedia(const QList<Media> &media, int index)
     NavigationController *navigation = presenter();
     if (!navigation)
         return;
-    const auto dataSource = std::make_shared<GalleryDataSource>(index, media);
-    if (ViewController *gallery =
-            MediaGalleryFactory::makeGalleryViewController(dataSource, MediaGalleryFactory::Deletion::none))
-        navigation->present(gallery, false, [] {});
+    // A post's media cannot be deleted.
+    MediaGalleryFactory::presentGallery(navigation, std::make_shared<GalleryDataSource>(index, media),
+                                        MediaGalleryFactory::Deletion::none);
 }
 
 void ItemNavigator::reply(const std::shared_ptr<Item> &item)

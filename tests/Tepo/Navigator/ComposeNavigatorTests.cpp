@@ -1,3 +1,4 @@
+#include "External/MediaGallery/GalleryViewController.h"
 #include "Platform/Core/StringTable.h"
 #include "Platform/Core/URLSession.h"
 #include "Platform/UI/ImagePickerController.h"
@@ -237,4 +238,26 @@ TEST_F(ComposeNavigatorTest, AChoiceMadeAfterTheNavigatorHasGoneDoesNothing)
     lone.reset();
     ASSERT_TRUE(PopupMenus::choose(sheet, text("COMPOSENAVIGATOR_OPENIMAGEALERT_URLACTION")));
     EXPECT_EQ(navigation->topViewController(), screen.data());
+}
+
+TEST_F(ComposeNavigatorTest, DeletingTheOnlyAttachedImageInTheGalleryRemovesItFromThePost)
+{
+    show();
+    viewModel->insertImage(
+        ComposeViewModel::Image(QStringLiteral("Fog"), service().url(QStringLiteral("/media/photos/harbour-fog.jpg"))));
+    ASSERT_EQ(viewModel->numberOfImages(), 1);
+    const std::shared_ptr<GalleryDataSource> dataSource = viewModel->galleryDataSource(0);
+    QPointer<ComposeViewController> compose(screen);
+    dataSource->setRemoveAtIndex([compose](int index) {
+        if (compose)
+            compose->viewModel()->removeImage(index);
+    });
+    navigator->openGallery(dataSource);
+    QPointer<GalleryViewController> gallery =
+        qobject_cast<GalleryViewController *>(navigation->presentedViewController());
+    ASSERT_TRUE(gallery);
+    ASSERT_TRUE(gallery->deleteButton());
+    ASSERT_TRUE(runUntil([&] { return gallery->deleteButton()->isVisible(); }));
+    QTest::mouseClick(gallery->deleteButton(), Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return viewModel->numberOfImages() == 0; }));
 }

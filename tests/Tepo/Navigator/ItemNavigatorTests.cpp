@@ -1,3 +1,4 @@
+#include "External/MediaGallery/GalleryViewController.h"
 #include "Platform/Core/StringTable.h"
 #include "Platform/Core/UserDefaults.h"
 #include "Platform/UI/Device.h"
@@ -388,4 +389,21 @@ TEST(ItemNavigatorSignIn, ATabsNavigatorPresentsItsWindowsSignInScreenOnceAndNot
     EXPECT_EQ(navigator->appNavigator(), nullptr);
     navigator->showLogin();
     navigator->open(QStringLiteral("ines"));
+}
+
+TEST_F(ItemNavigatorTest, APostsMediaOpenInTheGalleryAtTheIndexWithoutDeletion)
+{
+    const QList<Media> media{{service().url(QStringLiteral("/media/photos/harbour-fog.jpg")), false},
+                             {service().url(QStringLiteral("/media/gallery-2-400x300.png")), false}};
+    navigator->openMedia(media, 1);
+    auto *gallery = qobject_cast<GalleryViewController *>(navigation->presentedViewController());
+    ASSERT_TRUE(gallery);
+    EXPECT_EQ(gallery->currentIndex, 1);
+    EXPECT_TRUE(!gallery->deleteButton() || !gallery->deleteButton()->isVisible());
+    navigator->openMedia(media, 0);
+    EXPECT_EQ(navigation->presentedViewController(), gallery) << "one gallery at a time";
+
+    navigation->dismiss(false);
+    navigator->openMedia({}, 0);
+    EXPECT_FALSE(navigation->presentedViewController()) << "nothing to show";
 }
