@@ -33,6 +33,11 @@ public:
     bool sameOriginRedirectsOnly = false;
     // A longer answer is abandoned (URLError::Code::dataLengthExceedsMaximum).
     qint64 maximumBodySize = defaultMaximumBodySize;
+    // The address exactly as it goes on the wire, for one that QUrl cannot
+    // hold: QUrl decodes "%2E" to ".", so an encoded path segment ".." would
+    // become a step up to another endpoint. `url` is then the same address as
+    // QUrl reads it, for everything but sending.
+    std::optional<QByteArray> wireURL;
 
     // Header fields match case-insensitively; each name appears at most once.
     std::optional<QString> value(const QString &headerField) const;

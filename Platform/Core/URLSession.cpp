@@ -9,6 +9,8 @@
 URLSession::URLSession()
 {
     m_callbackQueue.setMaxThreadCount(1);
+    // Each transfer blocks its thread until its answer; posts are few.
+    m_transfers.setMaxThreadCount(16);
 }
 
 URLSession &URLSession::shared()
@@ -72,4 +74,9 @@ QNetworkRequest URLSession::networkRequest(const URLRequest &request)
 void URLSession::deliver(std::function<void()> block)
 {
     m_callbackQueue.start(std::move(block));
+}
+
+void URLSession::transfer(std::function<void()> block)
+{
+    m_transfers.start(std::move(block));
 }

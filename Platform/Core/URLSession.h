@@ -18,7 +18,9 @@ class URLSessionDataTask;
 // Runs URL requests over one QNetworkAccessManager that lives on the main
 // thread. Completion handlers run on the session's callback queue: one pool
 // thread, in the order the answers arrived, so parsing stays off the main
-// thread. Only http and https addresses are fetched.
+// thread. Only http and https addresses are fetched. A request that must not
+// be repeated (a POST) goes over CurlTransport instead of Qt, which would
+// send it again when a connection ends before the answer.
 class URLSession {
 public:
     // What a task reports: the body and the response when an answer arrived
@@ -45,9 +47,12 @@ public:
 
     // Runs a block on the callback queue.
     void deliver(std::function<void()> block);
+    // Runs a blocking transfer on a thread of its own (see CurlTransport).
+    void transfer(std::function<void()> block);
 
 private:
     URLSession();
     QThreadPool m_callbackQueue;
+    QThreadPool m_transfers;
     QPointer<QNetworkAccessManager> m_manager;
 };

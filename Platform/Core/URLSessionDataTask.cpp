@@ -1,5 +1,6 @@
 #include "Platform/Core/URLSessionDataTask.h"
 
+#include "Platform/Core/CurlTransport.h"
 #include "Platform/Core/DispatchQueue.h"
 
 #include <QCoreApplication>
@@ -110,6 +111,10 @@ void URLSessionDataTask::start()
         finish(std::nullopt, std::nullopt, URLError{Code::unsupportedURL, QNetworkReply::ProtocolUnknownError});
         return;
     }
+    if (CurlTransport::handles(m_request)) {
+        startWithoutRepeat();
+        return;
+    }
     QNetworkAccessManager *manager = m_session.networkAccessManager();
     if (!manager) {
         finish(std::nullopt, std::nullopt, URLError{Code::unknown, QNetworkReply::UnknownNetworkError});
@@ -127,6 +132,17 @@ void URLSessionDataTask::start()
         }
     });
     QObject::connect(reply, &QNetworkReply::finished, reply, [self, reply] { self->replyFinished(reply); });
+}
+
+void URLSessionDataTask::startWithoutRepeat()
+{
+    auto self = shared_from_this();
+    m_session.transfer([self] {
+        CurlTransport::Outcome outcome =
+            CurlTransport::perform(self->m_request, self->bodyFilePath(), self->m_cancelled,
+                                   [self](qint64 sent, qint64 total) { self->didSendBodyData(sent, total); });
+        self->finish(std::move(outcome.data), std::move(outcome.response), std::move(outcome.error));
+    });
 }
 
 void URLSessionDataTask::replyFinished(QNetworkReply *reply)

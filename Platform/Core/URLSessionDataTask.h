@@ -29,9 +29,16 @@ protected:
     // Puts the request on the wire. A task that sends another kind of body
     // (an upload with progress) overrides this. Main thread.
     virtual QNetworkReply *send(QNetworkAccessManager &manager, const QNetworkRequest &request);
+    // For a request that goes over CurlTransport: the file to send as the
+    // body instead of the request's own, and the report of what has gone out
+    // (on the transfer's thread, while the task runs).
+    virtual std::optional<QString> bodyFilePath() const { return std::nullopt; }
+    virtual void didSendBodyData(qint64, qint64) {}
+    bool isFinished() const { return m_finished; }
 
 private:
     void start();
+    void startWithoutRepeat();
     void replyFinished(QNetworkReply *reply);
     void finish(std::optional<QByteArray> data, std::optional<HTTPURLResponse> response, std::optional<URLError> error);
 

@@ -1,5 +1,7 @@
 #include "Platform/Core/URLSessionUploadTask.h"
 
+#include "Platform/Core/DispatchQueue.h"
+
 #include <QFile>
 #include <QNetworkAccessManager>
 
@@ -44,4 +46,17 @@ QNetworkReply *URLSessionUploadTask::send(QNetworkAccessManager &manager, const 
                          });
     }
     return reply;
+}
+
+void URLSessionUploadTask::didSendBodyData(qint64 sent, qint64 total)
+{
+    if (!m_progressHandler || total <= 0)
+        return;
+    const double fraction = std::clamp(double(sent) / double(total), 0.0, 1.0);
+    auto self = std::static_pointer_cast<URLSessionUploadTask>(shared_from_this());
+    DispatchQueue::main().async([self, fraction] {
+        // Reported only while the task runs.
+        if (!self->isFinished())
+            self->m_progressHandler(fraction);
+    });
 }

@@ -26,6 +26,8 @@ public:
 
 protected:
     QNetworkReply *send(QNetworkAccessManager &manager, const QNetworkRequest &request) override;
+    std::optional<QString> bodyFilePath() const override { return m_filePath; }
+    void didSendBodyData(qint64 sent, qint64 total) override;
 
 private:
     QString m_filePath;

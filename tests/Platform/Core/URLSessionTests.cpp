@@ -1,6 +1,7 @@
 #include "Platform/Core/DispatchQueue.h"
 #include "Platform/Core/URLSession.h"
 #include "Platform/Core/URLSessionDataTask.h"
+#include "Platform/Core/URLSessionUploadTask.h"
 
 #include "tests/support/EventLoop.h"
 #include "tests/support/QtPrinters.h"
@@ -8,6 +9,7 @@
 
 #include <QJsonObject>
 #include <QMutex>
+#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
@@ -58,7 +60,8 @@ TEST(URLSessionRequest, WireFormCarriesTimeoutHeadersAndRedirectPolicy)
 
     URLRequest signed_ = plain;
     signed_.setValue(QStringLiteral("T1"), QStringLiteral("authorization"));
-    signed_.setValue(QStringLiteral("Bearer T2"), QStringLiteral("Authorization")); // replaces, whatever the case
+    signed_.setValue(QStringLiteral("Bearer T2"),
+                     QStringLiteral("Authorization")); // replaces, whatever the case
     signed_.timeoutInterval = 1500ms;
     EXPECT_EQ(signed_.allHTTPHeaderFields().size(), 1);
     wire = URLSession::networkRequest(signed_);
@@ -122,6 +125,8 @@ TEST_F(URLSessionTest, SendsMethodBodyAndHeadersAsGiven)
     EXPECT_EQ(received.response->statusCode(), 200);
 }
 
+// Both transports: Qt's for requests that may be repeated, libcurl's for
+// those that must not (a POST).
 TEST_F(URLSessionTest, TransportFailuresReportNoBody)
 {
     struct Case {
@@ -151,8 +156,8 @@ TEST_F(URLSessionTest, TransportFailuresReportNoBody)
          URLError::Code::cancelled},
         {"connection dropped",
          [] {
-             // Every time: Qt sends a request again once when a kept-alive
-             // connection closes before any answer.
+             // Every time: Qt sends a request again once when a connection
+             // closes before any answer.
              service().control(QStringLiteral("drop"), QUrlQuery{{"path", "/posts/discover"}, {"count", "0"}});
              return URLRequest(service().url(QStringLiteral("/posts/discover")));
          },
@@ -166,8 +171,10 @@ TEST_F(URLSessionTest, TransportFailuresReportNoBody)
          {}, URLError::Code::cannotConnectToHost},
         {"answer too long",
          [] {
-             URLRequest request(service().url(QStringLiteral("/posts/all")));
-             request.setValue(QStringLiteral("T1"), QStringLiteral("Authorization"));
+             service().control(
+                 QStringLiteral("fail"),
+                 QUrlQuery{{"path", "/posts/discover"}, {"status", "200"}, {"body", QString(2000, QLatin1Char('x'))}});
+             URLRequest request(service().url(QStringLiteral("/posts/discover")));
              request.maximumBodySize = 1000;
              return request;
          },
@@ -175,19 +182,120 @@ TEST_F(URLSessionTest, TransportFailuresReportNoBody)
         {"not http", [] { return URLRequest(QUrl(QStringLiteral("file:///etc/hostname"))); }, {}, URLError::Code::unsupportedURL},
         {"no address", [] { return URLRequest(); }, {}, URLError::Code::unsupportedURL},
     };
-    for (const Case &c : cases) {
+    for (const QString method : {QStringLiteral("GET"), QStringLiteral("POST")}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(method.toStdString() + " " + c.name);
+            service().reset();
+            Received received;
+            URLRequest request = c.request();
+            request.httpMethod = method;
+            auto task = URLSession::shared().dataTask(request, received.handler());
+            task->resume();
+            if (c.afterResume)
+                c.afterResume(task);
+            ASSERT_TRUE(received.wait(2500));
+            EXPECT_FALSE(received.onMainThread);
+            ASSERT_TRUE(received.error.has_value());
+            EXPECT_EQ(int(received.error->code), int(c.code));
+            EXPECT_FALSE(received.data.has_value());
+        }
+    }
+}
+
+// A server that reads a whole request and closes without answering: the
+// request may have been carried out, so it must not go out again.
+TEST_F(URLSessionTest, RequestThatMustNotRepeatIsSentOnceWhenTheConnectionDrops)
+{
+    QTemporaryFile body;
+    ASSERT_TRUE(body.open());
+    body.write(QByteArray(300 * 1024, 'j'));
+    body.flush();
+    const struct {
+        const char *name;
+        const char *path;
+        bool upload;
+    } cases[] = {
+        {"form post", "/micropub", false},
+        {"reply", "/posts/reply", false},
+        {"sign-in request", "/account/signin", false},
+        {"blog call", "/blog/xmlrpc.php", false},
+        {"file upload", "/micropub/media", true},
+    };
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         service().reset();
+        service().control(QStringLiteral("drop"),
+                          QUrlQuery{{"path", QString::fromLatin1(c.path) + "$"}, {"count", "0"}});
         Received received;
-        auto task = URLSession::shared().dataTask(c.request(), received.handler());
+        URLRequest request(service().url(QString::fromLatin1(c.path)));
+        request.httpMethod = QStringLiteral("POST");
+        request.httpBody = QByteArray("h=entry&content=once");
+        const auto task = c.upload ? URLSessionUploadTask::make(URLSession::shared(), request, body.fileName(), {},
+                                                                received.handler())
+                                   : URLSession::shared().dataTask(request, received.handler());
         task->resume();
-        if (c.afterResume)
-            c.afterResume(task);
-        ASSERT_TRUE(received.wait(2500));
-        EXPECT_FALSE(received.onMainThread);
+        ASSERT_TRUE(received.wait());
         ASSERT_TRUE(received.error.has_value());
-        EXPECT_EQ(int(received.error->code), int(c.code));
-        EXPECT_FALSE(received.data.has_value());
+        EXPECT_EQ(received.error->code, URLError::Code::networkConnectionLost);
+        const QJsonArray log = service().requests(QString::fromLatin1(c.path));
+        ASSERT_EQ(log.size(), 1) << "sent again after the connection dropped";
+        EXPECT_EQ(log.first().toObject().value("body_length").toInt(), c.upload ? 300 * 1024 : 20) << "read whole";
+    }
+}
+
+TEST_F(URLSessionTest, PostsFollowRedirectsAsQtWould)
+{
+    ServiceStandIn other;
+    ASSERT_TRUE(other.isRunning());
+    const auto post = [](bool signed_) {
+        URLRequest request(service().url(QStringLiteral("/posts/reply?id=5218666&text=hi")));
+        request.httpMethod = QStringLiteral("POST");
+        request.httpBody = QByteArray("a=1");
+        if (signed_)
+            request.setValue(QStringLiteral("T1"), QStringLiteral("Authorization"));
+        Received received;
+        URLSession::shared().dataTask(request, received.handler())->resume();
+        EXPECT_TRUE(received.wait());
+        return std::make_pair(received.response, received.error);
+    };
+    const struct {
+        const char *name;
+        bool signed_;
+        const char *status;
+        bool toOther;
+        bool followed;
+        const char *method; // of the followed request
+    } cases[] = {
+        {"token, another origin", true, "307", true, false, nullptr},
+        {"token, same origin, 307 keeps the method", true, "307", false, true, "POST"},
+        {"token, same origin, 302 becomes GET", true, "302", false, true, "GET"},
+        {"no token, another origin", false, "308", true, true, "POST"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        service().reset();
+        other.reset();
+        ServiceStandIn &target = c.toOther ? other : service();
+        // The same origin redirects once, to a path that is not redirected.
+        service().control(QStringLiteral("redirect"), QUrlQuery{{"path", "/posts/reply"},
+                                                                {"status", c.status},
+                                                                {"location", target.url("/posts/replied").toString()}});
+        const auto [response, error] = post(c.signed_);
+        const QJsonArray followed = target.requests(QStringLiteral("/posts/replied"));
+        if (!c.followed) {
+            ASSERT_TRUE(error.has_value());
+            EXPECT_EQ(error->code, URLError::Code::redirectRefused);
+            EXPECT_TRUE(other.requests().isEmpty()) << "the token went to another origin";
+            continue;
+        }
+        ASSERT_EQ(followed.size(), 1);
+        const QJsonObject request = followed.first().toObject();
+        EXPECT_EQ(request.value("method").toString(), c.method);
+        EXPECT_EQ(request.value("headers").toObject().contains("Authorization"), c.signed_);
+        if (QLatin1String(c.method) == QLatin1String("POST"))
+            EXPECT_EQ(request.value("body").toString(), "a=1");
+        ASSERT_TRUE(response.has_value());
+        EXPECT_EQ(response->url(), target.url("/posts/replied"));
     }
 }
 
