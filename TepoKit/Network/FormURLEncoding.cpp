@@ -8,35 +8,27 @@ bool isAllowed(char32_t c)
         || c == '_';
 }
 
-bool isValidUnicode(const QString &text)
+// The text with every unpaired surrogate replaced by U+FFFD.
+QString withValidSurrogates(const QString &text)
 {
-    const qsizetype n = text.size();
+    QString result = text;
+    const qsizetype n = result.size();
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate()) {
-            if (i + 1 >= n || !text.at(i + 1).isLowSurrogate())
-                return false;
+        const QChar c = result.at(i);
+        if (c.isHighSurrogate() && i + 1 < n && result.at(i + 1).isLowSurrogate())
             ++i;
-        } else if (c.isLowSurrogate()) {
-            return false;
-        }
+        else if (c.isSurrogate())
+            result[i] = QChar::ReplacementCharacter;
     }
-    return true;
-}
-
-QString encodedOrEmpty(const QString &text)
-{
-    return stringByAddingPercentEncodingForFormData(text, false).value_or(QString());
+    return result;
 }
 
 } // namespace
 
-std::optional<QString> stringByAddingPercentEncodingForFormData(const QString &text, bool plusForSpace)
+QString stringByAddingPercentEncodingForFormData(const QString &text, bool plusForSpace)
 {
-    if (!isValidUnicode(text))
-        return std::nullopt;
     static constexpr char hex[] = "0123456789ABCDEF";
-    const QByteArray utf8 = text.toUtf8();
+    const QByteArray utf8 = withValidSurrogates(text).toUtf8();
     QString result;
     result.reserve(utf8.size() * 3);
     for (const char byte : utf8) {
@@ -59,7 +51,8 @@ QString formURLEncoded(const QList<QPair<QString, QString>> &parameters)
     QStringList pairs;
     pairs.reserve(parameters.size());
     for (const auto &[key, value] : parameters)
-        pairs.append(encodedOrEmpty(key) + QLatin1Char('=') + encodedOrEmpty(value));
+        pairs.append(stringByAddingPercentEncodingForFormData(key) + QLatin1Char('=') +
+                     stringByAddingPercentEncodingForFormData(value));
     return pairs.join(QLatin1Char('&'));
 }
 

@@ -129,14 +129,14 @@ Resource<Empty> ItemEndpoints::toggleFave(const Item &item)
 
 Resource<Empty> ItemEndpoints::reply(const Item &item, const QString &with)
 {
-    const QString text = stringByAddingPercentEncodingForFormData(with).value_or(QString());
+    const QString text = stringByAddingPercentEncodingForFormData(with);
     return serviceResource<Empty>(service(QStringLiteral("/posts/reply?id=") + component(item.id()) + QStringLiteral("&text=") + text),
                                   HttpMethod::post(), &parseEmpty);
 }
 
 Resource<Empty> ItemEndpoints::post(const QString &text)
 {
-    const QString content = stringByAddingPercentEncodingForFormData(text).value_or(QString());
+    const QString content = stringByAddingPercentEncodingForFormData(text);
     const std::optional<QUrl> url = addressFrom(QStringLiteral("https://") + UserSettings::shared()->defaultSite()
                                                 + QStringLiteral("/micropub?h=entry&content=") + content);
     if (!url)

@@ -8,7 +8,7 @@ struct EncodingCase {
     const char *name;
     QString text;
     bool plusForSpace;
-    std::optional<QString> expected;
+    QString expected;
 };
 
 class PercentEncodingForFormData : public ::testing::TestWithParam<EncodingCase> {};
@@ -35,8 +35,12 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"utf8_upper_hex", QStringLiteral("caf\u00e9"), false, QStringLiteral("caf%C3%A9")},
         EncodingCase{"astral", QString::fromUcs4(U"\U0001F331"), false, QStringLiteral("%F0%9F%8C%B1")},
         EncodingCase{"newline", QStringLiteral("a\nb"), false, QStringLiteral("a%0Ab")},
-        EncodingCase{"lone_high_surrogate", QString(QChar(0xD83C)), false, std::nullopt},
-        EncodingCase{"lone_low_surrogate", QStringLiteral("a") + QChar(0xDF31), false, std::nullopt}),
+        // One damaged character must not empty the whole text.
+        EncodingCase{"lone_high_surrogate", QString(QChar(0xD83C)), false, QStringLiteral("%EF%BF%BD")},
+        EncodingCase{"lone_low_surrogate", QStringLiteral("a") + QChar(0xDF31) + QStringLiteral("b"), false,
+                     QStringLiteral("a%EF%BF%BDb")},
+        EncodingCase{"reversed_pair", QString(QChar(0xDF31)) + QChar(0xD83C), false,
+                     QStringLiteral("%EF%BF%BD%EF%BF%BD")}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(FormURLEncoded, JoinsEncodedPairsInTheGivenOrder)
@@ -50,11 +54,12 @@ TEST(FormURLEncoded, JoinsEncodedPairsInTheGivenOrder)
     EXPECT_EQ(formURLEncoded(QList<QPair<QString, QString>>{}), QString());
 }
 
-TEST(FormURLEncoded, TextThatCannotBeEncodedBecomesEmpty)
+TEST(FormURLEncoded, LoneSurrogatesBecomeReplacementCharacters)
 {
-    EXPECT_EQ(formURLEncoded(QList<QPair<QString, QString>>{{QStringLiteral("text"), QString(QChar(0xD800))},
-                                                            {QString(QChar(0xDC00)), QStringLiteral("x")}}),
-              QStringLiteral("text=&=x"));
+    EXPECT_EQ(
+        formURLEncoded(QList<QPair<QString, QString>>{{QStringLiteral("text"), QStringLiteral("hi ") + QChar(0xD800)},
+                                                      {QString(QChar(0xDC00)), QStringLiteral("x")}}),
+        QStringLiteral("text=hi%20%EF%BF%BD&%EF%BF%BD=x"));
 }
 
 } // namespace
