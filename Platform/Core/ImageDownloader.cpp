@@ -1,6 +1,7 @@
 #include "Platform/Core/ImageDownloader.h"
 
 #include "Platform/Core/DispatchQueue.h"
+#include "Platform/Core/PrivateFile.h"
 #include "Platform/Core/URLSession.h"
 #include "Platform/Core/URLSessionDataTask.h"
 
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -221,16 +221,13 @@ std::shared_ptr<ImageDownloader::Task> ImageDownloader::retrieve(const QString &
                 finish(Result<QImage>::failure(Error{Error::Code::notAnImage}));
                 return;
             }
-            if (QDir().mkpath(directory)) {
-                QSaveFile file(path);
-                if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) {
-                    // The folder is listed only when the running total
-                    // is unknown or passes the limit.
-                    if (diskBytes->load() < 0)
-                        diskBytes->store(trim(directory, diskLimit));
-                    else if (diskBytes->fetch_add(bytes.size()) + bytes.size() > diskLimit)
-                        diskBytes->store(trim(directory, diskLimit));
-                }
+            if (PrivateFile::makeFolder(directory) && PrivateFile::write(path, bytes)) {
+                // The folder is listed only when the running total is
+                // unknown or passes the limit.
+                if (diskBytes->load() < 0)
+                    diskBytes->store(trim(directory, diskLimit));
+                else if (diskBytes->fetch_add(bytes.size()) + bytes.size() > diskLimit)
+                    diskBytes->store(trim(directory, diskLimit));
             }
             finish(Result<QImage>::success(image));
         });

@@ -1,6 +1,7 @@
 #include "Platform/Core/UserDefaults.h"
 
 #include "Platform/Config.h"
+#include "Platform/Core/PrivateFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,22 +31,6 @@ bool writeJson(QIODevice &device, const QSettings::SettingsMap &map)
     return device.write(data) == data.size();
 }
 
-// Settings may hold account data: the file is made readable by its owner
-// only, before the first write, and later writes keep its mode.
-void createPrivateFile(const QString &path)
-{
-    const QFile::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    if (QFile::exists(path)) {
-        // A file made by someone else (an earlier version) is made private too.
-        if ((QFile::permissions(path) & ~(ownerOnly | QFileDevice::ReadUser | QFileDevice::WriteUser)) != 0)
-            QFile::setPermissions(path, ownerOnly);
-        return;
-    }
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        file.close();
-}
-
 QSettings::Format jsonFormat()
 {
     static const QSettings::Format format = QSettings::registerFormat(QStringLiteral("json"), readJson, writeJson);
@@ -56,7 +41,7 @@ QSettings::Format jsonFormat()
 
 UserDefaults::UserDefaults(const QString &suiteName) : m_suiteName(suiteName)
 {
-    QDir().mkpath(folder());
+    PrivateFile::makeFolder(folder());
 }
 
 std::unique_ptr<QSettings> UserDefaults::open() const
@@ -147,7 +132,8 @@ std::optional<double> UserDefaults::number(const QString &key) const
 void UserDefaults::set(const QString &key, const QVariant &value)
 {
     QMutexLocker lock(&m_mutex);
-    createPrivateFile(filePath());
+    // The settings hold account details: the file is the owner's alone.
+    PrivateFile::prepare(filePath());
     const auto settings = open();
     settings->setValue(key, value);
     settings->sync();
@@ -156,7 +142,8 @@ void UserDefaults::set(const QString &key, const QVariant &value)
 void UserDefaults::remove(const QString &key)
 {
     QMutexLocker lock(&m_mutex);
-    createPrivateFile(filePath());
+    // The settings hold account details: the file is the owner's alone.
+    PrivateFile::prepare(filePath());
     const auto settings = open();
     settings->remove(key);
     settings->sync();

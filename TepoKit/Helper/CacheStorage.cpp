@@ -1,5 +1,6 @@
 #include "TepoKit/Helper/CacheStorage.h"
 
+#include "Platform/Core/PrivateFile.h"
 #include "TepoKit/Helper/JSONReader.h"
 
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -42,16 +42,12 @@ void CacheStorage::storeJSON(const QJsonValue &json, Directory directory, const 
     else
         return;
     const auto filePath = path(fileName, directory);
-    if (!filePath || !QDir().mkpath(QFileInfo(*filePath).absolutePath()))
+    if (!filePath)
         return;
-    QSaveFile file(*filePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    if (file.write(data) != data.size()) {
-        file.cancelWriting();
-        return;
-    }
-    file.commit();
+    // The caches folder is the program's own; the documents folder is the user's.
+    if (directory == Directory::caches)
+        PrivateFile::makeFolder(QFileInfo(*filePath).absolutePath());
+    PrivateFile::write(*filePath, data);
 }
 
 std::optional<QJsonValue> CacheStorage::retrieveJSON(const QString &fileName, Directory directory)

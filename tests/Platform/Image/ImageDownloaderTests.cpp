@@ -97,6 +97,12 @@ TEST(ImageDownloader, DownloadsOnceAndServesFromMemoryThenDisk)
     const QString hashed = QString::fromLatin1(
         QCryptographicHash::hash(url.toString(QUrl::FullyEncoded).toUtf8(), QCryptographicHash::Sha256).toHex());
     EXPECT_TRUE(QFileInfo::exists(f.options.diskCacheDirectory + "/" + hashed));
+    // Only the owner may read what was fetched.
+    EXPECT_EQ(int(QFileInfo(f.options.diskCacheDirectory + "/" + hashed).permissions() & 0x7777),
+              int(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser));
+    EXPECT_EQ(int(QFileInfo(f.options.diskCacheDirectory).permissions() & 0x7777),
+              int(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser |
+                  QFile::ExeUser));
 
     // A new downloader has an empty memory but finds the file.
     ImageDownloader later(f.options);

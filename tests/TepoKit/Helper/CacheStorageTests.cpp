@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+
 namespace {
 
 using Directory = CacheStorage::Directory;
@@ -46,7 +48,8 @@ TEST(CacheStorage, StoresIntoAFolderItCreatesAndReadsBack)
 
     CacheStorage::remove(QStringLiteral("author"), Directory::caches);
     EXPECT_FALSE(CacheStorage::retrieve<Author>(QStringLiteral("author"), Directory::caches));
-    CacheStorage::remove(QStringLiteral("author"), Directory::caches); // nothing to remove: no effect
+    CacheStorage::remove(QStringLiteral("author"),
+                         Directory::caches); // nothing to remove: no effect
 
     CacheStorage::store(mara, Directory::documents, QStringLiteral("author"));
     EXPECT_EQ(CacheStorage::retrieve<Author>(QStringLiteral("author"), Directory::documents), mara);
@@ -71,4 +74,29 @@ TEST(CacheStorage, UnreadableFilesReadAsNoneAndStay)
         EXPECT_TRUE(QFile::exists(*CacheStorage::path(QStringLiteral("broken"), Directory::caches)));
     }
     CacheStorage::remove(QStringLiteral("broken"), Directory::caches);
+}
+
+TEST(CacheStorage, CacheFilesAreReadableOnlyByTheOwner)
+{
+    const mode_t previous = ::umask(022);
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    QDir(folder).removeRecursively();
+    const auto modeOf = [](const QString &path) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+    };
+    CacheStorage::store(mara, Directory::caches, QStringLiteral("author"));
+    const QString path = *CacheStorage::path(QStringLiteral("author"), Directory::caches);
+    EXPECT_EQ(modeOf(folder), 0700);
+    EXPECT_EQ(modeOf(path), 0600);
+
+    // Left from before with wider modes: narrowed by the next write.
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+    CacheStorage::store(mara, Directory::caches, QStringLiteral("author"));
+    EXPECT_EQ(modeOf(folder), 0700);
+    EXPECT_EQ(modeOf(path), 0600);
+    EXPECT_EQ(CacheStorage::retrieve<Author>(QStringLiteral("author"), Directory::caches), mara);
+    CacheStorage::remove(QStringLiteral("author"), Directory::caches);
+    ::umask(previous);
 }
