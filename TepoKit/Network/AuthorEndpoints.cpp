@@ -8,14 +8,19 @@
 namespace {
 
 template <typename A>
-Resource<A> userResource(const Author &author, const QString &path, HttpMethod method, typename Resource<A>::ParseJSON parse)
+Resource<A> userResource(const Author &author, const QString &path, HttpMethod method,
+                         typename Resource<A>::ParseJSON parse)
 {
     if (!author.username)
         return Resource<A>::failing(NetworkingError::invalidInput());
-    const QUrl url(ServiceAddress::serviceBaseURL() + path + ServiceAddress::encodedComponent(*author.username), QUrl::StrictMode);
+    const QString address =
+        ServiceAddress::serviceBaseURL() + path + ServiceAddress::encodedComponent(*author.username);
+    const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty())
         return Resource<A>::failing(NetworkingError::invalidInput());
-    return Resource<A>(url, std::move(method), std::move(parse));
+    Resource<A> resource(url, std::move(method), std::move(parse));
+    ServiceAddress::keepWireForm(resource.urlRequest, address);
+    return resource;
 }
 
 std::optional<Empty> parseEmpty(const QJsonValue &)

@@ -44,7 +44,9 @@ Resource<A> serviceResource(const QString &address, HttpMethod method, typename 
     const std::optional<QUrl> url = addressFrom(address);
     if (!url)
         return Resource<A>::failing(NetworkingError::invalidInput());
-    return Resource<A>(*url, std::move(method), std::move(parse));
+    Resource<A> resource(*url, std::move(method), std::move(parse));
+    ServiceAddress::keepWireForm(resource.urlRequest, address);
+    return resource;
 }
 
 Resource<ItemResponse> timelineAt(const QString &path)
@@ -109,8 +111,9 @@ Resource<ItemResponse> ItemEndpoints::resourceBefore(const Resource<ItemResponse
     const QString query = formURLEncoded(QList<QPair<QString, QString>>{{QStringLiteral("before_id"), item.id()}});
     // A conversation's address has a query already: the key joins it.
     const QString separator = oldURL.hasQuery() ? QStringLiteral("&") : QStringLiteral("?");
-    return serviceResource<ItemResponse>(oldURL.toString(QUrl::FullyEncoded) + separator + query, HttpMethod::get(),
-                                         &parseTimeline);
+    const QString base = oldResource.urlRequest.wireURL ? QString::fromUtf8(*oldResource.urlRequest.wireURL)
+                                                        : oldURL.toString(QUrl::FullyEncoded);
+    return serviceResource<ItemResponse>(base + separator + query, HttpMethod::get(), &parseTimeline);
 }
 
 Resource<ItemResponse> ItemEndpoints::conversation(const Item &item)
@@ -121,25 +124,27 @@ Resource<ItemResponse> ItemEndpoints::conversation(const Item &item)
 Resource<Empty> ItemEndpoints::toggleFave(const Item &item)
 {
     if (item.isFavorite())
-        return serviceResource<Empty>(service(QStringLiteral("/posts/favorites/") + component(item.id())), HttpMethod::delete_(),
-                                      &parseEmpty);
-    return serviceResource<Empty>(service(QStringLiteral("/posts/favorites?id=") + component(item.id())), HttpMethod::post(),
-                                  &parseEmpty);
+        return serviceResource<Empty>(service(QStringLiteral("/posts/favorites/") + component(item.id())),
+                                      HttpMethod::delete_(), &parseEmpty);
+    return serviceResource<Empty>(service(QStringLiteral("/posts/favorites?id=") + component(item.id())),
+                                  HttpMethod::post(), &parseEmpty);
 }
 
 Resource<Empty> ItemEndpoints::reply(const Item &item, const QString &with)
 {
     const QString text = stringByAddingPercentEncodingForFormData(with);
-    return serviceResource<Empty>(service(QStringLiteral("/posts/reply?id=") + component(item.id()) + QStringLiteral("&text=") + text),
-                                  HttpMethod::post(), &parseEmpty);
+    return serviceResource<Empty>(
+        service(QStringLiteral("/posts/reply?id=") + component(item.id()) + QStringLiteral("&text=") + text),
+        HttpMethod::post(), &parseEmpty);
 }
 
 Resource<Empty> ItemEndpoints::post(const QString &text)
 {
     const QString content = stringByAddingPercentEncodingForFormData(text);
-    const std::optional<QUrl> url = addressFrom(QStringLiteral("https://") + UserSettings::shared()->defaultSite()
-                                                + QStringLiteral("/micropub?h=entry&content=") + content);
+    const std::optional<QUrl> url = addressFrom(QStringLiteral("https://") + UserSettings::shared()->defaultSite() +
+                                                QStringLiteral("/micropub?h=entry&content=") + content);
     if (!url)
         return Resource<Empty>::failing(NetworkingError::invalidInput());
-    return Resource<Empty>(*url, HttpMethod::post(), HttpAuthoriztation::bearer(UserSettings::shared()->token()), &parseEmpty);
+    return Resource<Empty>(*url, HttpMethod::post(), HttpAuthoriztation::bearer(UserSettings::shared()->token()),
+                           &parseEmpty);
 }

@@ -37,7 +37,15 @@ QUrl ServiceAddress::discoverCategoriesURL()
 
 QString ServiceAddress::encodedComponent(const QString &value)
 {
+    if (value == QLatin1String(".") || value == QLatin1String(".."))
+        return QString(value).replace(QLatin1Char('.'), QLatin1String("%2E"));
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+void ServiceAddress::keepWireForm(URLRequest &request, const QString &address)
+{
+    if (address.contains(QLatin1String("%2E"), Qt::CaseInsensitive))
+        request.wireURL = address.toUtf8();
 }
 
 std::optional<QString> username(const QUrl &from)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Core/URLRequest.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -20,8 +22,15 @@ public:
 
     // Joins one value into an address: every character but ASCII letters,
     // digits and "-", ".", "_", "~" is percent-encoded, so a "/", "?", "&" or
-    // "#" from outside stays inside its path segment or query value.
+    // "#" from outside stays inside its path segment or query value. A value
+    // that is only "." or ".." is encoded whole ("%2E", "%2E%2E"), so it
+    // cannot become a path step to another endpoint.
     static QString encodedComponent(const QString &value);
+
+    // The request for an address built from encoded components. QUrl decodes
+    // "%2E" back to ".", so an address holding one is also kept as text and
+    // sent exactly so (URLRequest::wireURL).
+    static void keepWireForm(URLRequest &request, const QString &address);
 };
 
 // The user name of a profile link of the service: the URL's host is the

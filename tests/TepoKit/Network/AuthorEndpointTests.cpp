@@ -1,10 +1,14 @@
+#include "TepoKit/Model/Item.h"
 #include "TepoKit/Network/AuthorEndpoints.h"
+#include "TepoKit/Network/ItemEndpoints.h"
 #include "TepoKit/Network/ServiceAddress.h"
 #include "TepoKit/Network/URLSessionClient.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/PostFixtures.h"
 #include "tests/support/RecordingClient.h"
 #include "tests/support/StandInAccount.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
@@ -139,3 +143,51 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+class DotSegmentsOnTheWire : public StandInTest {
+protected:
+    template <typename A>
+    static QString sentPath(const Resource<A> &resource)
+    {
+        service().clearRequests();
+        loadOnce(resource);
+        const QJsonArray log = service().requests();
+        return log.isEmpty() ? QString() : log.last().toObject().value("path").toString();
+    }
+};
+
+} // namespace
+
+// A name of "." or ".." must stay a name: QUrl reads "%2E" as "." and would
+// turn it into a step to another endpoint.
+TEST_F(DotSegmentsOnTheWire, NamesThatAreDotsStayInTheirSegment)
+{
+    StandInAccount::signIn();
+    const struct {
+        const char *name;
+        const char *profile;
+        const char *following;
+        const char *follow;
+    } cases[] = {
+        {"..", "/posts/%2E%2E", "/users/following/%2E%2E", "/users/follow?username=%2E%2E"},
+        {".", "/posts/%2E", "/users/following/%2E", "/users/follow?username=%2E"},
+        // Ordinary names keep their form.
+        {"mara", "/posts/mara", "/users/following/mara", "/users/follow?username=mara"},
+        {"a.b", "/posts/a.b", "/users/following/a.b", "/users/follow?username=a.b"},
+        {"...", "/posts/...", "/users/following/...", "/users/follow?username=..."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Author author = user(QString::fromLatin1(c.name));
+        EXPECT_EQ(sentPath(ItemEndpoints::resource(author)), c.profile);
+        EXPECT_EQ(sentPath(AuthorEndpoints::followingResource(author)), c.following);
+        EXPECT_EQ(sentPath(AuthorEndpoints::followResource(author)), c.follow);
+    }
+    // Paging a profile keeps the encoded segment.
+    const auto first = ItemEndpoints::resource(user(QStringLiteral("..")));
+    const auto before =
+        ItemEndpoints::resourceBefore(first, *Item::fromDictionary(PostFixtures::item(QStringLiteral("5218666"))));
+    EXPECT_EQ(sentPath(before), "/posts/%2E%2E?before_id=5218666");
+}
