@@ -40,17 +40,43 @@ std::optional<QByteArray> jpegData(const QImage &image)
     return data;
 }
 
-std::optional<QUrl> locationURL(const std::optional<HTTPURLResponse> &response)
+bool isSuccessStatus(const HTTPURLResponse &response)
 {
-    if (!response)
+    return response.statusCode() >= 200 && response.statusCode() <= 299;
+}
+
+bool hasLocation(const HTTPURLResponse &response)
+{
+    const std::optional<QString> location = response.value(QStringLiteral("Location"));
+    return location && !location->trimmed().isEmpty();
+}
+
+// A created post: 201 Created or 202 Accepted, or another 2xx that names
+// what it made. A bare 200 is what captive portals, login pages and
+// misconfigured proxies answer, so it proves nothing.
+bool isCreated(const std::optional<HTTPURLResponse> &response)
+{
+    if (!response || !isSuccessStatus(*response))
+        return false;
+    return response->statusCode() == 201 || response->statusCode() == 202 || hasLocation(*response);
+}
+
+// Where the media endpoint stored the upload: the "Location" of a 2xx
+// answer, resolved against the endpoint's address, when that is an http or
+// https URL with a host. Anything else (an error page's "Location", a
+// "javascript:" link) must not end up in the post.
+std::optional<QUrl> locationURL(const std::optional<HTTPURLResponse> &response, const QUrl &mediaURL)
+{
+    if (!response || !isSuccessStatus(*response) || !hasLocation(*response))
         return std::nullopt;
-    const std::optional<QString> location = response->value(QStringLiteral("Location"));
-    if (!location || location->trimmed().isEmpty())
-        return std::nullopt;
-    const QUrl url(location->trimmed(), QUrl::StrictMode);
+    const QUrl url(response->value(QStringLiteral("Location"))->trimmed(), QUrl::StrictMode);
     if (!url.isValid())
         return std::nullopt;
-    return url.isRelative() ? response->url().resolved(url) : url;
+    const QUrl resolved = mediaURL.resolved(url);
+    const QString scheme = resolved.scheme();
+    if ((scheme != QLatin1String("http") && scheme != QLatin1String("https")) || resolved.host().isEmpty())
+        return std::nullopt;
+    return resolved;
 }
 
 } // namespace
@@ -77,8 +103,9 @@ void MicropubRequestController::post(const QString &text, const MicropubEndpoint
                   [completion = std::move(completion)](std::optional<QByteArray>, std::optional<HTTPURLResponse> response,
                                                        std::optional<URLError> error) {
                       std::optional<AnyError> result;
-                      // A refused post is no post: the compose screen must keep the text.
-                      if (error || !response || response->statusCode() < 200 || response->statusCode() > 299)
+                      // A refused post is no post: the compose screen must keep the
+                      // text.
+                      if (error || !isCreated(response))
                           result = AnyError(NetworkingError::micropubURLError());
                       DispatchQueue::main().async([completion, result] { completion(result); });
                   })
@@ -112,7 +139,10 @@ void MicropubRequestController::upload(const QImage &image, const MicropubEndpoi
         const QUrl mediaEndpoint = result->mediaEndpoint;
         const QUrl resolved = endpointURL ? endpointURL->resolved(mediaEndpoint) : mediaEndpoint;
         const std::optional<QUrl> mediaURL = MicropubEndpoint::credentialURL(resolved.toString());
-        if (!mediaURL) {
+        // The token of an https endpoint never goes out in the clear.
+        const bool downgraded = endpointURL && endpointURL->scheme() == QLatin1String("https") && mediaURL
+            && mediaURL->scheme() != QLatin1String("https");
+        if (!mediaURL || downgraded) {
             finish(std::nullopt, AnyError(NetworkingError::micropubURLError()));
             return;
         }
@@ -125,51 +155,58 @@ void MicropubRequestController::startTransfer(const std::shared_ptr<MicropubUplo
                                               const UploadCompletion &finish)
 {
     const QString fileName = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".jpg");
-    DispatchQueue::global(DispatchQueue::QoS::userInitiated).async([task, mediaURL, token, image, progress, finish, fileName] {
-        // Off the main thread: only the image and the body's file are touched here.
-        const std::optional<QByteArray> jpeg = jpegData(image);
-        if (!jpeg) {
-            DispatchQueue::main().async([finish] { finish(std::nullopt, AnyError(NetworkingError::invalidInput())); });
-            return;
-        }
-        MultipartFormData form;
-        form.append(*jpeg, QStringLiteral("file"), fileName, QStringLiteral("image/jpeg"));
-        const std::optional<QString> bodyPath = form.writeToTemporaryFile();
-        if (!bodyPath) {
-            DispatchQueue::main().async([finish] {
-                finish(std::nullopt, AnyError(UploadBodyError{QStringLiteral("The upload could not be written to a temporary file.")}));
-            });
-            return;
-        }
-        const QByteArray contentType = form.contentType();
-        DispatchQueue::main().async([task, mediaURL, token, progress, finish, fileName, path = *bodyPath, contentType] {
-            if (task->isCancelled() || task->isFinished()) {
-                QFile::remove(path);
+    DispatchQueue::global(DispatchQueue::QoS::userInitiated)
+        .async([task, mediaURL, token, image, progress, finish, fileName] {
+            // Off the main thread: only the image and the body's file are touched
+            // here.
+            const std::optional<QByteArray> jpeg = jpegData(image);
+            if (!jpeg) {
+                DispatchQueue::main().async(
+                    [finish] { finish(std::nullopt, AnyError(NetworkingError::invalidInput())); });
                 return;
             }
-            URLRequest request = micropubRequest(mediaURL, token);
-            request.setValue(QString::fromLatin1(contentType), QStringLiteral("Content-Type"));
-            std::weak_ptr<MicropubUploadTask> weakTask = task;
-            auto transfer = URLSessionUploadTask::make(
-                URLSession::shared(), request, path,
-                [weakTask, progress](double fraction) {
-                    const auto running = weakTask.lock();
-                    if (running && !running->isCancelled() && !running->isFinished() && progress)
-                        progress(float(fraction));
-                },
-                [finish, fileName, path](std::optional<QByteArray>, std::optional<HTTPURLResponse> response,
-                                         std::optional<URLError>) {
-                    QFile::remove(path);
-                    const std::optional<QUrl> link = locationURL(response);
-                    DispatchQueue::main().async([finish, fileName, link] {
-                        if (link)
-                            finish(ComposeViewModelImage(fileName, *link), std::nullopt);
-                        else
-                            finish(std::nullopt, std::nullopt);
-                    });
+            MultipartFormData form;
+            form.append(*jpeg, QStringLiteral("file"), fileName, QStringLiteral("image/jpeg"));
+            const std::optional<QString> bodyPath = form.writeToTemporaryFile();
+            if (!bodyPath) {
+                DispatchQueue::main().async([finish] {
+                    finish(std::nullopt, AnyError(UploadBodyError{
+                                             QStringLiteral("The upload could not be written to a temporary file.")}));
                 });
-            task->m_transfer = transfer;
-            transfer->resume();
+                return;
+            }
+            const QByteArray contentType = form.contentType();
+            DispatchQueue::main().async([task, mediaURL, token, progress, finish, fileName, path = *bodyPath,
+                                         contentType] {
+                if (task->isCancelled() || task->isFinished()) {
+                    QFile::remove(path);
+                    return;
+                }
+                URLRequest request = micropubRequest(mediaURL, token);
+                request.setValue(QString::fromLatin1(contentType), QStringLiteral("Content-Type"));
+                std::weak_ptr<MicropubUploadTask> weakTask = task;
+                auto transfer = URLSessionUploadTask::make(
+                    URLSession::shared(), request, path,
+                    [weakTask, progress](double fraction) {
+                        const auto running = weakTask.lock();
+                        if (running && !running->isCancelled() && !running->isFinished() && progress)
+                            progress(float(fraction));
+                    },
+                    [finish, fileName, path, mediaURL](
+                        std::optional<QByteArray>, std::optional<HTTPURLResponse> response, std::optional<URLError>) {
+                        QFile::remove(path);
+                        // A transport error leaves no response; a cancel ends
+                        // quietly in `finish`, before this error is looked at.
+                        const std::optional<QUrl> link = locationURL(response, mediaURL);
+                        DispatchQueue::main().async([finish, fileName, link] {
+                            if (link)
+                                finish(ComposeViewModelImage(fileName, *link), std::nullopt);
+                            else
+                                finish(std::nullopt, AnyError(NetworkingError::micropubURLError()));
+                        });
+                    });
+                task->m_transfer = transfer;
+                transfer->resume();
+            });
         });
-    });
 }

@@ -28,27 +28,33 @@ public:
     // "name") with the endpoint's token. The completion runs once: before
     // this returns, with `micropubURLError`, when the endpoint's address is no
     // http or https URL; otherwise later on the main queue, with
-    // `micropubURLError` when the transport failed or the endpoint answered
-    // with a status outside 200-299, and with no error when it took the post.
+    // no error only when the endpoint created the post (201, 202, or another
+    // 2xx with "Location"), else with `micropubURLError`: a transport error,
+    // an empty or HTML 200, a redirect that was not followed, 4xx, 5xx.
     void post(const QString &text, const MicropubEndpoint &endpoint, PostCompletion completion);
 
     // Asks the endpoint for its media endpoint, encodes the image as JPEG at
     // the highest quality off the main thread and sends it there as the
     // multipart part "file" named by a new upper-case UUID and ".jpg". Returns
     // at once; progress and the one completion run on the main queue. The
-    // image is the address of the answer's "Location"; an answer without one
-    // gives no image and no error. Errors: the configuration query's,
-    // `micropubURLError` for an address that is no http or https URL,
+    // image is the "Location" of a 2xx answer, resolved against the media
+    // endpoint, when it is an http or https URL; any other answer or a lost
+    // connection gives no image and `micropubURLError`, a cancel no image and
+    // no error. Other errors: the configuration query's, `micropubURLError`
+    // for an address that is no http or https URL or for an http media
+    // endpoint of an https endpoint (the token would go out in the clear),
     // `invalidInput` for an image that cannot be encoded.
-    void upload(const QImage &image, const MicropubEndpoint &endpoint, UploadProgress progress, UploadCompletion completion);
+    void upload(const QImage &image, const MicropubEndpoint &endpoint, UploadProgress progress,
+                UploadCompletion completion);
 
     // The latest upload, set when it starts and kept after it ended.
     const std::shared_ptr<MicropubUploadTask> &currentlyRunningTask() const { return m_currentlyRunningTask; }
     const std::shared_ptr<Client> &client() const { return m_client; }
 
 private:
-    static void startTransfer(const std::shared_ptr<MicropubUploadTask> &task, const QUrl &mediaURL, const QString &token,
-                       const QImage &image, const UploadProgress &progress, const UploadCompletion &completion);
+    static void startTransfer(const std::shared_ptr<MicropubUploadTask> &task, const QUrl &mediaURL,
+                              const QString &token, const QImage &image, const UploadProgress &progress,
+                              const UploadCompletion &completion);
 
     std::shared_ptr<MicropubUploadTask> m_currentlyRunningTask;
     std::shared_ptr<Client> m_client;

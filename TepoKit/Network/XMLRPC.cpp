@@ -67,7 +67,9 @@ QString XMLRPC::removingForbiddenCharacters(const QString &text)
         if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
             result.append(c);
             result.append(text.at(++i));
-        } else if (!c.isSurrogate() && isAllowed(c.unicode())) {
+        } else if (c.isSurrogate()) {
+            result.append(QChar::ReplacementCharacter);
+        } else if (isAllowed(c.unicode())) {
             result.append(c);
         }
     }
@@ -97,22 +99,32 @@ std::optional<QByteArray> XMLRPC::encodeMethodCall(const QString &methodName, co
     return body;
 }
 
-bool XMLRPC::isFault(const QByteArray &answer)
+bool XMLRPC::isSuccess(const QByteArray &answer)
 {
     QXmlStreamReader reader(answer);
     int depth = 0;
-    bool inResponse = false;
-    while (!reader.atEnd() && !reader.hasError()) {
+    bool sawRoot = false;
+    bool sawParams = false;
+    while (!reader.atEnd()) {
         reader.readNext();
+        if (reader.hasError())
+            return false;
         if (reader.isStartElement()) {
             ++depth;
-            if (depth == 1)
-                inResponse = reader.name() == QLatin1String("methodResponse");
-            else if (depth == 2 && inResponse && reader.name() == QLatin1String("fault"))
-                return true;
+            if (depth == 1) {
+                if (sawRoot || reader.name() != QLatin1String("methodResponse"))
+                    return false;
+                sawRoot = true;
+            } else if (depth == 2) {
+                if (reader.name() == QLatin1String("fault"))
+                    return false;
+                sawParams |= reader.name() == QLatin1String("params");
+            }
         } else if (reader.isEndElement()) {
             --depth;
         }
     }
-    return false;
+    // The reader ends without an error on a document cut off at the start
+    // (nothing read yet); the root must also have closed.
+    return !reader.hasError() && sawRoot && depth == 0 && sawParams;
 }

@@ -9,7 +9,7 @@
 #include <variant>
 
 // XML-RPC method calls and the one thing read from their answers: whether the
-// server answered with a fault.
+// call succeeded.
 class XMLRPC {
 public:
     // A struct: members by name, written in this order.
@@ -17,14 +17,18 @@ public:
     using Value = std::variant<int, QString, Struct>;
 
     // The body of a method call, UTF-8. Characters that XML 1.0 cannot carry
-    // (most control characters, lone surrogates, U+FFFE and U+FFFF) are dropped
-    // from every text first; a carriage return is kept as a character reference
-    // so a reader does not fold it into a line feed. None when the writer fails.
+    // (most control characters, U+FFFE and U+FFFF) are dropped from every text
+    // first and a lone surrogate becomes U+FFFD; a carriage return is kept as a
+    // character reference so a reader does not fold it into a line feed. None
+    // when the writer fails.
     static std::optional<QByteArray> encodeMethodCall(const QString &methodName, const QList<Value> &parameters);
 
-    // True when the answer is a <methodResponse> holding a <fault>.
-    static bool isFault(const QByteArray &answer);
+    // True only for a well-formed document whose root <methodResponse> holds
+    // <params> and no <fault>. An empty, HTML or truncated answer (a captive
+    // portal, a proxy's page, a dropped connection) is no success.
+    static bool isSuccess(const QByteArray &answer);
 
-    // The text without the characters XML 1.0 forbids.
+    // The text without the characters XML 1.0 forbids, a lone surrogate
+    // replaced by U+FFFD.
     static QString removingForbiddenCharacters(const QString &text);
 };

@@ -117,13 +117,15 @@ void ComposeViewModel::upload(const QImage &image)
             if (const auto self = weakSelf.lock())
                 self->setImageState(ImageState::uploading(fraction));
         },
-        [weakSelf](std::optional<Image> uploaded, std::optional<AnyError>) {
+        [weakSelf](std::optional<Image> uploaded, std::optional<AnyError> error) {
             const auto self = weakSelf.lock();
             if (!self)
                 return;
             self->setImageState(ImageState::idle());
             if (uploaded)
                 self->insertImage(*uploaded);
+            else if (error && self->didFailImageUpload)
+                self->didFailImageUpload(*error);
         });
 }
 
@@ -194,21 +196,24 @@ void ComposeViewModel::postWordPressBlog(const QString &string, const PostComple
     }
     URLRequest request(*url);
     request.httpMethod = QStringLiteral("POST");
-    // The body carries the password: it may follow a redirect only within the blog's own origin.
+    // The body carries the password: it may follow a redirect only within the
+    // blog's own origin.
     request.sameOriginRedirectsOnly = true;
     const std::optional<QByteArray> body = XMLRPC::encodeMethodCall(
-        QStringLiteral("wp.newPost"),
-        {1, info->username, info->password,
-         XMLRPC::Struct{{QStringLiteral("post_content"), string}, {QStringLiteral("post_status"), QStringLiteral("publish")}}});
+        QStringLiteral("wp.newPost"), {1, info->username, info->password,
+                                       XMLRPC::Struct{{QStringLiteral("post_content"), string},
+                                                      {QStringLiteral("post_status"), QStringLiteral("publish")}}});
     request.httpBody = body.value_or(QByteArray());
     m_client->loadData(request, [completion](std::optional<QByteArray> data, std::optional<HTTPURLResponse> response,
                                              std::optional<URLError> error) {
         std::optional<AnyError> result;
         if (error)
             result = AnyError(*error);
-        else if (!response || response->statusCode() < 200 || response->statusCode() > 299
-                 || XMLRPC::isFault(data.value_or(QByteArray())))
-            // Rejected credentials and refused posts come back as faults: the post did not happen.
+        else if (!response || response->statusCode() < 200 || response->statusCode() > 299 ||
+                 !XMLRPC::isSuccess(data.value_or(QByteArray())))
+            // Rejected credentials and refused posts come back as faults, and
+            // a portal's or proxy's page is no answer of the blog: either way
+            // the post did not happen.
             result = AnyError(NetworkingError::wordPressURLError());
         DispatchQueue::main().async([completion, result] { completion(result); });
     });

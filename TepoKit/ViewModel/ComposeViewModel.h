@@ -56,6 +56,9 @@ public:
     // Announced synchronously by the operation that changed it.
     std::function<void(ImageState)> didChangeImageState;
     std::function<void()> didUpdateImages;
+    // An upload that ended with an error, after the state went back to
+    // `idle`; a cancelled upload reports nothing.
+    std::function<void(const AnyError &)> didFailImageUpload;
 
     ImageState imageState() const { return m_imageState; }
 
@@ -80,7 +83,8 @@ public:
 
     // Uploads to the Micropub media endpoint, reporting `uploading` with each
     // fraction and `idle` at the end; an uploaded image is attached. A failed
-    // upload only returns to `idle`.
+    // upload returns to `idle` and reports its error through
+    // `didFailImageUpload`, so the screen can tell the user.
     void upload(const QImage &image);
     void cancelImageUpload();
 
@@ -96,7 +100,8 @@ public:
     // The reply of `item` with `string` unchanged.
     void reply(const std::shared_ptr<Item> &item, const QString &string, const PostCompletion &completion);
     // A Micropub post of `string` to the user's own site with the service
-    // token; the completion runs when the request has ended, whatever its outcome.
+    // token; the completion runs when the request has ended, whatever its
+    // outcome.
     void postHostedBlog(const QString &string, const std::function<void()> &completion);
 
 private:

@@ -121,6 +121,10 @@ ComposeViewController::ComposeViewController(std::shared_ptr<ComposeViewModel> v
         if (self)
             self->updateKeyboardInputView();
     };
+    m_viewModel->didFailImageUpload = [self](const AnyError &error) {
+        if (self)
+            self->showError(error, LoadingPosition::top);
+    };
 
     navigationItem()->setLeftBarButtonItem(m_cancelButton);
     navigationItem()->setRightBarButtonItem(m_postButtonItem);
@@ -330,7 +334,8 @@ void ComposeViewController::updateKeyboardInputView()
         return;
     const QString current = m_textView ? m_textView->toPlainText() : m_viewModel->startText();
     m_keyboardInputView->update(current, m_viewModel->numberOfImages(), m_viewModel->imageState());
-    // The bar knows text, images and uploads; a post under way turns Post off too.
+    // The bar knows text, images and uploads; a post under way turns Post off
+    // too.
     if (m_posting)
         m_keyboardInputView->postButton()->setEnabled(false);
     if (m_postButtonItem)

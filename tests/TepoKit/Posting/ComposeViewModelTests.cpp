@@ -119,17 +119,49 @@ TEST_F(ComposeViewModelTest, EachPostGoesToItsDestinationWithItsImageLines)
         Destination destination;
         QString sent;
     } cases[] = {
-        {"new post, nothing configured", false, false, false, {}, "Just text", Destination::serviceMicropub, "Just text"},
+        {"new post, nothing configured",
+         false,
+         false,
+         false,
+         {},
+         "Just text",
+         Destination::serviceMicropub,
+         "Just text"},
         {"new post with two images", false, false, false, two, "Look", Destination::serviceMicropub,
-         "Look\n![first](https://media.example/a.jpg)\n![second](https://media.example/b%20c.jpg)"},
-        {"empty text with an image", false, false, false, {two.first()}, "", Destination::serviceMicropub,
+         "Look\n![first](https://media.example/a.jpg)\n![second](https://"
+         "media.example/b%20c.jpg)"},
+        {"empty text with an image",
+         false,
+         false,
+         false,
+         {two.first()},
+         "",
+         Destination::serviceMicropub,
          "\n![first](https://media.example/a.jpg)"},
         {"own Micropub endpoint", false, false, true, {}, "Mine", Destination::ownMicropub, "Mine"},
-        {"blog and Micropub: the blog", false, true, true, {two.first()}, "Blogged", Destination::blog,
+        {"blog and Micropub: the blog",
+         false,
+         true,
+         true,
+         {two.first()},
+         "Blogged",
+         Destination::blog,
          "Blogged\n![first](https://media.example/a.jpg)"},
-        {"reply with blog and Micropub: the service", true, true, true, {}, "@teodor thanks & more", Destination::reply,
+        {"reply with blog and Micropub: the service",
+         true,
+         true,
+         true,
+         {},
+         "@teodor thanks & more",
+         Destination::reply,
          "@teodor thanks & more"},
-        {"reply with an image", true, false, false, {two.last()}, "See", Destination::reply,
+        {"reply with an image",
+         true,
+         false,
+         false,
+         {two.last()},
+         "See",
+         Destination::reply,
          "See\n![second](https://media.example/b%20c.jpg)"},
     };
     for (const auto &c : cases) {
@@ -169,7 +201,8 @@ TEST_F(ComposeViewModelTest, EachPostGoesToItsDestinationWithItsImageLines)
             EXPECT_EQ(xmlrpcStrings(request.httpBody.value_or(QByteArray())),
                       QStringList({"ann", "s3cret", "post_content=" + c.sent, "post_status=publish"}));
             client->dataLoads.first().completionHandler(
-                "<methodResponse><params><param><value><string>7</string></value></param></params></methodResponse>",
+                "<methodResponse><params><param><value><string>7</string></value></"
+                "param></params></methodResponse>",
                 HTTPURLResponse(request.url, 200, {}), std::nullopt);
             break;
         }
@@ -225,7 +258,8 @@ TEST_F(ComposeViewModelTest, BlogAddressesAndAnswers)
             ASSERT_EQ(client->dataLoads.size(), 1);
             EXPECT_EQ(client->dataLoads.first().request.url, QUrl(*a.xmlrpc));
             EXPECT_TRUE(client->dataLoads.first().request.sameOriginRedirectsOnly);
-            // The call carries everything in its body; no header of ours goes with it.
+            // The call carries everything in its body; no header of ours goes with
+            // it.
             EXPECT_TRUE(client->dataLoads.first().request.allHTTPHeaderFields().isEmpty());
             EXPECT_EQ(outcome->calls, 0);
         } else {
@@ -236,9 +270,13 @@ TEST_F(ComposeViewModelTest, BlogAddressesAndAnswers)
         }
     }
 
-    const QByteArray fault = "<?xml version=\"1.0\"?><methodResponse><fault><value><struct><member><name>faultCode</name>"
-                             "<value><int>403</int></value></member></struct></value></fault></methodResponse>";
-    const QByteArray created = "<methodResponse><params><param><value><string>9</string></value></param></params></methodResponse>";
+    const QByteArray fault = "<?xml "
+                             "version=\"1.0\"?><methodResponse><fault><value><"
+                             "struct><member><name>faultCode</name>"
+                             "<value><int>403</int></value></member></struct></"
+                             "value></fault></methodResponse>";
+    const QByteArray created = "<methodResponse><params><param><value><string>9</string></value></"
+                               "param></params></methodResponse>";
     const struct {
         const char *name;
         std::optional<QByteArray> data;
@@ -249,7 +287,14 @@ TEST_F(ComposeViewModelTest, BlogAddressesAndAnswers)
     } answers[] = {
         {"created", created, 200, std::nullopt, false, std::nullopt},
         {"fault for rejected credentials", fault, 200, std::nullopt, true, NetworkingError::Kind::wordPressURLError},
-        {"server error", QByteArray("<html>oops</html>"), 500, std::nullopt, true, NetworkingError::Kind::wordPressURLError},
+        // A portal, a proxy or a cut connection is no answer of the blog.
+        {"empty 200", QByteArray(), 200, std::nullopt, true, NetworkingError::Kind::wordPressURLError},
+        {"HTML 200", QByteArray("<!DOCTYPE html><html><body>Sign in to the network</body></html>"), 200, std::nullopt,
+         true, NetworkingError::Kind::wordPressURLError},
+        {"truncated", created.left(created.size() / 2), 200, std::nullopt, true,
+         NetworkingError::Kind::wordPressURLError},
+        {"server error", QByteArray("<html>oops</html>"), 500, std::nullopt, true,
+         NetworkingError::Kind::wordPressURLError},
         {"not found", QByteArray(), 404, std::nullopt, true, NetworkingError::Kind::wordPressURLError},
         {"transport failure", std::nullopt, 0, URLError{URLError::Code::timedOut, 0}, true, std::nullopt},
     };
@@ -435,12 +480,18 @@ TEST_F(ComposeViewModelTest, UploadReportsItsStateAndAttachesTheImage)
     EXPECT_TRUE(viewModel->image(0).title().endsWith(".jpg"));
     EXPECT_EQ(viewModel->image(0).link().host(), "127.0.0.1");
 
-    // A failed upload only returns to idle.
+    // A failed upload returns to idle, attaches nothing and says why.
     states.clear();
+    QList<std::optional<NetworkingError::Kind>> failures;
+    viewModel->didFailImageUpload = [&](const AnyError &error) {
+        EXPECT_EQ(viewModel->imageState(), ImageState::idle());
+        failures << kindOf(error);
+    };
     service().control("fail", QUrlQuery{{"path", "/micropub/media"}, {"status", "500"}, {"body", "{}"}});
     viewModel->upload(picture);
     ASSERT_TRUE(runUntil([&] { return !states.isEmpty() && !states.last().isUploading(); }));
     EXPECT_EQ(viewModel->numberOfImages(), 1);
+    EXPECT_EQ(failures, QList<std::optional<NetworkingError::Kind>>{NetworkingError::Kind::micropubURLError});
 
     // Cancelling with nothing running still announces idle.
     states.clear();
@@ -456,7 +507,9 @@ TEST_F(ComposeViewModelTest, CancelledUploadIsNeverAttached)
 
     auto viewModel = makeViewModel(ComposeViewModel::Post{});
     QList<ImageState> states;
+    int failures = 0;
     viewModel->didChangeImageState = [&](ImageState state) { states << state; };
+    viewModel->didFailImageUpload = [&](const AnyError &) { ++failures; };
     viewModel->upload(picture);
     ASSERT_TRUE(runUntil([&] { return states.size() > 1 && states.last().fractionCompleted() == 1.0f; }));
     viewModel->cancelImageUpload();
@@ -467,6 +520,7 @@ TEST_F(ComposeViewModelTest, CancelledUploadIsNeverAttached)
         EXPECT_EQ(state, ImageState::idle()) << "no progress after the cancel";
     EXPECT_EQ(viewModel->numberOfImages(), 0);
     EXPECT_EQ(viewModel->imageState(), ImageState::idle());
+    EXPECT_EQ(failures, 0) << "a cancel is no failure";
 }
 
 TEST_F(ComposeViewModelTest, UploadOutlivingItsViewModelReportsNothing)
@@ -528,4 +582,126 @@ TEST_F(ComposeViewModelTest, DirectReplyAndHostedBlogPost)
     client->failTransport(1);
     ASSERT_TRUE(runUntil([&] { return finished > 0; }));
     EXPECT_EQ(finished, 1) << "also after a failure";
+}
+
+namespace {
+
+enum class Road { reply, micropub, blog };
+
+const char *routeOf(Road road)
+{
+    switch (road) {
+    case Road::reply:
+        return "/posts/reply";
+    case Road::micropub:
+        return "/micropub";
+    case Road::blog:
+        return "/blog/xmlrpc.php";
+    }
+    return "";
+}
+
+} // namespace
+
+// Through the real session: whatever answers, the post is either made once
+// and reported as made, or reported as failed so the screen keeps the text.
+TEST_F(ComposeViewModelTest, EveryRoadReportsOnlyAPostThatHappenedAndSendsItOnce)
+{
+    const QByteArray created = "<?xml "
+                               "version=\"1.0\"?><methodResponse><params><param><"
+                               "value><string>9</string></value>"
+                               "</param></params></methodResponse>";
+    const QByteArray portal = "<!DOCTYPE html><html><body><form>Sign in to the "
+                              "network</form></body></html>";
+    const struct {
+        const char *name;
+        Road road;
+        const char *control; // applied to the post's route; none: the stand-in answers
+        QJsonObject rule;
+        bool posted;
+    } cases[] = {
+        {"reply made", Road::reply, nullptr, {}, true},
+        {"reply, empty 200", Road::reply, "fail", {{"status", 200}, {"body", ""}}, false},
+        {"reply, HTML 200", Road::reply, "fail", {{"status", 200}, {"body", QString::fromLatin1(portal)}}, false},
+        {"reply, connection lost", Road::reply, "drop", {}, false},
+        {"Micropub post made", Road::micropub, nullptr, {}, true},
+        {"Micropub, empty 200", Road::micropub, "fail", {{"status", 200}, {"body", ""}}, false},
+        {"Micropub, HTML 200", Road::micropub, "fail", {{"status", 200}, {"body", QString::fromLatin1(portal)}}, false},
+        {"Micropub, connection lost", Road::micropub, "drop", {}, false},
+        {"blog post made", Road::blog, "fail", {{"status", 200}, {"body", QString::fromLatin1(created)}}, true},
+        {"blog, empty 200", Road::blog, "fail", {{"status", 200}, {"body", ""}}, false},
+        {"blog, HTML 200", Road::blog, "fail", {{"status", 200}, {"body", QString::fromLatin1(portal)}}, false},
+        {"blog, truncated",
+         Road::blog,
+         "fail",
+         {{"status", 200}, {"body", QString::fromLatin1(created.left(60))}},
+         false},
+        {"blog, connection lost", Road::blog, "drop", {}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        service().reset();
+        settings->setWordpressInfo(std::nullopt);
+        if (c.road == Road::blog)
+            settings->setWordpressInfo(UserSettings::WordpressInfo{service().url("/blog").toString(), "ann", "s3cret"});
+        const QString route = QString::fromLatin1(routeOf(c.road));
+        if (c.control) {
+            QJsonObject rule = c.rule;
+            rule.insert("path", route + "$");
+            rule.insert("method", "POST");
+            const auto set = TestHttp::send("POST", service().url("/__control/" + QString::fromLatin1(c.control)),
+                                            QJsonDocument(rule).toJson(), {{"Content-Type", "application/json"}});
+            ASSERT_EQ(set.status, 200) << set.body.toStdString();
+        }
+        auto viewModel = std::make_shared<ComposeViewModel>(
+            c.road == Road::reply ? ComposeViewModel::Mode(ComposeViewModel::Reply{fixtureItem()})
+                                  : ComposeViewModel::Post{},
+            settings, URLSessionClient::shared());
+        const auto outcome = post(*viewModel, "Once only");
+        ASSERT_TRUE(wait(outcome));
+        EXPECT_EQ(outcome->calls, 1);
+        EXPECT_EQ(!outcome->error.has_value(), c.posted);
+        EXPECT_EQ(service().requests(route).size(), 1) << "sent exactly once";
+    }
+}
+
+TEST_F(ComposeViewModelTest, LoneSurrogateBecomesAReplacementCharacterOnEveryRoad)
+{
+    const QString typed = QStringLiteral("broken ") + QChar(0xD83D) + QStringLiteral(" emoji");
+    const QString sent = QStringLiteral("broken \uFFFD emoji");
+    const QByteArray created = "<methodResponse><params><param><value><string>9</"
+                               "string></value></param></params>"
+                               "</methodResponse>";
+    for (const Road road : {Road::reply, Road::micropub, Road::blog}) {
+        const QString route = QString::fromLatin1(routeOf(road));
+        SCOPED_TRACE(route.toStdString());
+        service().reset();
+        settings->setWordpressInfo(std::nullopt);
+        if (road == Road::blog) {
+            settings->setWordpressInfo(UserSettings::WordpressInfo{service().url("/blog").toString(), "ann", "s3cret"});
+            service().control(
+                "fail", QUrlQuery{{"path", route + "$"}, {"status", "200"}, {"body", QString::fromLatin1(created)}});
+        }
+        auto viewModel = std::make_shared<ComposeViewModel>(
+            road == Road::reply ? ComposeViewModel::Mode(ComposeViewModel::Reply{fixtureItem()})
+                                : ComposeViewModel::Post{},
+            settings, URLSessionClient::shared());
+        const auto outcome = post(*viewModel, typed);
+        ASSERT_TRUE(wait(outcome));
+        EXPECT_FALSE(outcome->error.has_value());
+        const QJsonArray log = service().requests(route);
+        ASSERT_EQ(log.size(), 1);
+        const QJsonObject request = log.first().toObject();
+        switch (road) {
+        case Road::reply:
+            EXPECT_EQ(request.value("query").toObject().value("text").toArray().first().toString(), sent);
+            break;
+        case Road::micropub:
+            EXPECT_EQ(request.value("form").toObject().value("content").toArray().first().toString(), sent);
+            break;
+        case Road::blog:
+            EXPECT_TRUE(xmlrpcStrings(request.value("body").toString().toUtf8()).contains("post_content=" + sent));
+            break;
+        }
+    }
 }

@@ -153,7 +153,8 @@ TEST_F(MicropubTest, ConfiguredEndpointGetsOnlyItsOwnToken)
     EXPECT_TRUE(uploaded->image.has_value());
 
     const QJsonArray requests = service().requests();
-    ASSERT_EQ(requests.size(), 3); // the post, the configuration query, the upload
+    ASSERT_EQ(requests.size(),
+              3); // the post, the configuration query, the upload
     for (const QJsonValue &entry : requests) {
         const QJsonObject request = entry.toObject();
         SCOPED_TRACE(request.value("path").toString().toStdString());
@@ -220,35 +221,50 @@ TEST_F(MicropubTest, AddressesThatMustNotGetTheTokenFailBeforeSending)
     }
 }
 
-TEST_F(MicropubTest, RefusedOrLostPostsAreErrors)
+TEST_F(MicropubTest, OnlyACreatedPostIsASuccess)
 {
+    const QJsonObject location{{"Location", "https://site.example/2026/12/post"}};
     const struct {
         const char *name;
-        QUrlQuery rule; // applied to the post
-        const char *control;
-        std::optional<NetworkingError::Kind> error;
+        const char *control; // applied to the post; none: the stand-in answers
+        QJsonObject rule;
+        bool created;
     } cases[] = {
-        {"201 created", {}, nullptr, std::nullopt},
-        {"server error", QUrlQuery{{"status", "500"}}, "fail", NetworkingError::Kind::micropubURLError},
-        {"rejected token", QUrlQuery{{"status", "401"}, {"body", "{\"error\":\"unauthorized\"}"}}, "fail",
-         NetworkingError::Kind::micropubURLError},
-        {"bad request", QUrlQuery{{"status", "400"}, {"body", "{\"error\":\"invalid_request\"}"}}, "fail",
-         NetworkingError::Kind::micropubURLError},
-        // Every time: Qt sends a request again once when a kept-alive connection closes.
-        {"connection dropped", QUrlQuery{{"count", "0"}}, "drop", NetworkingError::Kind::micropubURLError},
+        {"201 created", nullptr, {}, true},
+        {"201 without Location", "fail", {{"status", 201}, {"body", "{}"}}, true},
+        {"202 accepted", "fail", {{"status", 202}, {"body", ""}}, true},
+        {"200 with Location", "fail", {{"status", 200}, {"body", ""}, {"headers", location}}, true},
+        // What captive portals, login pages and misconfigured proxies answer.
+        {"empty 200", "fail", {{"status", 200}, {"body", ""}}, false},
+        {"HTML 200", "fail", {{"status", 200}, {"body", "<!DOCTYPE html><html><body>Log in</body></html>"}}, false},
+        {"204 without Location", "fail", {{"status", 204}, {"body", ""}}, false},
+        {"302 to another host", "redirect", {{"status", 302}, {"location", "https://portal.example/login"}}, false},
+        {"302 to a page of the same host", "redirect", {{"status", 302}, {"location", "/signin"}}, false},
+        {"304", "fail", {{"status", 304}, {"body", ""}, {"headers", location}}, false},
+        {"rejected token",
+         "fail",
+         {{"status", 401}, {"body", "{\"error\":\"unauthorized\"}"}, {"headers", location}},
+         false},
+        {"bad request", "fail", {{"status", 400}, {"body", "{\"error\":\"invalid_request\"}"}}, false},
+        {"server error with Location", "fail", {{"status", 500}, {"headers", location}}, false},
+        {"connection lost after the request", "drop", {{"count", 0}}, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         service().reset();
         if (c.control) {
-            QUrlQuery rule = c.rule;
-            rule.addQueryItem("path", "/micropub$");
-            rule.addQueryItem("method", "POST");
-            service().control(QString::fromLatin1(c.control), rule);
+            QJsonObject rule = c.rule;
+            rule.insert("path", "/micropub$");
+            rule.insert("method", "POST");
+            const auto set = TestHttp::send("POST", service().url("/__control/" + QString::fromLatin1(c.control)),
+                                            QJsonDocument(rule).toJson(), {{"Content-Type", "application/json"}});
+            ASSERT_EQ(set.status, 200) << set.body.toStdString();
         }
         const auto outcome = post("Status matters", MicropubEndpoint::micropub());
         EXPECT_EQ(outcome->calls, 1);
-        EXPECT_EQ(kindOf(outcome->error), c.error);
+        EXPECT_EQ(kindOf(outcome->error),
+                  c.created ? std::nullopt : std::optional(NetworkingError::Kind::micropubURLError));
+        EXPECT_EQ(logged("/micropub", "POST").size(), 1) << "the post is never sent again by the program";
     }
     // A wrong token at the real endpoint.
     service().reset();
@@ -302,41 +318,87 @@ TEST_F(MicropubTest, UploadSendsOneJpegPartAndGivesItsLocation)
 
 TEST_F(MicropubTest, UploadOutcomesFromTheAnswers)
 {
-    const QJsonObject location{{"Location", "https://media.example/a.jpg"}};
+    const QString stored = QStringLiteral("https://media.example/a.jpg");
+    const QJsonObject location{{"Location", stored}};
+    const auto media = [](QJsonObject rule) {
+        rule.insert("path", "/micropub/media");
+        return rule;
+    };
+    const auto config = [](const char *body) {
+        return QJsonObject{{"path", "/micropub$"}, {"status", 200}, {"body", body}};
+    };
     const struct {
         const char *name;
-        QJsonObject rule; // a "fail" rule
-        bool image;
+        QJsonObject rule;             // a rule of `control`
+        std::optional<QString> image; // the attached address; "relative:" resolves
+                                      // against the stand-in
         std::optional<NetworkingError::Kind> error;
         bool uploaded; // whether anything reached the media endpoint
+        const char *control = "fail";
     } cases[] = {
-        {"no media endpoint in the configuration",
-         {{"path", "/micropub$"}, {"status", 200}, {"body", "{\"syndicate-to\":[]}"}}, false, NetworkingError::Kind::cannotParse,
-         false},
-        {"configuration that is no JSON", {{"path", "/micropub$"}, {"status", 200}, {"body", "<html></html>"}}, false,
+        {"no media endpoint in the configuration", config("{\"syndicate-to\":[]}"), std::nullopt,
          NetworkingError::Kind::cannotParse, false},
-        {"media endpoint that is no web address",
-         {{"path", "/micropub$"}, {"status", 200}, {"body", "{\"media-endpoint\":\"file:///tmp/x\"}"}}, false,
+        {"configuration that is no JSON", config("<html></html>"), std::nullopt, NetworkingError::Kind::cannotParse,
+         false},
+        {"media endpoint that is no web address", config("{\"media-endpoint\":\"file:///tmp/x\"}"), std::nullopt,
          NetworkingError::Kind::micropubURLError, false},
-        {"answer without Location", {{"path", "/micropub/media"}, {"status", 201}, {"body", "{}"}}, false, std::nullopt, true},
+        {"201 with Location", media({{"status", 201}, {"body", "{}"}, {"headers", location}}), stored, std::nullopt,
+         true},
+        {"202 with Location", media({{"status", 202}, {"body", ""}, {"headers", location}}), stored, std::nullopt,
+         true},
+        {"200 with Location", media({{"status", 200}, {"body", ""}, {"headers", location}}), stored, std::nullopt,
+         true},
+        {"relative Location",
+         media({{"status", 201}, {"body", "{}"}, {"headers", QJsonObject{{"Location", "/uploads/b.jpg"}}}}),
+         QStringLiteral("relative:/uploads/b.jpg"), std::nullopt, true},
+        {"answer without Location", media({{"status", 201}, {"body", "{}"}}), std::nullopt,
+         NetworkingError::Kind::micropubURLError, true},
         {"Location that is no URL",
-         {{"path", "/micropub/media"}, {"status", 201}, {"body", "{}"}, {"headers", QJsonObject{{"Location", "http://exa mple/x"}}}},
-         false, std::nullopt, true},
-        {"error status with a Location", {{"path", "/micropub/media"}, {"status", 500}, {"body", "{}"}, {"headers", location}},
-         true, std::nullopt, true},
+         media({{"status", 201}, {"body", "{}"}, {"headers", QJsonObject{{"Location", "http://exa mple/x"}}}}),
+         std::nullopt, NetworkingError::Kind::micropubURLError, true},
+        {"javascript: Location",
+         media({{"status", 201}, {"body", "{}"}, {"headers", QJsonObject{{"Location", "javascript:alert(1)"}}}}),
+         std::nullopt, NetworkingError::Kind::micropubURLError, true},
+        {"server error with a Location", media({{"status", 500}, {"body", "{}"}, {"headers", location}}), std::nullopt,
+         NetworkingError::Kind::micropubURLError, true},
+        {"refused token with a Location", media({{"status", 401}, {"body", "{}"}, {"headers", location}}), std::nullopt,
+         NetworkingError::Kind::micropubURLError, true},
+        {"302 with a Location", media({{"status", 302}, {"body", ""}, {"headers", location}}), std::nullopt,
+         NetworkingError::Kind::micropubURLError, true},
+        {"connection lost after the request", media({{"count", 0}}), std::nullopt,
+         NetworkingError::Kind::micropubURLError, true, "drop"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         service().reset();
-        const auto set = TestHttp::send("POST", service().url("/__control/fail"), QJsonDocument(c.rule).toJson(),
-                                        {{"Content-Type", "application/json"}});
+        const auto set = TestHttp::send("POST", service().url("/__control/" + QString::fromLatin1(c.control)),
+                                        QJsonDocument(c.rule).toJson(), {{"Content-Type", "application/json"}});
         ASSERT_EQ(set.status, 200) << set.body.toStdString();
         const auto outcome = upload(makeImage(), MicropubEndpoint::micropub());
         EXPECT_EQ(outcome->calls, 1);
-        EXPECT_EQ(outcome->image.has_value(), c.image);
+        std::optional<QUrl> expected;
+        if (c.image)
+            expected = c.image->startsWith("relative:") ? service().url(c.image->mid(9)) : QUrl(*c.image);
+        EXPECT_EQ(outcome->image ? std::optional(outcome->image->link()) : std::nullopt, expected);
         EXPECT_EQ(kindOf(outcome->error), c.error);
-        EXPECT_EQ(!logged("/micropub/media").isEmpty(), c.uploaded);
+        EXPECT_EQ(logged("/micropub/media", "POST").size(), c.uploaded ? 1 : 0) << "an upload is never sent again";
     }
+}
+
+TEST_F(MicropubTest, TokenOfAnHttpsEndpointNeverGoesToAnHttpMediaEndpoint)
+{
+    auto recording = std::make_shared<RecordingClient>();
+    controller = std::make_shared<MicropubRequestController>(recording);
+    const auto outcome =
+        startUpload(makeImage(), MicropubEndpoint::custom({"https://site.example/micropub", micropubToken}));
+    ASSERT_EQ(recording->loads.size(), 1);
+    recording->answer(
+        0, QStringLiteral("{\"media-endpoint\":\"%1\"}").arg(service().url("/micropub/media").toString()).toUtf8());
+    ASSERT_TRUE(runUntil([outcome] { return outcome->calls > 0; }));
+    EXPECT_FALSE(outcome->image.has_value());
+    EXPECT_EQ(kindOf(outcome->error), NetworkingError::Kind::micropubURLError);
+    EXPECT_TRUE(outcome->progress.isEmpty());
+    EXPECT_TRUE(service().requests().isEmpty()) << "nothing was sent in the clear";
 }
 
 TEST_F(MicropubTest, ImageThatCannotBeEncodedIsInvalidInput)

@@ -78,7 +78,7 @@ TEST(XMLRPC, TextsLoseOnlyWhatXmlCannotCarry)
         {"carriage return", QString("a\r\nb\rc"), QString("a\r\nb\rc")},
         {"only forbidden", QString::fromUtf8("\x02\x03"), QString()},
         {"noncharacters", QString(QChar(0xFFFE)) + "x" + QChar(0xFFFF), QString("x")},
-        {"lone surrogates", QString(QChar(0xD800)) + "y" + QChar(0xDC00), QString("y")},
+        {"lone surrogates", QString(QChar(0xD800)) + "y" + QChar(0xDC00), QString(QChar(0xFFFD)) + "y" + QChar(0xFFFD)},
         {"surrogate pair", QString::fromUtf8("\U0001F44D"), QString::fromUtf8("\U0001F44D")},
     };
     for (const auto &c : cases) {
@@ -90,25 +90,42 @@ TEST(XMLRPC, TextsLoseOnlyWhatXmlCannotCarry)
     }
 }
 
-TEST(XMLRPC, FaultAnswersAreRecognised)
+TEST(XMLRPC, OnlyAWellFormedResponseWithParamsIsSuccess)
 {
+    const QByteArray ok = "<?xml "
+                          "version=\"1.0\"?><methodResponse><params><param><"
+                          "value><string>42</string></value>"
+                          "</param></params></methodResponse>";
     const struct {
-        const char *answer;
-        bool fault;
+        const char *label;
+        QByteArray answer;
+        bool success;
     } cases[] = {
-        {"<?xml version=\"1.0\"?><methodResponse><params><param><value><string>42</string></value></param></params>"
-         "</methodResponse>",
-         false},
-        {"<?xml version=\"1.0\"?>\n<methodResponse>\n  <fault>\n  <value><struct><member><name>faultCode</name>"
-         "<value><int>403</int></value></member></struct></value></fault></methodResponse>",
-         true},
+        {"params", ok, true},
         // A value that merely mentions a fault is no fault.
-        {"<methodResponse><params><param><value><string>&lt;fault&gt;</string></value></param></params>"
+        {"value mentioning a fault",
+         "<methodResponse><params><param><value><string>&lt;fault&gt;</string></"
+         "value></param></params>"
          "</methodResponse>",
+         true},
+        {"fault",
+         "<?xml version=\"1.0\"?>\n<methodResponse>\n  <fault>\n  "
+         "<value><struct><member><name>faultCode</name>"
+         "<value><int>403</int></value></member></struct></value></fault></"
+         "methodResponse>",
          false},
-        {"", false},
-        {"not xml", false},
+        {"empty", "", false},
+        {"not xml", "not xml", false},
+        {"html page",
+         "<html><head><title>Sign "
+         "in</title></head><body><p>Welcome</p></body></html>",
+         false},
+        {"truncated", ok.left(ok.size() - 20), false},
+        {"cut before the root closes", ok.left(ok.indexOf("</methodResponse>")), false},
+        {"response without params", "<methodResponse></methodResponse>", false},
+        {"params and a fault", "<methodResponse><params/><fault/></methodResponse>", false},
+        {"trailing garbage", ok + "<methodResponse><params/></methodResponse>", false},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(XMLRPC::isFault(QByteArray(c.answer)), c.fault) << c.answer;
+        EXPECT_EQ(XMLRPC::isSuccess(c.answer), c.success) << c.label;
 }
