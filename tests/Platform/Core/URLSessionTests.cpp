@@ -171,9 +171,11 @@ TEST_F(URLSessionTest, TransportFailuresReportNoBody)
          {}, URLError::Code::cannotConnectToHost},
         {"answer too long",
          [] {
-             service().control(
-                 QStringLiteral("fail"),
-                 QUrlQuery{{"path", "/posts/discover"}, {"status", "200"}, {"body", QString(2000, QLatin1Char('x'))}});
+             // Every time: the delayed request of an earlier case may still come in.
+             service().control(QStringLiteral("fail"), QUrlQuery{{"path", "/posts/discover"},
+                                                                  {"count", "0"},
+                                                                  {"status", "200"},
+                                                                  {"body", QString(2000, QLatin1Char('x'))}});
              URLRequest request(service().url(QStringLiteral("/posts/discover")));
              request.maximumBodySize = 1000;
              return request;
