@@ -216,6 +216,10 @@ public:
             return transportError(result);
         if (m_status <= 0)
             return error(Code::networkConnectionLost, QNetworkReply::RemoteHostClosedError);
+        // A body small enough to go out in one step may never have been
+        // seen on its way: report that it went whole.
+        if (m_progress && file.isOpen() && file.size() > 0 && m_sent < file.size())
+            m_progress(file.size(), file.size());
         return std::nullopt;
     }
 

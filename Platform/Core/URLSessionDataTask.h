@@ -34,7 +34,7 @@ protected:
     // (on the transfer's thread, while the task runs).
     virtual std::optional<QString> bodyFilePath() const { return std::nullopt; }
     virtual void didSendBodyData(qint64, qint64) {}
-    bool isFinished() const { return m_finished; }
+    bool isCancelled() const { return m_cancelled; }
 
 private:
     void start();

@@ -54,9 +54,10 @@ void URLSessionUploadTask::didSendBodyData(qint64 sent, qint64 total)
         return;
     const double fraction = std::clamp(double(sent) / double(total), 0.0, 1.0);
     auto self = std::static_pointer_cast<URLSessionUploadTask>(shared_from_this());
+    // Posted before the task finishes, so it reaches the main queue before the
+    // completion does; nothing is reported once the task was cancelled.
     DispatchQueue::main().async([self, fraction] {
-        // Reported only while the task runs.
-        if (!self->isFinished())
+        if (!self->isCancelled())
             self->m_progressHandler(fraction);
     });
 }
