@@ -28,6 +28,9 @@ QLabel *centredLabel(const QString &name)
     label->setAttribute(Qt::WA_TranslucentBackground);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Narrower than its text when the bar is: the text shrinks and is cut
+    // instead of widening the bar.
+    label->setMinimumWidth(1);
     return label;
 }
 
@@ -38,8 +41,13 @@ void fit(QLabel *label, const QString &text, const QFont &font, int width)
     QFont shown = font;
     const int natural = QFontMetrics(font).horizontalAdvance(text);
     if (natural > width && natural > 0) {
-        const qreal factor = std::max(minimumScaleFactor, qreal(width) / natural);
+        // Text does not narrow in proportion to its size: step down until it fits.
+        qreal factor = std::max(minimumScaleFactor, qreal(width) / natural);
         shown.setPointSizeF(font.pointSizeF() * factor);
+        while (factor > minimumScaleFactor && QFontMetrics(shown).horizontalAdvance(text) > width) {
+            factor = std::max(minimumScaleFactor, factor - 0.02);
+            shown.setPointSizeF(font.pointSizeF() * factor);
+        }
     }
     label->setFont(shown);
     label->setText(QFontMetrics(shown).elidedText(text, Qt::ElideLeft, std::max(0, width)));

@@ -81,16 +81,27 @@ protected:
         StandInTest::TearDown();
     }
 
-    std::shared_ptr<ListViewModel> makeViewModel(const ListType &type)
+    std::shared_ptr<ListViewModel> makeViewModel(const ListType &type,
+                                                 std::shared_ptr<DiscoveryCategoryStore> categories = {})
     {
-        return std::make_shared<ListViewModel>(type, UserSettings::shared(),
-                                               std::make_shared<DiscoveryCategoryStore>(URLSessionClient::shared()),
-                                               URLSessionClient::shared());
+        if (!categories)
+            categories = std::make_shared<DiscoveryCategoryStore>(URLSessionClient::shared());
+        return std::make_shared<ListViewModel>(type, UserSettings::shared(), categories, URLSessionClient::shared());
+    }
+    // A store holding the stand-in's categories.
+    static std::shared_ptr<DiscoveryCategoryStore> loadedCategories()
+    {
+        auto store = std::make_shared<DiscoveryCategoryStore>(URLSessionClient::shared());
+        store->update();
+        runUntil([&] { return !store->categories().isEmpty(); });
+        return store;
     }
     // A screen whose view is built but not yet on screen.
-    ListViewController &make(const ListType &type, NotificationCenter &center = NotificationCenter::defaultCenter())
+    ListViewController &make(const ListType &type, NotificationCenter &center = NotificationCenter::defaultCenter(),
+                             std::shared_ptr<DiscoveryCategoryStore> categories = {})
     {
-        screens.push_back(std::make_unique<ListViewController>(makeViewModel(type), navigator, center));
+        screens.push_back(
+            std::make_unique<ListViewController>(makeViewModel(type, std::move(categories)), navigator, center));
         ListViewController &screen = *screens.back();
         screen.view()->resize(480, 800);
         countRequestEnds(screen);
