@@ -17,7 +17,6 @@
 #include "TepoUIKit/View/ItemCellConfigurator.h"
 #include "TepoUIKit/View/ItemTableViewCell.h"
 
-#include <QAction>
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
@@ -192,10 +191,7 @@ void ListViewController::viewDidLoad()
             weak->showErrorBanner(error);
     };
 
-    for (QAction *command : keyCommands(view())) {
-        command->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        view()->addAction(command);
-    }
+    Responder::attach(view(), this);
 }
 
 TableViewCell *ListViewController::cellForRow(TableView &tableView, const IndexPath &indexPath,
@@ -439,26 +435,30 @@ void ListViewController::tableWidthChanged()
     m_rowHeightEstimate.clear();
 }
 
-QList<QAction *> ListViewController::keyCommands(QObject *parent) const
+QList<KeyCommand> ListViewController::keyCommands() const
 {
-    auto *self = const_cast<ListViewController *>(this);
-    const auto command = [parent, self](const QString &title, const QKeySequence &keys,
-                                        void (ListViewController::*slot)()) {
-        auto *action = new QAction(title, parent);
-        action->setShortcut(keys);
-        connect(action, &QAction::triggered, self, slot);
-        return action;
+    QPointer<ListViewController> self(const_cast<ListViewController *>(this));
+    const auto command = [self](const QString &input, Qt::KeyboardModifiers modifiers, const QString &title,
+                                void (ListViewController::*slot)(), const char *actionName) {
+        KeyCommand made(input, modifiers, [self, slot](const KeyCommand &) {
+            if (self)
+                (self->*slot)();
+        });
+        made.setDiscoverabilityTitle(title);
+        made.setActionName(QString::fromLatin1(actionName));
+        return made;
     };
     return {
-        command(QStringLiteral("Refresh"), QKeySequence(Qt::CTRL | Qt::Key_R), &ListViewController::refreshFromCommand),
-        command(QStringLiteral("Scroll up"), QKeySequence(Qt::CTRL | Qt::Key_Up),
-                &ListViewController::scrollUpFromCommand),
-        command(QStringLiteral("Scroll down"), QKeySequence(Qt::CTRL | Qt::Key_Down),
-                &ListViewController::scrollDownFromCommand),
-        command(QStringLiteral("Scroll to top"), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Up),
-                &ListViewController::scrollToTopFromCommand),
-        command(QStringLiteral("Scroll to bottom"), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Down),
-                &ListViewController::scrollToBottomFromCommand),
+        command(QStringLiteral("r"), Qt::ControlModifier, QStringLiteral("Refresh"),
+                &ListViewController::refreshFromCommand, "refreshFromCommand"),
+        command(KeyCommand::inputUpArrow, Qt::ControlModifier, QStringLiteral("Scroll up"),
+                &ListViewController::scrollUpFromCommand, "scrollUpFromCommand"),
+        command(KeyCommand::inputDownArrow, Qt::ControlModifier, QStringLiteral("Scroll down"),
+                &ListViewController::scrollDownFromCommand, "scrollDownFromCommand"),
+        command(KeyCommand::inputUpArrow, Qt::ShiftModifier | Qt::ControlModifier, QStringLiteral("Scroll to top"),
+                &ListViewController::scrollToTopFromCommand, "scrollToTopFromCommand"),
+        command(KeyCommand::inputDownArrow, Qt::ShiftModifier | Qt::ControlModifier, QStringLiteral("Scroll to bottom"),
+                &ListViewController::scrollToBottomFromCommand, "scrollToBottomFromCommand"),
     };
 }
 

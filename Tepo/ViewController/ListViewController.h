@@ -3,6 +3,7 @@
 #include "External/DropdownTitleView/DropdownTitleView.h"
 #include "Platform/Core/NotificationCenter.h"
 #include "Platform/UI/DiffableDataSource.h"
+#include "Platform/UI/Responder.h"
 #include "Platform/UI/TableView.h"
 #include "Platform/UI/ViewController.h"
 #include "Tepo/Helper/ScrollToTop.h"
@@ -22,7 +23,6 @@ class EditActionsConfigurator;
 class ItemCellConfigurator;
 class ItemNavigatorProtocol;
 class ProfileViewConfigurator;
-class QAction;
 class RefreshControl;
 
 // The one screen of every list: the home timeline, mentions, favourites,
@@ -38,7 +38,8 @@ class RefreshControl;
 class ListViewController : public ViewController,
                            public TableViewDelegate,
                            public LoadingViewController,
-                           public ScrollToTop {
+                           public ScrollToTop,
+                           public Responder {
     Q_OBJECT
 public:
     using DataSource = DiffableDataSource<ListViewModel::Section, ListViewModel::ViewType>;
@@ -65,11 +66,11 @@ public:
     // Measured heights of post rows by post id, at the table's present width.
     const QHash<QString, qreal> &rowHeightEstimate() const { return m_rowHeightEstimate; }
 
-    // The list's own commands, made anew on every call and owned by
-    // `parent`: Ctrl+R refresh, Ctrl+Up and Ctrl+Down a screenful back and
-    // on, Shift+Ctrl+Up and Shift+Ctrl+Down to the top and the bottom. Their
-    // texts are what the keyboard shortcuts overview shows.
-    QList<QAction *> keyCommands(QObject *parent) const;
+    // The list's own commands, made anew on every call: Ctrl+R refresh,
+    // Ctrl+Up and Ctrl+Down a screenful back and on, Shift+Ctrl+Up and
+    // Shift+Ctrl+Down to the top and the bottom. The window's dispatcher
+    // asks for them while the focus is inside the list.
+    QList<KeyCommand> keyCommands() const override;
 
     void scrollToTop() override;
 

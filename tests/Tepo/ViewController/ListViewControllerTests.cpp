@@ -1,3 +1,4 @@
+#include "Platform/UI/KeyCommandDispatcher.h"
 #include "Platform/UI/RefreshControl.h"
 #include "Tepo/ViewController/LoadMoreTableViewCell.h"
 #include "TepoUIKit/View/ItemTableViewCell.h"
@@ -140,7 +141,9 @@ TEST_P(ListScreenFailures, AFailedRefreshShowsTheErrorBannerAndKeepsTheRows)
     parameters.addQueryItem("path", "/posts/all");
     service().control(GetParam().control, parameters);
 
-    ASSERT_TRUE(loads(screen, [&] { QTest::keyClick(screen.tableView(), Qt::Key_R, Qt::ControlModifier); }));
+    ASSERT_TRUE(loads(screen, [&] {
+        KeyCommandDispatcher(screen.view()).dispatch(QKeySequence(Qt::CTRL | Qt::Key_R), screen.tableView());
+    }));
     ASSERT_TRUE(screen.currentLoadingView());
     EXPECT_EQ(screen.currentLoadingView()->label()->text(), uikitText("UIVIEWCONTROLLERLOADING_ERROR_TEXT"));
     EXPECT_FALSE(screen.refreshControl()->isRefreshing());
@@ -164,7 +167,7 @@ TEST_F(ListScreen, RefreshShowsTheSpinnerUntilTheLoadEnds)
     const int before = int(requests("/posts/mentions").size());
     const int firstRowTop = screen.tableView()->viewport()->y();
 
-    QTest::keyClick(screen.tableView(), Qt::Key_R, Qt::ControlModifier);
+    KeyCommandDispatcher(screen.view()).dispatch(QKeySequence(Qt::CTRL | Qt::Key_R), screen.tableView());
     EXPECT_TRUE(screen.isLoading());
     EXPECT_TRUE(screen.refreshControl()->isVisible());
     EXPECT_EQ(screen.tableView()->viewport()->y(), firstRowTop + RefreshControl::height);
@@ -201,7 +204,7 @@ TEST_F(ListScreen, SignedOutListsShowTheSignInPromptAndLoadNothing)
     show(timeline);
     EXPECT_FALSE(timeline.isLoading());
     EXPECT_TRUE(timeline.loginView()->isVisible());
-    QTest::keyClick(timeline.tableView(), Qt::Key_R, Qt::ControlModifier);
+    KeyCommandDispatcher(timeline.view()).dispatch(QKeySequence(Qt::CTRL | Qt::Key_R), timeline.tableView());
     EXPECT_FALSE(timeline.refreshControl()->isRefreshing());
     QTest::mouseClick(timeline.loginButton(), Qt::LeftButton);
     EXPECT_EQ(navigator->calls, QStringList{"login"});

@@ -1,5 +1,6 @@
 #include "External/DropdownTitleView/DropdownTitleView.h"
 #include "Platform/Core/ManualAnimationDriver.h"
+#include "Platform/UI/KeyCommandDispatcher.h"
 #include "Platform/UI/NavigationController.h"
 #include "Tepo/ViewController/ProfileTableViewCell.h"
 #include "Tepo/ViewController/ProfileViewConfigurator.h"
@@ -210,8 +211,9 @@ TEST_F(ListLayout, ScrollingKeysMoveAScreenfulAndToTheEnds)
     ListViewController &screen = make(ListType::timeline());
     ASSERT_TRUE(appear(screen));
     TableView &table = *screen.tableView();
+    KeyCommandDispatcher dispatcher(screen.view());
     const auto press = [&](Qt::KeyboardModifiers modifiers, Qt::Key key) {
-        QTest::keyClick(&table, key, modifiers);
+        EXPECT_TRUE(dispatcher.dispatch(QKeySequence(modifiers | key), &table));
         driver.advance(std::chrono::milliseconds(400));
     };
     const auto visible = [&] { return table.indexPathsForVisibleRows(); };
@@ -244,13 +246,11 @@ TEST_F(ListLayout, ScrollingKeysMoveAScreenfulAndToTheEnds)
     driver.advance(std::chrono::milliseconds(400));
     EXPECT_EQ(table.contentOffset(), 0);
 
-    const QList<QAction *> commands = screen.keyCommands(&screen);
     QStringList titles;
-    for (QAction *command : commands)
-        titles << command->text() + " " + command->shortcut().toString();
+    for (const KeyCommand &command : screen.keyCommands())
+        titles << command.discoverabilityTitle() + " " + command.keySequence().toString();
     EXPECT_EQ(titles, (QStringList{"Refresh Ctrl+R", "Scroll up Ctrl+Up", "Scroll down Ctrl+Down",
                                    "Scroll to top Ctrl+Shift+Up", "Scroll to bottom Ctrl+Shift+Down"}));
-    qDeleteAll(commands);
 }
 
 TEST_F(ListLayout, ScrollingKeysOnAnEmptyListDoNothing)
