@@ -293,7 +293,7 @@ void ListViewController::endRefreshing()
 
 void ListViewController::updateUnreadView()
 {
-    if (!m_unreadView)
+    if (!m_unreadView || !m_unreadLabel)
         return;
     const std::optional<int> unread = m_viewModel->numberOfUnreadItems();
     if (!unread) {
@@ -310,7 +310,8 @@ void ListViewController::viewWillAppear(bool animated)
     ViewController::viewWillAppear(animated);
     updateAppearance();
     setupTitleView();
-    m_loginView->setVisible(m_viewModel->showsLoginView());
+    if (m_loginView)
+        m_loginView->setVisible(m_viewModel->showsLoginView());
     const bool enabled = m_viewModel->barButtonEnabled();
     for (BarButtonItem *item : navigationItem()->rightBarButtonItems())
         item->setEnabled(enabled);
@@ -324,6 +325,8 @@ void ListViewController::updateAppearance()
         m_titleView->setTitleColor(Color::textColor());
         m_titleView->setSubtitleColor(Color::secondaryTextColor());
     }
+    if (!m_tableView)
+        return;
     setBackground(view(), Color::backgroundColor());
     setBackground(m_tableView->viewport(), Color::backgroundColor());
     // A root list hides its bar unless the bar carries something: buttons
@@ -492,8 +495,9 @@ void ListViewController::refreshFromCommand()
         return;
     // The spinner shows until the load (or the one already running) ends;
     // behind the sign-in prompt nothing loads, so nothing spins.
-    if (!m_viewModel->showsLoginView())
-        refreshControl()->beginRefreshing();
+    RefreshControl *refresh = refreshControl();
+    if (refresh && !m_viewModel->showsLoginView())
+        refresh->beginRefreshing();
     m_viewModel->load();
 }
 
