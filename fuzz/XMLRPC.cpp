@@ -43,6 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     roundTrip(QString::fromUtf8(bytes));
     // Raw UTF-16 reaches lone surrogates and noncharacters too.
     roundTrip(QString(reinterpret_cast<const QChar *>(bytes.constData()), bytes.size() / 2));
-    (void)XMLRPC::isFault(bytes);
+    (void)XMLRPC::isSuccess(bytes);
     return 0;
 }
