@@ -1,13 +1,64 @@
 #include "Platform/UI/NavigationController.h"
 
+#include "Platform/UI/ViewState.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-NavigationController::NavigationController(ViewController *rootViewController, QObject *parent)
-    : ViewController(parent)
+namespace {
+
+// The two screens of a push or pop as pictures, the new one sliding over
+// the old one, which moves a little the other way.
+class SlideTransition : public QWidget {
+public:
+    SlideTransition(QWidget *over, QPixmap from, QPixmap to, bool forward)
+        : QWidget(over), m_from(std::move(from)), m_to(std::move(to)), m_forward(forward)
+    {
+        setObjectName(QStringLiteral("navigationTransition"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(over->rect());
+    }
+    void setProgress(qreal progress)
+    {
+        m_progress = progress;
+        update();
+    }
+    // Where the sliding screen's left edge is.
+    int slidingX() const
+    {
+        const qreal w = width();
+        return qRound(m_forward ? (1 - m_progress) * w : m_progress * w);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const qreal w = width();
+        if (m_forward) {
+            painter.drawPixmap(qRound(-0.3 * w * m_progress), 0, m_from);
+            painter.drawPixmap(slidingX(), 0, m_to);
+        } else {
+            painter.drawPixmap(qRound(-0.3 * w * (1 - m_progress)), 0, m_to);
+            painter.drawPixmap(slidingX(), 0, m_from);
+        }
+    }
+
+private:
+    QPixmap m_from;
+    QPixmap m_to;
+    bool m_forward;
+    qreal m_progress = 0;
+};
+
+} // namespace
+
+NavigationController::NavigationController(ViewController *rootViewController, QObject *parent) : ViewController(parent)
 {
     if (rootViewController) {
         addChildViewController(rootViewController);
@@ -107,7 +158,7 @@ void NavigationController::popToViewController(ViewController *screen, bool anim
     m_stack = {};
     for (qsizetype i = 0; i <= at; ++i)
         m_stack.append(screens.at(i));
-    showTop(oldTop, animated);
+    showTop(oldTop, animated, false);
     forget(screens.mid(at + 1));
 }
 
@@ -122,7 +173,7 @@ void NavigationController::setViewControllers(const QList<ViewController *> &scr
         addChildViewController(screen);
         m_stack.append(screen);
     }
-    showTop(oldTop, animated);
+    showTop(oldTop, animated, !old.contains(topViewController()));
     QList<ViewController *> leftOut;
     for (ViewController *screen : old) {
         if (!screens.contains(screen))
@@ -144,11 +195,13 @@ void NavigationController::forget(const QList<ViewController *> &screens)
     }
 }
 
-void NavigationController::showTop(ViewController *oldTop, bool animated)
+void NavigationController::showTop(ViewController *oldTop, bool animated, bool forward)
 {
     ViewController *newTop = topViewController();
     if (oldTop != newTop) {
         const bool onScreen = isAppeared();
+        const bool slides = animated && onScreen && oldTop && newTop && m_content && m_content->isVisible();
+        const QPixmap from = slides ? m_content->grab() : QPixmap();
         if (newTop && (onScreen || m_content))
             newTop->loadViewIfNeeded();
         if (onScreen && oldTop)
@@ -165,9 +218,32 @@ void NavigationController::showTop(ViewController *oldTop, bool animated)
             oldTop->endAppearanceTransition();
         if (onScreen && newTop)
             newTop->endAppearanceTransition();
+        if (slides)
+            slide(from, forward);
     }
     rebuildBar();
     Q_EMIT stackChanged();
+}
+
+void NavigationController::slide(const QPixmap &from, bool forward)
+{
+    if (QLayout *layout = m_content->layout())
+        layout->activate();
+    auto *transition = new SlideTransition(m_content, from, m_content->grab(), forward);
+    transition->show();
+    transition->raise();
+    QPointer<SlideTransition> guard(transition);
+    Animation::animate(
+        transition, std::chrono::milliseconds(transitionMilliseconds), std::chrono::milliseconds(0),
+        AnimationCurve::easeInOut,
+        [guard](qreal progress) {
+            if (guard)
+                guard->setProgress(progress);
+        },
+        [guard](bool) {
+            if (guard)
+                guard->deleteLater();
+        });
 }
 
 void NavigationController::rebuildBar()
@@ -175,7 +251,8 @@ void NavigationController::rebuildBar()
     disconnect(m_itemConnection);
     ViewController *top = topViewController();
     if (top)
-        m_itemConnection = connect(top->navigationItem(), &NavigationItem::changed, this, &NavigationController::rebuildBar);
+        m_itemConnection =
+            connect(top->navigationItem(), &NavigationItem::changed, this, &NavigationController::rebuildBar);
     if (!m_barLayout)
         return;
     // The title view belongs to the screen: take it out before clearing.

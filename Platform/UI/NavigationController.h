@@ -15,6 +15,11 @@ class QToolButton;
 // items. Screens on the stack are its children and owned by it; a popped
 // screen is deleted later. Only the top screen appears: pushing makes the
 // old top disappear and the new one appear, popping the reverse.
+//
+// An animated push slides the new screen in from the right over the old
+// one, an animated pop slides it back out. The stack and the appearance
+// calls change at once; what moves is a picture of the two screens, which
+// lets clicks through to the new one.
 class NavigationController : public ViewController {
     Q_OBJECT
 public:
@@ -44,7 +49,9 @@ protected:
     QList<ViewController *> childrenForAppearance() const override;
 
 private:
-    void showTop(ViewController *oldTop, bool animated);
+    static constexpr int transitionMilliseconds = 350;
+    void showTop(ViewController *oldTop, bool animated, bool forward = true);
+    void slide(const QPixmap &from, bool forward);
     void rebuildBar();
     void forget(const QList<ViewController *> &screens);
 

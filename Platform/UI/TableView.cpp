@@ -946,6 +946,15 @@ void TableView::keyPressEvent(QKeyEvent *event)
     event->accept();
 }
 
+void TableView::changeEvent(QEvent *event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        for (TableViewCell *cell : visibleCells())
+            cell->paletteDidChange();
+    }
+}
+
 void TableView::focusInEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusInEvent(event);

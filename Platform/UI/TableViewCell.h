@@ -27,6 +27,10 @@ public:
     // its own separator colour. An invalid colour draws none.
     void setSeparatorColor(const QColor &color);
 
+    // The palette changed (a light or dark look): restyle. Idle cells are
+    // restyled when they are next prepared for reuse.
+    virtual void paletteDidChange() {}
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 

@@ -6,8 +6,12 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPalette>
+
+#include "Platform/UI/ViewState.h"
 
 namespace {
 
@@ -221,6 +225,25 @@ private:
     QList<Covered> m_covered;
 };
 
+// A picture of a dismissed screen, fading out where it was; it lets every
+// click through.
+void fadeOut(QWidget *layer)
+{
+    QWidget *host = layer->parentWidget();
+    if (!host)
+        return;
+    auto *picture = new QLabel(host);
+    picture->setObjectName(QStringLiteral("dismissalTransition"));
+    picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    picture->setPixmap(layer->grab());
+    picture->setGeometry(layer->geometry());
+    picture->show();
+    picture->raise();
+    Animation::animateAlpha(picture, 0, std::chrono::milliseconds(ViewController::presentationMilliseconds),
+                            std::chrono::milliseconds(0), AnimationCurve::easeInOut,
+                            [picture](bool) { picture->deleteLater(); });
+}
+
 // Presentations cover a window's content area; elsewhere the whole window.
 QWidget *presentationHostOf(QWidget *view)
 {
@@ -307,6 +330,31 @@ void ViewController::removeFromParentViewController()
     setParent(nullptr);
 }
 
+ViewController::TraitCollection ViewController::TraitCollection::of(const QWidget *widget)
+{
+    const QPalette palette = widget ? widget->palette() : QPalette();
+    TraitCollection traits;
+    if (palette.color(QPalette::Window).lightness() < 128)
+        traits.userInterfaceStyle = UserInterfaceStyle::dark;
+    return traits;
+}
+
+void ViewController::viewWillTransition(const QSize &size)
+{
+    for (ViewController *child : childViewControllers())
+        child->viewWillTransition(size);
+    if (m_presented)
+        m_presented->viewWillTransition(size);
+}
+
+void ViewController::traitCollectionDidChange(const TraitCollection &previous)
+{
+    for (ViewController *child : childViewControllers())
+        child->traitCollectionDidChange(previous);
+    if (m_presented)
+        m_presented->traitCollectionDidChange(previous);
+}
+
 bool ViewController::isCoveredByPresentation() const
 {
     for (const QWidget *widget = m_view; widget; widget = widget->parentWidget()) {
@@ -381,6 +429,10 @@ void ViewController::present(ViewController *screen, bool animated, std::functio
     layer->raise();
     screen->view()->show();
     layer->cover();
+    if (animated) {
+        ViewState::setAlpha(layer, 0);
+        Animation::animateAlpha(layer, 1, std::chrono::milliseconds(presentationMilliseconds));
+    }
     screen->endAppearanceTransition();
     if (completion)
         completion();
@@ -409,6 +461,8 @@ void ViewController::dismissPresented(bool animated, const std::function<void()>
         screen->dismissPresented(false, {});
     screen->beginAppearanceTransition(false, animated);
     if (auto *layer = static_cast<PresentationLayer *>(m_presentationLayer.data())) {
+        if (animated && layer->isVisible())
+            fadeOut(layer);
         layer->hide();
         layer->uncover();
         layer->restoreFocus();

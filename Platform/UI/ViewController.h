@@ -85,6 +85,23 @@ public:
     bool isCoveredByPresentation() const;
     ViewController *presentingViewController() const { return m_presenting; }
 
+    // An animated presentation fades the presented screen in, an animated
+    // dismissal fades a picture of it out; the screens change at once.
+    static constexpr int presentationMilliseconds = 250;
+
+    // The light or dark look of the window, from its palette.
+    struct TraitCollection {
+        enum class UserInterfaceStyle { light, dark };
+        UserInterfaceStyle userInterfaceStyle = UserInterfaceStyle::light;
+        bool operator==(const TraitCollection &) const = default;
+        static TraitCollection of(const QWidget *widget);
+    };
+    // Called by the window on its root screen, and by each screen on its
+    // children and the screen it presents: the window is about to take
+    // `size`, or its look changed from `previous`. Overrides call these.
+    virtual void viewWillTransition(const QSize &size);
+    virtual void traitCollectionDidChange(const TraitCollection &previous);
+
     // For containers: bracket a transition with these, and the matching
     // viewWill.../viewDid... calls follow. A transition to the state the
     // screen is already in (or going to) is ignored.

@@ -1,5 +1,6 @@
 #include "Platform/UI/Window.h"
 
+#include <QResizeEvent>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -12,6 +13,25 @@ Window::Window(QWidget *parent) : QWidget(parent), m_content(new QWidget(this))
     layout->addWidget(m_content, 1);
     auto *contentLayout = new QVBoxLayout(m_content);
     contentLayout->setContentsMargins(0, 0, 0, 0);
+    m_traits = ViewController::TraitCollection::of(this);
+}
+
+void Window::resizeEvent(QResizeEvent *event)
+{
+    if (m_root)
+        m_root->viewWillTransition(event->size());
+    QWidget::resizeEvent(event);
+}
+
+void Window::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::PaletteChange)
+        return;
+    const ViewController::TraitCollection previous = m_traits;
+    m_traits = ViewController::TraitCollection::of(this);
+    if (m_root && previous != m_traits)
+        m_root->traitCollectionDidChange(previous);
 }
 
 Window::~Window()

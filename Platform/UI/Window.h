@@ -26,8 +26,11 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     QWidget *m_content;
     QPointer<ViewController> m_root;
+    ViewController::TraitCollection m_traits;
 };

@@ -2,9 +2,9 @@
 
 #include "Platform/Core/NotificationCenter.h"
 #include "Platform/UI/CollectionView.h"
+#include "Platform/UI/ImageView.h"
 #include "Platform/UI/TableViewCell.h"
 #include "TepoKit/Model/Media.h"
-#include "Platform/UI/ImageView.h"
 #include "TepoUIKit/View/LinkLabel.h"
 
 #include <QLabel>
@@ -57,6 +57,8 @@ public:
     std::function<void()> didSelectAccessibilityLink;
     std::function<void(const QList<Media> &media, int index)> didTapMedia;
 
+    void paletteDidChange() override { applyStyling(); }
+
     // The row never looks selected or highlighted.
     void setSelected(bool selected, bool animated = false) override;
     void setHighlighted(bool highlighted, bool animated = false) override;
@@ -73,7 +75,6 @@ public Q_SLOTS:
     void didTapAvatarGestureRecognizer();
 
 public:
-
     // The strip's data source and layout.
     int numberOfItems(CollectionView &collectionView, int section) const override;
     CollectionViewCell *cellForItem(CollectionView &collectionView, const IndexPath &indexPath) override;

@@ -1,5 +1,8 @@
+#include "Platform/Core/ManualAnimationDriver.h"
 #include "Platform/UI/NavigationController.h"
+#include "Platform/UI/TableView.h"
 #include "Platform/UI/ViewController.h"
+#include "Platform/UI/ViewState.h"
 #include "Platform/UI/Window.h"
 #include "tests/support/Screenshots.h"
 
@@ -324,4 +327,142 @@ TEST(ViewController, WhatAPresentedScreenCoversTakesNoFocusKeysShortcutsOrScreen
         EXPECT_TRUE(uncovered.contains("Timeline one"));
         EXPECT_FALSE(uncovered.contains("Compose one"));
     }
+}
+
+TEST(ViewController, PushPopPresentAndDismissAnimateOnlyWhenAsked)
+{
+    using namespace std::chrono_literals;
+    ManualAnimationDriver driver;
+    QStringList log;
+    Window window;
+    auto *navigation = new NavigationController(new LoggingScreen("first", &log));
+    window.setRootViewController(navigation);
+    window.resize(400, 300);
+    window.show();
+    auto transition = [&] { return window.findChild<QWidget *>("navigationTransition"); };
+
+    navigation->pushViewController(new LoggingScreen("second", &log), false);
+    EXPECT_EQ(transition(), nullptr);
+    // The stack and the calls change at once; a picture slides in.
+    log.clear();
+    navigation->pushViewController(new LoggingScreen("third", &log), true);
+    EXPECT_TRUE(log.contains("third.didAppear"));
+    ASSERT_NE(transition(), nullptr);
+    driver.advance(175ms);
+    auto *slide = transition();
+    ASSERT_NE(slide, nullptr);
+    EXPECT_TRUE(slide->isVisible());
+    driver.advance(400ms);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(transition(), nullptr);
+    navigation->popViewController(true);
+    EXPECT_NE(transition(), nullptr);
+    driver.advance(400ms);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(transition(), nullptr);
+
+    // A presentation fades in; a dismissal fades a picture out.
+    auto *sheet = new LoggingScreen("sheet", &log);
+    navigation->present(sheet, true);
+    QWidget *layer = window.findChild<QWidget *>("presentationLayer");
+    ASSERT_NE(layer, nullptr);
+    EXPECT_DOUBLE_EQ(ViewState::alpha(layer), 0);
+    driver.advance(125ms);
+    EXPECT_GT(ViewState::alpha(layer), 0);
+    EXPECT_LT(ViewState::alpha(layer), 1);
+    driver.advance(200ms);
+    EXPECT_DOUBLE_EQ(ViewState::alpha(layer), 1);
+    sheet->dismiss(true);
+    QWidget *picture = window.findChild<QWidget *>("dismissalTransition");
+    ASSERT_NE(picture, nullptr);
+    driver.advance(125ms);
+    EXPECT_LT(ViewState::alpha(picture), 1);
+    driver.advance(200ms);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(window.findChild<QWidget *>("dismissalTransition"), nullptr);
+
+    // Without animation nothing moves.
+    auto *still = new LoggingScreen("still", &log);
+    navigation->present(still, false);
+    EXPECT_DOUBLE_EQ(ViewState::alpha(window.findChild<QWidget *>("presentationLayer")), 1);
+    still->dismiss(false);
+    EXPECT_EQ(window.findChild<QWidget *>("dismissalTransition"), nullptr);
+}
+
+TEST(ViewController, TheWindowTellsItsScreensOfSizeAndLookChanges)
+{
+    struct Watching : ViewController {
+        QList<QSize> sizes;
+        QList<ViewController::TraitCollection> previous;
+        void viewWillTransition(const QSize &size) override
+        {
+            sizes.append(size);
+            ViewController::viewWillTransition(size);
+        }
+        void traitCollectionDidChange(const TraitCollection &before) override
+        {
+            previous.append(before);
+            ViewController::traitCollectionDidChange(before);
+        }
+    };
+    Window window;
+    auto *navigation = new NavigationController(new Watching);
+    auto *screen = static_cast<Watching *>(navigation->topViewController());
+    window.setRootViewController(navigation);
+    window.resize(400, 300);
+    window.show();
+    screen->sizes.clear();
+    window.resize(500, 320);
+    EXPECT_EQ(screen->sizes, (QList<QSize>{QSize(500, 320)}));
+    QPalette dark = window.palette();
+    dark.setColor(QPalette::Window, QColor(30, 30, 30));
+    window.setPalette(dark);
+    ASSERT_EQ(screen->previous.size(), 1);
+    EXPECT_EQ(screen->previous.first().userInterfaceStyle, ViewController::TraitCollection::UserInterfaceStyle::light);
+    window.setPalette(dark);
+    EXPECT_EQ(screen->previous.size(), 1);
+}
+
+TEST(ViewController, ScreenshotOfASheetOverAList)
+{
+    struct Rows : TableViewDataSource {
+        int numberOfRows(TableView &, int) const override { return 30; }
+        TableViewCell *cellForRow(TableView &table, const IndexPath &path) override
+        {
+            auto *cell = table.dequeueReusableCell("Row", path);
+            cell->findChild<QLabel *>()->setText(QStringLiteral("Post %1 in the timeline").arg(path.row + 1));
+            return cell;
+        }
+    } rows;
+    struct ListScreen : ViewController {
+        TableViewDataSource *source = nullptr;
+        void loadView() override
+        {
+            auto *table = new TableView;
+            table->setRowHeight(44);
+            table->registerCell("Row", [] {
+                auto *cell = new TableViewCell;
+                auto *layout = new QVBoxLayout(cell);
+                layout->addWidget(new QLabel(cell));
+                return cell;
+            });
+            table->setDataSource(source);
+            setView(table);
+        }
+    };
+    Window window;
+    auto *list = new ListScreen;
+    list->source = &rows;
+    window.setRootViewController(new NavigationController(list));
+    window.resize(480, 520);
+    window.show();
+    auto *sheet = new ButtonsScreen("Compose");
+    sheet->setModalPresentationStyle(ViewController::ModalPresentationStyle::formSheet);
+    sheet->setPreferredContentSize(QSize(320, 200));
+    list->present(sheet, false);
+    static_cast<TableView *>(list->view())->layoutIfNeeded();
+    EXPECT_TRUE(saveScreenshot(&window, QStringLiteral("sheet-over-list")));
+    QAccessibleInterface *tree = QAccessible::queryAccessibleInterface(&window);
+    const QStringList names = accessibleNames(tree);
+    EXPECT_FALSE(names.contains("Post 1 in the timeline"));
 }
