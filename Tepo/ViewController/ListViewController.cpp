@@ -249,7 +249,8 @@ void ListViewController::didFinishLoading(bool fromCache)
             m_dataSource->apply(snapshot, false);
             // The rows come into sight now, while the marker is guarded,
             // not on a later turn of the event loop.
-            if (m_tableView->isVisible())
+            // A cached answer can arrive after the view has gone.
+            if (m_tableView && m_tableView->isVisible())
                 m_tableView->layoutIfNeeded();
         });
     }
