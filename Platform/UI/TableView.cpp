@@ -935,7 +935,7 @@ void TableView::keyPressEvent(QKeyEvent *event)
             QAbstractScrollArea::keyPressEvent(event);
             return;
         }
-        QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint());
+        QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(), QPoint());
         contextMenuEvent(&menuEvent);
         break;
     }
