@@ -3,6 +3,7 @@
 #include "External/MediaGallery/GalleryItemsDataSource.h"
 #include "External/MediaGallery/ImageViewController.h"
 #include "External/MediaGallery/ItemController.h"
+#include "External/MediaGallery/VideoViewController.h"
 
 GalleryPagingDataSource::GalleryPagingDataSource(std::weak_ptr<GalleryItemsDataSource> itemsDataSource,
                                                  GalleryDisplacedViewsDataSource *displacedViewsDataSource,
@@ -38,8 +39,11 @@ ViewController *GalleryPagingDataSource::createItemController(int index, bool is
     ItemBaseController *page = nullptr;
     switch (item.kind()) {
     case GalleryItem::Kind::image:
-    case GalleryItem::Kind::video:
         page = new ImageViewController(index, count, item.fetchImageBlock(), m_configuration, isInitial);
+        break;
+    case GalleryItem::Kind::video:
+        page = new VideoViewController(index, count, item.fetchPreviewImageBlock(), item.videoURL(), m_scrubber,
+                                       m_configuration, isInitial);
         break;
     case GalleryItem::Kind::custom: {
         ViewController *made =

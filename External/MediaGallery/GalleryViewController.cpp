@@ -7,6 +7,13 @@
 #include "External/MediaGallery/GalleryItemsDelegate.h"
 #include "External/MediaGallery/ItemBaseController.h"
 #include "External/MediaGallery/ItemView.h"
+#include "External/MediaGallery/ThumbnailsViewController.h"
+#include "External/MediaGallery/VideoScrubber.h"
+#include "External/MediaGallery/VideoView.h"
+#include "External/MediaGallery/VideoViewController.h"
+
+#include "Platform/UI/MediaPlayer.h"
+#include "Platform/UI/RemoteControlCenter.h"
 
 #include "Platform/Core/DispatchQueue.h"
 #include "Platform/UI/ViewState.h"
@@ -58,15 +65,15 @@ GalleryViewController::GalleryViewController(int startIndex, std::shared_ptr<Gal
                                              const GalleryConfiguration &configuration, QObject *parent)
     : PageViewController(dividerWidth(configuration), parent), currentIndex(startIndex),
       m_itemsDataSource(std::move(itemsDataSource)), m_itemsDelegate(std::move(itemsDelegate)),
-      m_overlayView(new BlurView)
+      m_overlayView(new BlurView), m_scrubber(new VideoScrubber)
 {
     m_closeButton = GalleryButton::closeButton();
     m_thumbnailsButton = GalleryButton::titledButton(QStringLiteral("See All"), QSize(80, 50));
     m_deleteButton = GalleryButton::titledButton(QStringLiteral("Delete"), QSize(80, 50));
     applyConfiguration(configuration);
 
-    m_pagingDataSource =
-        std::make_unique<GalleryPagingDataSource>(m_itemsDataSource, displacedViewsDataSource, nullptr, configuration);
+    m_pagingDataSource = std::make_unique<GalleryPagingDataSource>(m_itemsDataSource, displacedViewsDataSource,
+                                                                   m_scrubber, configuration);
     m_pagingDataSource->itemControllerDelegate = this;
     setDataSource(m_pagingDataSource.get());
     ViewController *first = m_pagingDataSource->createItemController(startIndex, true);
@@ -202,6 +209,9 @@ void GalleryViewController::applyConfiguration(const GalleryConfiguration &confi
         case Case::continuePlayVideoOnEnd:
             m_continuePlayVideoOnEnd = item.value<bool>();
             break;
+        case Case::videoControlsColor:
+            m_scrubber->setTintColor(item.value<QColor>());
+            break;
         default:
             break;
         }
@@ -219,9 +229,15 @@ ItemController *GalleryViewController::currentItemController() const
     return pages.isEmpty() ? nullptr : dynamic_cast<ItemController *>(pages.first());
 }
 
+VideoViewController *GalleryViewController::currentVideoPage() const
+{
+    const QList<ViewController *> pages = viewControllers();
+    return pages.isEmpty() ? nullptr : qobject_cast<VideoViewController *>(pages.first());
+}
+
 bool GalleryViewController::currentPageIsVideo() const
 {
-    return false;
+    return currentVideoPage() != nullptr;
 }
 
 QMargins GalleryViewController::safeAreaInsets() const
@@ -393,6 +409,20 @@ bool GalleryViewController::keyPressed(int key)
     case Qt::Key_Right:
         page(currentIndex + 1);
         return true;
+    case Qt::Key_MediaPlay:
+    case Qt::Key_MediaPause:
+    case Qt::Key_MediaTogglePlayPause:
+    case Qt::Key_MediaPrevious:
+    case Qt::Key_Space: {
+        if (!currentPageIsVideo())
+            return false;
+        const RemoteControlEvent event = key == Qt::Key_MediaPlay       ? RemoteControlEvent::play
+                                         : key == Qt::Key_MediaPause    ? RemoteControlEvent::pause
+                                         : key == Qt::Key_MediaPrevious ? RemoteControlEvent::previousTrack
+                                                                        : RemoteControlEvent::togglePlayPause;
+        RemoteControlCenter::shared().send(event);
+        return true;
+    }
     default:
         return false;
     }
@@ -471,9 +501,23 @@ void GalleryViewController::animateDecorationViews(bool visible)
         Animation::animateAlpha(m_scrubber, alpha, 300ms);
 }
 
-void GalleryViewController::itemControllerWillAppear(ItemController *) {}
+void GalleryViewController::itemControllerWillAppear(ItemController *controller)
+{
+    if (auto *video = dynamic_cast<VideoViewController *>(controller)) {
+        m_scrubber->setPlayer(video->player());
+        if (m_continuePlayVideoOnEnd)
+            connect(video->player(), &MediaPlayer::didPlayToEndTime, this, &GalleryViewController::didEndPlaying,
+                    Qt::UniqueConnection);
+    }
+}
 
-void GalleryViewController::itemControllerWillDisappear(ItemController *) {}
+void GalleryViewController::itemControllerWillDisappear(ItemController *controller)
+{
+    if (dynamic_cast<VideoViewController *>(controller)) {
+        m_scrubber->setPlayer(nullptr);
+        Animation::animateAlpha(m_scrubber, 0, 300ms);
+    }
+}
 
 void GalleryViewController::itemControllerDidAppear(ItemController *controller)
 {
@@ -485,6 +529,11 @@ void GalleryViewController::itemControllerDidAppear(ItemController *controller)
             edge->adjustSize();
     }
     viewDidLayoutSubviews();
+    if (auto *video = dynamic_cast<VideoViewController *>(controller)) {
+        m_scrubber->setPlayer(video->player());
+        if (ViewState::alpha(m_scrubber) == 0 && !m_decorationViewsHidden)
+            Animation::animateAlpha(m_scrubber, 1, 300ms);
+    }
 }
 
 void GalleryViewController::itemControllerDidSingleTap(ItemController *)
@@ -525,14 +574,28 @@ void GalleryViewController::itemControllerDidLongPress(ItemController *controlle
     // One share menu at a time, and none over another screen.
     if (presentedViewController() || (m_shareMenu && m_shareMenu->isVisible()) || !itemView)
         return;
-    const std::optional<QImage> image = itemView->image();
-    if (!image || image->isNull())
-        return;
     auto *menu = new QMenu(view());
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setAccessibleName(QStringLiteral("Share"));
-    const QImage shared = *image;
-    menu->addAction(QStringLiteral("Copy Image"), menu, [shared] { QApplication::clipboard()->setImage(shared); });
+    if (auto *video = dynamic_cast<VideoView *>(itemView)) {
+        const QUrl url = video->player() ? video->player()->url() : QUrl();
+        const QString scheme = url.scheme().toLower();
+        if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+            delete menu;
+            return;
+        }
+        menu->addAction(QStringLiteral("Copy Link"), menu,
+                        [url] { QApplication::clipboard()->setText(url.toString()); });
+        menu->addAction(QStringLiteral("Open in Browser"), menu, [url] { QDesktopServices::openUrl(url); });
+    } else {
+        const std::optional<QImage> image = itemView->image();
+        if (!image || image->isNull()) {
+            delete menu;
+            return;
+        }
+        const QImage shared = *image;
+        menu->addAction(QStringLiteral("Copy Image"), menu, [shared] { QApplication::clipboard()->setImage(shared); });
+    }
     m_shareMenu = menu;
     QWidget *anchor = dynamic_cast<QWidget *>(itemView);
     const QPoint at = anchor && anchor->isVisible() ? anchor->mapToGlobal(anchor->rect().center())
@@ -540,7 +603,33 @@ void GalleryViewController::itemControllerDidLongPress(ItemController *controlle
     menu->popup(at);
 }
 
-void GalleryViewController::showThumbnails() {}
+void GalleryViewController::showThumbnails()
+{
+    auto *thumbnails = new ThumbnailsViewController(m_itemsDataSource);
+    if (m_seeAllCloseButton) {
+        thumbnails->closeButton = m_seeAllCloseButton;
+        thumbnails->closeLayout = seeAllCloseLayout;
+    } else if (m_closeButton) {
+        auto *copy = new GalleryButton;
+        copy->resize(m_closeButton->size());
+        if (auto *builtIn = qobject_cast<GalleryButton *>(m_closeButton.data())) {
+            copy->setNormalImage(builtIn->normalImage());
+            copy->setHighlightedImage(builtIn->highlightedImage());
+        } else {
+            copy->setIcon(m_closeButton->icon());
+            copy->setText(m_closeButton->text());
+        }
+        copy->setAccessibleName(m_closeButton->accessibleName());
+        thumbnails->closeButton = copy;
+        thumbnails->closeLayout = closeLayout;
+    }
+    QPointer<GalleryViewController> self(this);
+    thumbnails->onItemSelected = [self](int index) {
+        if (self)
+            self->page(index);
+    };
+    present(thumbnails, true);
+}
 
 void GalleryViewController::page(int toIndex)
 {

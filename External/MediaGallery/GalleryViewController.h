@@ -19,6 +19,9 @@ class GalleryDisplacedViewsDataSource;
 class GalleryItemsDataSource;
 class GalleryItemsDelegate;
 class ItemController;
+class ThumbnailsViewController;
+class VideoScrubber;
+class VideoViewController;
 
 // The full-screen media viewer: one page per item over a blurred, coloured
 // backdrop, with a close, a "See All" and a "Delete" button, an optional
@@ -71,7 +74,7 @@ public:
     QAbstractButton *seeAllCloseButton() const { return m_seeAllCloseButton; }
     QAbstractButton *thumbnailsButton() const { return m_thumbnailsButton; }
     QAbstractButton *deleteButton() const { return m_deleteButton; }
-    QWidget *scrubber() const { return m_scrubber; }
+    VideoScrubber *scrubber() const { return m_scrubber; }
     bool decorationViewsHidden() const { return m_decorationViewsHidden; }
     bool isAnimating() const { return m_isAnimating; }
     GalleryPagingDataSource *pagingDataSource() const { return m_pagingDataSource.get(); }
@@ -127,6 +130,7 @@ private:
     void closeGallery(bool animated, std::function<void()> completion);
     QList<QWidget *> decorationViews() const;
     bool currentPageIsVideo() const;
+    VideoViewController *currentVideoPage() const;
     bool keyPressed(int key);
 
     std::shared_ptr<GalleryItemsDataSource> m_itemsDataSource;
@@ -137,7 +141,7 @@ private:
     QPointer<QAbstractButton> m_seeAllCloseButton;
     QPointer<QAbstractButton> m_thumbnailsButton;
     QPointer<QAbstractButton> m_deleteButton;
-    QPointer<QWidget> m_scrubber;
+    VideoScrubber *m_scrubber;
     QPointer<ViewController> m_initialItemController;
     std::unique_ptr<GalleryPagingDataSource> m_pagingDataSource;
     bool m_decorationViewsHidden = false;

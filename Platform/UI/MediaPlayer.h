@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QImage>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <QVideoFrame>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class QAudioOutput;
+class QMediaPlayer;
+class QTimer;
+class QVideoSink;
+
+// Plays one video from a web address: status and rate as a player reports
+// them, seeking, the current time, a periodic time observer, and a signal
+// when this player's own item has played to its end.
+//
+// Only http and https addresses reach the decoder (it would open files and
+// network shares as readily); any other address fails at once. Sound goes to
+// a QAudioOutput on the default device: on a machine without one the media
+// framework falls back to a sink that discards it and playback still runs in
+// real time. Frames arrive on videoSink(); currentFrame() is the latest as an
+// image. Main thread only.
+class MediaPlayer : public QObject {
+    Q_OBJECT
+public:
+    enum class Status { unknown, readyToPlay, failed };
+
+    explicit MediaPlayer(QUrl url, QObject *parent = nullptr);
+    ~MediaPlayer() override;
+
+    static constexpr std::chrono::milliseconds loadTimeout{8000};
+
+    const QUrl &url() const { return m_url; }
+    Status status() const { return m_status; }
+    // 1 while playing, 0 otherwise.
+    qreal rate() const { return m_playing ? 1.0 : 0.0; }
+    // Seconds; none while unknown, or for an item without length.
+    std::optional<double> duration() const;
+    double currentTime() const;
+    QString errorString() const { return m_error; }
+
+    void play();
+    void pause();
+    // Whole seconds, as the controls ask for them.
+    void seek(double seconds);
+
+    using TimeObserver = std::function<void(double seconds)>;
+    // Calls `observer` every `interval` while playing (on the main thread);
+    // removeTimeObserver() with the token stops it.
+    int addPeriodicTimeObserver(std::chrono::milliseconds interval, TimeObserver observer);
+    void removeTimeObserver(int token);
+
+    QVideoSink *videoSink() const { return m_sink; }
+    QImage currentFrame() const { return m_frame; }
+    QMediaPlayer *mediaPlayer() const { return m_player; }
+
+Q_SIGNALS:
+    void statusChanged();
+    void rateChanged();
+    void frameChanged();
+    // This player's item reached its end.
+    void didPlayToEndTime();
+
+private:
+    void setStatus(Status status);
+    void setPlaying(bool playing);
+
+    QUrl m_url;
+    QMediaPlayer *m_player = nullptr;
+    QAudioOutput *m_audio = nullptr;
+    QVideoSink *m_sink = nullptr;
+    Status m_status = Status::unknown;
+    bool m_playing = false;
+    bool m_playWhenReady = false;
+    QString m_error;
+    QImage m_frame;
+    QMap<int, QTimer *> m_observers;
+    int m_nextToken = 1;
+};

@@ -1,0 +1,315 @@
+// The media gallery: panning and zooming a large photo against a small one
+// (a frame draws only what shows, at screen resolution, so the two should
+// cost about the same), opening a gallery of 10 pictures against 1 (only the
+// page on screen and its neighbours are made), resident memory after paging
+// through 100 large pictures against 3 (pages left behind go with their
+// pictures), the thumbnails grid's first show of 1,000 items against 10 and
+// its scroll step, and resident memory after opening and closing the gallery
+// on a video 50 times against once.
+#include "External/MediaGallery/GalleryItemsDataSource.h"
+#include "External/MediaGallery/GalleryViewController.h"
+#include "External/MediaGallery/ItemBaseController.h"
+#include "External/MediaGallery/ThumbnailsViewController.h"
+
+#include "Platform/Core/DispatchQueue.h"
+#include "Platform/UI/Window.h"
+#include "Platform/UI/ZoomingScrollView.h"
+
+#include "tests/support/EventLoop.h"
+#include "tests/support/StaticFileServer.h"
+#include "tests/support/TestClips.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+namespace {
+
+QImage photo(QSize size, int n)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, size.width(), size.height());
+    gradient.setColorAt(0, QColor::fromHsv((n * 53) % 360, 180, 220));
+    gradient.setColorAt(1, QColor::fromHsv((n * 53 + 120) % 360, 180, 90));
+    painter.fillRect(image.rect(), gradient);
+    painter.setPen(QPen(Qt::white, std::max(1, size.width() / 300)));
+    for (int x = 0; x < size.width(); x += size.width() / 24)
+        painter.drawLine(x, 0, size.width() - x, size.height());
+    return image;
+}
+
+// Pictures made on demand and forgotten again: memory shows what the gallery keeps.
+class Pictures : public GalleryItemsDataSource {
+public:
+    Pictures(int count, QSize size) : m_count(count), m_size(size) {}
+    int itemCount() const override { return m_count; }
+    GalleryItem provideGalleryItem(int index) const override
+    {
+        const QSize size = m_size;
+        return GalleryItem::image([size, index](GalleryItem::FetchImageCompletion completion) {
+            DispatchQueue::main().async([completion, size, index] { completion(photo(size, index)); });
+        });
+    }
+
+private:
+    int m_count;
+    QSize m_size;
+};
+
+class Videos : public GalleryItemsDataSource {
+public:
+    explicit Videos(QUrl url) : m_url(std::move(url)) {}
+    int itemCount() const override { return 1; }
+    GalleryItem provideGalleryItem(int) const override
+    {
+        return GalleryItem::video(
+            [](GalleryItem::FetchImageCompletion completion) {
+                completion(photo({320, 180}, 1));
+            },
+            m_url);
+    }
+
+private:
+    QUrl m_url;
+};
+
+double residentMegabytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024 * 1024) : 0;
+}
+
+struct Stage {
+    Stage()
+    {
+        root = new ViewController;
+        window.setRootViewController(root);
+        window.resize(1024, 768);
+        window.show();
+        QCoreApplication::processEvents();
+    }
+    GalleryViewController *open(std::shared_ptr<GalleryItemsDataSource> items)
+    {
+        auto *gallery = new GalleryViewController(0, std::move(items));
+        presentImageGallery(root, gallery);
+        return gallery;
+    }
+    void close()
+    {
+        root->dismiss(false);
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
+    }
+    Window window;
+    ViewController *root;
+};
+
+ItemBaseController *shownPage(GalleryViewController *gallery)
+{
+    return dynamic_cast<ItemBaseController *>(gallery->viewControllers().value(0));
+}
+
+bool pictureShown(GalleryViewController *gallery)
+{
+    ItemBaseController *page = shownPage(gallery);
+    return page && page->itemViewWidget() && !page->scrollView()->zoomViewBoundsSize().isEmpty();
+}
+
+double panZoomMedianMs(QSize pictureSize)
+{
+    Stage stage;
+    GalleryViewController *gallery = stage.open(std::make_shared<Pictures>(1, pictureSize));
+    runUntil([&] { return pictureShown(gallery); });
+    ZoomingScrollView *scroll = shownPage(gallery)->scrollView();
+    QPixmap frame(stage.window.size());
+    std::vector<double> costs;
+    QElapsedTimer clock;
+    for (int i = 0; i < 60; ++i) {
+        scroll->zoom(i < 30 ? 1.05 : 1 / 1.05, QPointF(400 + i, 300));
+        scroll->setContentOffset(scroll->contentOffset() + QPointF(3, 2));
+        clock.restart();
+        stage.window.render(&frame);
+        costs.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    std::sort(costs.begin(), costs.end());
+    stage.close();
+    return costs[costs.size() / 2];
+}
+
+void PanAndZoomLargeAgainstSmall(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const double small = panZoomMedianMs({800, 600});
+        const double large = panZoomMedianMs({6000, 4000});
+        state.counters["small_median_ms"] = small;
+        state.counters["large_median_ms"] = large;
+        state.counters["ratio"] = small > 0 ? large / small : 0;
+    }
+}
+BENCHMARK(PanAndZoomLargeAgainstSmall)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+double openMs(int items)
+{
+    Stage stage;
+    QElapsedTimer clock;
+    clock.start();
+    GalleryViewController *gallery = stage.open(std::make_shared<Pictures>(items, QSize(2000, 1500)));
+    runUntil([&] { return pictureShown(gallery); });
+    const double ms = clock.nsecsElapsed() / 1e6;
+    stage.close();
+    return ms;
+}
+
+void OpenTenAgainstOne(benchmark::State &state)
+{
+    for (auto _ : state) {
+        double one = 0;
+        double ten = 0;
+        for (int i = 0; i < 5; ++i) {
+            one += openMs(1);
+            ten += openMs(10);
+        }
+        state.counters["one_ms"] = one / 5;
+        state.counters["ten_ms"] = ten / 5;
+        state.counters["ratio"] = one > 0 ? ten / one : 0;
+    }
+}
+BENCHMARK(OpenTenAgainstOne)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void ResidentAfterPaging(benchmark::State &state)
+{
+    for (auto _ : state) {
+        Stage stage;
+        GalleryViewController *gallery = stage.open(std::make_shared<Pictures>(100, QSize(4000, 3000)));
+        auto pageTo = [&](int index) {
+            gallery->page(index);
+            runUntil(
+                [&] { return gallery->currentIndex == index && pictureShown(gallery) && !gallery->isTransitioning(); });
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+        runUntil([&] { return pictureShown(gallery); });
+        for (int i = 1; i < 3; ++i)
+            pageTo(i);
+        const double after3 = residentMegabytes();
+        for (int i = 3; i < 100; ++i)
+            pageTo(i);
+        const double after100 = residentMegabytes();
+        state.counters["rss_after_3_MiB"] = after3;
+        state.counters["rss_after_100_MiB"] = after100;
+        state.counters["ratio"] = after3 > 0 ? after100 / after3 : 0;
+        stage.close();
+    }
+}
+BENCHMARK(ResidentAfterPaging)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+double gridFirstShowMs(int items)
+{
+    Stage stage;
+    auto source = std::make_shared<Pictures>(items, QSize(300, 200));
+    auto *grid = new ThumbnailsViewController(source);
+    QElapsedTimer clock;
+    clock.start();
+    stage.root->present(grid, false);
+    grid->collectionView()->layoutIfNeeded();
+    const double ms = clock.nsecsElapsed() / 1e6;
+    stage.close();
+    return ms;
+}
+
+void ThumbnailsFirstShow(benchmark::State &state)
+{
+    for (auto _ : state) {
+        double ten = 0;
+        double thousand = 0;
+        for (int i = 0; i < 5; ++i) {
+            ten += gridFirstShowMs(10);
+            thousand += gridFirstShowMs(1000);
+        }
+        state.counters["ten_ms"] = ten / 5;
+        state.counters["thousand_ms"] = thousand / 5;
+        state.counters["ratio"] = ten > 0 ? thousand / ten : 0;
+    }
+}
+BENCHMARK(ThumbnailsFirstShow)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void ThumbnailsScrollStep(benchmark::State &state)
+{
+    Stage stage;
+    auto source = std::make_shared<Pictures>(1000, QSize(300, 200));
+    auto *grid = new ThumbnailsViewController(source);
+    stage.root->present(grid, false);
+    grid->collectionView()->layoutIfNeeded();
+    std::vector<double> steps;
+    QElapsedTimer clock;
+    for (auto _ : state) {
+        QScrollBar *bar = grid->collectionView()->verticalScrollBar();
+        if (bar->value() >= bar->maximum())
+            bar->setValue(0);
+        clock.restart();
+        bar->setValue(bar->value() + 300);
+        grid->collectionView()->layoutIfNeeded();
+        steps.push_back(clock.nsecsElapsed() / 1e6);
+        QCoreApplication::processEvents();
+    }
+    std::sort(steps.begin(), steps.end());
+    state.counters["median_ms"] = steps.empty() ? 0 : steps[steps.size() / 2];
+    stage.close();
+}
+BENCHMARK(ThumbnailsScrollStep)->Unit(benchmark::kMillisecond);
+
+void ResidentAfterVideoGalleries(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    const bool made = TestClips::makeVideo(folder.filePath(QStringLiteral("clip.mp4")),
+                                           QStringLiteral("testsrc=size=320x180:rate=25:duration=2"),
+                                           {QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")});
+    StaticFileServer server{QDir(folder.path())};
+    if (!made || !server.isListening()) {
+        state.SkipWithError("no clip");
+        return;
+    }
+    const QUrl url = server.url(QStringLiteral("clip.mp4"));
+    for (auto _ : state) {
+        Stage stage;
+        auto openAndClose = [&] {
+            GalleryViewController *gallery = stage.open(std::make_shared<Videos>(url));
+            runUntil([&] { return pictureShown(gallery); });
+            stage.close();
+        };
+        openAndClose();
+        const double afterFirst = residentMegabytes();
+        for (int i = 1; i < 50; ++i)
+            openAndClose();
+        const double after50 = residentMegabytes();
+        state.counters["rss_after_1_MiB"] = afterFirst;
+        state.counters["rss_after_50_MiB"] = after50;
+        state.counters["ratio"] = afterFirst > 0 ? after50 / afterFirst : 0;
+    }
+}
+BENCHMARK(ResidentAfterVideoGalleries)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
