@@ -16,13 +16,15 @@ const QString &longPost()
     static const QString post = [] {
         QString html;
         for (int i = 0; i < 200; ++i) {
-            html += QStringLiteral("<p>Paragraph %1 with <a href=\"https://example.org/%1\">a link</a>, <strong>bold</strong> "
-                                   "and <em>caf\u00e9</em> text that runs on for a while &amp; more.</p>")
+            html += QStringLiteral(
+                        "<p>Paragraph %1 with <a href=\"https://example.org/%1\">a link</a>, <strong>bold</strong> "
+                        "and <em>caf\u00e9</em> text that runs on for a while &amp; more.</p>")
                         .arg(i);
             if (i % 20 == 0)
-                html += QStringLiteral("<p><img src=\"https://example.org/%1.jpg\" alt=\"Photo %1\" class=\"photo\"></p>"
-                                       "<ul><li>one</li><li>two</li><li>three</li></ul>")
-                            .arg(i);
+                html +=
+                    QStringLiteral("<p><img src=\"https://example.org/%1.jpg\" alt=\"Photo %1\" class=\"photo\"></p>"
+                                   "<ul><li>one</li><li>two</li><li>three</li></ul>")
+                        .arg(i);
         }
         return html;
     }();
@@ -79,7 +81,8 @@ BENCHMARK(CSSImages);
 void CSSToXPath(benchmark::State &state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(CSS::toXPath(QStringLiteral("div.content > p:nth-child(2n+1) a[href$='.png'], ul li:not(.done)")));
+        benchmark::DoNotOptimize(
+            CSS::toXPath(QStringLiteral("div.content > p:nth-child(2n+1) a[href$='.png'], ul li:not(.done)")));
 }
 BENCHMARK(CSSToXPath);
 
@@ -99,8 +102,9 @@ void RenderLongPost(benchmark::State &state)
 BENCHMARK(RenderLongPost);
 
 // A post of ordinary length: what one search costs beyond the parse.
-const QString kShortPost = QStringLiteral("<p>Sourdough update: the starter survived. <a href=\"https://example.org/loaf\">Loaf #14</a> "
-                                          "is the best yet.</p><p><img src=\"https://example.org/loaf.jpg\" alt=\"Loaf\"></p>");
+const QString kShortPost =
+    QStringLiteral("<p>Sourdough update: the starter survived. <a href=\"https://example.org/loaf\">Loaf #14</a> "
+                   "is the best yet.</p><p><img src=\"https://example.org/loaf.jpg\" alt=\"Loaf\"></p>");
 
 void ParseShortPost(benchmark::State &state)
 {

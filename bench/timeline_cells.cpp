@@ -39,7 +39,8 @@ namespace {
 
 StaticFileServer *mediaServer()
 {
-    static StaticFileServer *server = new StaticFileServer(QDir(TestEnvironment::sharedDir() + QStringLiteral("/service/data")));
+    static StaticFileServer *server =
+        new StaticFileServer(QDir(TestEnvironment::sharedDir() + QStringLiteral("/service/data")));
     return server;
 }
 
@@ -76,7 +77,8 @@ void warmImageCache(const std::vector<std::shared_ptr<Item>> &items)
             keys.insert(medium.url.toString());
             ++pending;
             if (medium.isVideo)
-                tasks.push_back(ImageDownloader::shared().retrieveImage(ImageDataProvider::from(VideoThumbnailImageProvider(medium.url)), done));
+                tasks.push_back(ImageDownloader::shared().retrieveImage(
+                    ImageDataProvider::from(VideoThumbnailImageProvider(medium.url)), done));
             else
                 tasks.push_back(ImageDownloader::shared().retrieveImage(medium.url, done));
         }
@@ -180,12 +182,10 @@ void ResidentMemory(benchmark::State &state)
     for (auto _ : state) {
         Timeline timeline(allPosts());
         timeline.show();
-        while (timeline.table.indexPathsForVisibleRows().last().row < 100 && timeline.scroll(400)) {
-        }
+        while (timeline.table.indexPathsForVisibleRows().last().row < 100 && timeline.scroll(400)) {}
         QCoreApplication::processEvents();
         const double after100 = residentMegabytes();
-        while (timeline.scroll(400)) {
-        }
+        while (timeline.scroll(400)) {}
         QCoreApplication::processEvents();
         const double after5000 = residentMegabytes();
         state.counters["rss_after_100_MiB"] = after100;
@@ -199,7 +199,8 @@ void ResidentMemory(benchmark::State &state)
     for (const auto &item : firstPosts(100)) {
         for (const Media &medium : item->media()) {
             ++media;
-            const QString key = medium.isVideo ? VideoThumbnailImageProvider(medium.url).cacheKey() : ImageDownloader::cacheKey(medium.url);
+            const QString key = medium.isVideo ? VideoThumbnailImageProvider(medium.url).cacheKey()
+                                               : ImageDownloader::cacheKey(medium.url);
             cached += ImageDownloader::shared().cachedImage(key).has_value();
         }
     }

@@ -4,10 +4,10 @@
 // 10,000-post times should stay near 13 times the 1,000-post ones (10 x
 // log 10000 / log 1000), well short of the 100 times of a quadratic merge.
 
-#include "TepoKit/Network/DiscoveryCategoryStore.h"
-#include "TepoKit/Model/Item.h"
-#include "TepoKit/ViewModel/ListViewModel.h"
 #include "Platform/Core/Keychain.h"
+#include "TepoKit/Model/Item.h"
+#include "TepoKit/Network/DiscoveryCategoryStore.h"
+#include "TepoKit/ViewModel/ListViewModel.h"
 #include "tests/support/RecordingClient.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TimelineJSON.h"

@@ -26,7 +26,11 @@ public:
         ++m_position;
         return value;
     }
-    template <typename T> const T &pick(const std::vector<T> &list) { return list[next() % list.size()]; }
+    template <typename T>
+    const T &pick(const std::vector<T> &list)
+    {
+        return list[next() % list.size()];
+    }
 
 private:
     const uint8_t *m_data;
@@ -74,7 +78,8 @@ std::vector<std::shared_ptr<XMLElement>> collect(const Searchable &searchable, c
         for (const auto &node : result)
             nodes.push_back(node);
     }
-    const char *selectors[] = {"p", "a[href]", "img[src]", "div > p:first-child", "li:nth-child(2n+1)", ".x, #y", "body *:not(p)"};
+    const char *selectors[] = {"p",      "a[href]",      "img[src]", "div > p:first-child", "li:nth-child(2n+1)",
+                               ".x, #y", "body *:not(p)"};
     for (const char *selector : selectors) {
         for (const auto &node : searchable.searchCSS(QString::fromLatin1(selector)))
             nodes.push_back(node);
@@ -97,17 +102,39 @@ void edit(Choices &choices, const std::vector<std::shared_ptr<XMLElement>> &node
         const auto &a = choices.pick(nodes);
         const auto &b = choices.pick(nodes);
         switch (choices.next() % 11) {
-        case 0: a->setParentElement(b); break;
-        case 1: a->insertSiblingBefore(b); break;
-        case 2: a->insertSiblingAfter(b); break;
-        case 3: a->removeChildElement(b); break;
-        case 4: a->setTextContent(QStringLiteral("t & <u>")); break;
-        case 5: a->setAttribute(QStringLiteral("class"), QStringLiteral("x")); break;
-        case 6: a->setAttribute(QStringLiteral("href"), std::nullopt); break;
-        case 7: a->setElementName(QStringLiteral("span")); break;
-        case 8: (void)a->searchCSS(QStringLiteral("p")).first(); break;
-        case 9: (void)a->searchXPath(QStringLiteral("..//text() | following::*[1] | @*")); break;
-        default: read(a); break;
+        case 0:
+            a->setParentElement(b);
+            break;
+        case 1:
+            a->insertSiblingBefore(b);
+            break;
+        case 2:
+            a->insertSiblingAfter(b);
+            break;
+        case 3:
+            a->removeChildElement(b);
+            break;
+        case 4:
+            a->setTextContent(QStringLiteral("t & <u>"));
+            break;
+        case 5:
+            a->setAttribute(QStringLiteral("class"), QStringLiteral("x"));
+            break;
+        case 6:
+            a->setAttribute(QStringLiteral("href"), std::nullopt);
+            break;
+        case 7:
+            a->setElementName(QStringLiteral("span"));
+            break;
+        case 8:
+            (void)a->searchCSS(QStringLiteral("p")).first();
+            break;
+        case 9:
+            (void)a->searchXPath(QStringLiteral("..//text() | following::*[1] | @*"));
+            break;
+        default:
+            read(a);
+            break;
         }
         read(b);
     }
@@ -138,7 +165,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     std::vector<std::shared_ptr<XMLElement>> nodes;
-    for (const std::shared_ptr<XMLDocument> &document : {std::shared_ptr<XMLDocument>(htmlDocument), xmlDocument, std::shared_ptr<XMLDocument>(latinDocument)}) {
+    for (const std::shared_ptr<XMLDocument> &document :
+         {std::shared_ptr<XMLDocument>(htmlDocument), xmlDocument, std::shared_ptr<XMLDocument>(latinDocument)}) {
         if (!document)
             continue;
         readDocument(*document);
@@ -158,12 +186,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     edit(choices, nodes);
     // Drop a document early, keep editing through the nodes, then read what is left.
     switch (choices.next() % 3) {
-    case 0: htmlDocument.reset(); break;
-    case 1: xmlDocument.reset(); break;
-    default: latinDocument.reset(); break;
+    case 0:
+        htmlDocument.reset();
+        break;
+    case 1:
+        xmlDocument.reset();
+        break;
+    default:
+        latinDocument.reset();
+        break;
     }
     edit(choices, nodes);
-    for (const std::shared_ptr<XMLDocument> &document : {std::shared_ptr<XMLDocument>(htmlDocument), xmlDocument, std::shared_ptr<XMLDocument>(latinDocument)}) {
+    for (const std::shared_ptr<XMLDocument> &document :
+         {std::shared_ptr<XMLDocument>(htmlDocument), xmlDocument, std::shared_ptr<XMLDocument>(latinDocument)}) {
         if (document) {
             readDocument(*document);
             (void)collect(*document, probe);

@@ -27,8 +27,8 @@ QString readBackString(const QByteArray &body)
 
 void roundTrip(const QString &text)
 {
-    const std::optional<QByteArray> body =
-        XMLRPC::encodeMethodCall(QStringLiteral("wp.newPost"), {XMLRPC::Struct{{QStringLiteral("post_content"), text}}});
+    const std::optional<QByteArray> body = XMLRPC::encodeMethodCall(
+        QStringLiteral("wp.newPost"), {XMLRPC::Struct{{QStringLiteral("post_content"), text}}});
     if (!body)
         std::abort();
     if (readBackString(*body) != XMLRPC::removingForbiddenCharacters(text))

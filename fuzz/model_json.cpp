@@ -55,7 +55,8 @@ void elements(const QJsonObject &object)
     if (auto item = Item::fromDictionary(object))
         touch(*item);
     (void)Author::fromDictionary(object);
-    (void)Author::fromDictionary(object.value(QLatin1String("author")).toObject(), object.value(QLatin1String("_microblog")).toObject());
+    (void)Author::fromDictionary(object.value(QLatin1String("author")).toObject(),
+                                 object.value(QLatin1String("_microblog")).toObject());
     for (const QJsonValue &element : object.value(QLatin1String("items")).toArray()) {
         if (auto item = Item::fromDictionary(element.toObject()))
             touch(*item);
@@ -70,7 +71,8 @@ void cacheForm(const QJsonValue &value)
     for (const auto &item : response->items())
         touch(*item);
     const auto again = ItemResponse::decode(QJsonDocument(response->encode()).object());
-    check(again.has_value() && again->items().size() == response->items().size() && again->author() == response->author());
+    check(again.has_value() && again->items().size() == response->items().size() &&
+          again->author() == response->author());
     for (qsizetype i = 0; i < again->items().size(); ++i)
         check(*again->items()[i] == *response->items()[i]);
 }
@@ -105,7 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         file.write(bytes);
         file.close();
-        if (const auto cached = CacheStorage::retrieve<ItemResponse>(Item::homestreamFileName, CacheStorage::Directory::caches))
+        if (const auto cached =
+                CacheStorage::retrieve<ItemResponse>(Item::homestreamFileName, CacheStorage::Directory::caches))
             check(cached->items().size() >= 0);
     }
     return 0;

@@ -16,7 +16,11 @@ struct NibView {
     static Nib nib()
     {
         return Nib(Dequeueable::typeName<T>(), []() -> QWidget * {
-            if constexpr (requires { { T::fromNib() } -> std::same_as<T *>; })
+            if constexpr (requires {
+                              {
+                                  T::fromNib()
+                                  } -> std::same_as<T *>;
+                          })
                 return T::fromNib();
             else
                 return new T;

@@ -15,8 +15,8 @@ template <typename T>
 QString typeName()
 {
     int status = 0;
-    std::unique_ptr<char, void (*)(void *)> demangled(
-        abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void *)> demangled(abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status),
+                                                      std::free);
     QString name = QString::fromLatin1(status == 0 && demangled ? demangled.get() : typeid(T).name());
     // Drop the namespaces and enclosing classes, not the "::" inside
     // template arguments.

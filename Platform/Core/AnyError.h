@@ -11,10 +11,19 @@ class AnyError {
 public:
     AnyError() = default;
     template <typename E, typename = std::enable_if_t<!std::is_same_v<std::decay_t<E>, AnyError>>>
-    AnyError(E error) : m_value(std::move(error)) {}
+    AnyError(E error) : m_value(std::move(error))
+    {}
 
-    template <typename E> const E *as() const { return std::any_cast<E>(&m_value); }
-    template <typename E> bool is() const { return as<E>() != nullptr; }
+    template <typename E>
+    const E *as() const
+    {
+        return std::any_cast<E>(&m_value);
+    }
+    template <typename E>
+    bool is() const
+    {
+        return as<E>() != nullptr;
+    }
     bool isEmpty() const { return !m_value.has_value(); }
     const std::type_info &type() const { return m_value.type(); }
 

@@ -14,7 +14,8 @@ class HTTPURLResponse {
 public:
     HTTPURLResponse() = default;
     HTTPURLResponse(QUrl url, int statusCode, QList<std::pair<QByteArray, QByteArray>> headerFields)
-        : m_url(std::move(url)), m_statusCode(statusCode), m_headerFields(std::move(headerFields)) {}
+        : m_url(std::move(url)), m_statusCode(statusCode), m_headerFields(std::move(headerFields))
+    {}
 
     QUrl url() const { return m_url; }
     int statusCode() const { return m_statusCode; }

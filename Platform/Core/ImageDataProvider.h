@@ -20,19 +20,22 @@ public:
     using Producer = std::function<void(Handler)>;
 
     ImageDataProvider(QString cacheKey, Producer producer)
-        : m_cacheKey(std::move(cacheKey)), m_producer(std::move(producer)) {}
+        : m_cacheKey(std::move(cacheKey)), m_producer(std::move(producer))
+    {}
 
     template <typename P>
-        requires requires(const P &p, Handler h) {
-            { p.cacheKey() } -> std::convertible_to<QString>;
-            p.data(h);
-        }
+    requires requires(const P &p, Handler h)
+    {
+        {
+            p.cacheKey()
+            } -> std::convertible_to<QString>;
+        p.data(h);
+    }
     static ImageDataProvider from(P provider)
     {
         QString key = provider.cacheKey();
-        return ImageDataProvider(std::move(key), [provider = std::move(provider)](Handler handler) {
-            provider.data(std::move(handler));
-        });
+        return ImageDataProvider(
+            std::move(key), [provider = std::move(provider)](Handler handler) { provider.data(std::move(handler)); });
     }
 
     const QString &cacheKey() const { return m_cacheKey; }

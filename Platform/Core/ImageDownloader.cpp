@@ -18,7 +18,6 @@
 
 namespace {
 
-
 QString fileFor(const QString &directory, const QString &key)
 {
     const QByteArray hash = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex();
@@ -34,8 +33,8 @@ QImage decode(const QByteArray &data)
 // is at 90% of it, so trims stay rare; gives what is left. Pool thread.
 qint64 trim(const QString &directory, qint64 limit)
 {
-    const QFileInfoList oldestFirst = QDir(directory).entryInfoList(QDir::Files | QDir::NoDotAndDotDot,
-                                                                   QDir::Time | QDir::Reversed);
+    const QFileInfoList oldestFirst =
+        QDir(directory).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Time | QDir::Reversed);
     qint64 total = 0;
     for (const QFileInfo &file : oldestFirst)
         total += file.size();
@@ -75,8 +74,8 @@ ImageDownloader::ImageDownloader(Options options, URLSession *session, QObject *
       m_diskBytes(std::make_shared<std::atomic<qint64>>(-1))
 {
     m_directory = m_options.diskCacheDirectory.isEmpty()
-        ? QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/images")
-        : m_options.diskCacheDirectory;
+                      ? QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/images")
+                      : m_options.diskCacheDirectory;
     m_memory.setMaxCost(std::max<qint64>(1, m_options.memoryCostLimit));
 }
 
@@ -132,34 +131,36 @@ std::shared_ptr<ImageDownloader::Task> ImageDownloader::retrieveImage(const QUrl
         URLSession &session = self && self->m_session ? *self->m_session : URLSession::shared();
         URLRequest request(url, URLRequest::CachePolicy::reloadIgnoringLocalCacheData, options.timeout);
         request.maximumBodySize = options.maximumDownloadSize;
-        auto task = session.dataTask(request, [done](std::optional<QByteArray> data, std::optional<HTTPURLResponse> response,
-                                                     std::optional<URLError> error) {
-            if (error) {
-                Error failure{Error::Code::transport};
-                failure.urlErrorCode = int(error->code);
-                if (error->code == URLError::Code::dataLengthExceedsMaximum)
-                    failure.code = Error::Code::tooLarge;
-                else if (error->code == URLError::Code::timedOut)
-                    failure.code = Error::Code::timedOut;
-                done(Result<QByteArray>::failure(failure));
-                return;
-            }
-            const int status = response ? response->statusCode() : 0;
-            if (status < 200 || status > 299) {
-                Error failure{Error::Code::httpStatus};
-                failure.status = status;
-                done(Result<QByteArray>::failure(failure));
-                return;
-            }
-            done(Result<QByteArray>::success(data.value_or(QByteArray())));
-        });
+        auto task =
+            session.dataTask(request, [done](std::optional<QByteArray> data, std::optional<HTTPURLResponse> response,
+                                             std::optional<URLError> error) {
+                if (error) {
+                    Error failure{Error::Code::transport};
+                    failure.urlErrorCode = int(error->code);
+                    if (error->code == URLError::Code::dataLengthExceedsMaximum)
+                        failure.code = Error::Code::tooLarge;
+                    else if (error->code == URLError::Code::timedOut)
+                        failure.code = Error::Code::timedOut;
+                    done(Result<QByteArray>::failure(failure));
+                    return;
+                }
+                const int status = response ? response->statusCode() : 0;
+                if (status < 200 || status > 299) {
+                    Error failure{Error::Code::httpStatus};
+                    failure.status = status;
+                    done(Result<QByteArray>::failure(failure));
+                    return;
+                }
+                done(Result<QByteArray>::success(data.value_or(QByteArray())));
+            });
         task->resume();
         return task;
     };
     return retrieve(cacheKey(url), std::move(fetch), std::move(completion));
 }
 
-std::shared_ptr<ImageDownloader::Task> ImageDownloader::retrieveImage(const ImageDataProvider &provider, Completion completion)
+std::shared_ptr<ImageDownloader::Task> ImageDownloader::retrieveImage(const ImageDataProvider &provider,
+                                                                      Completion completion)
 {
     Fetch fetch = [provider](std::function<void(Result<QByteArray>)> done) {
         provider.data([done](Result<QByteArray> result) {
@@ -210,31 +211,32 @@ std::shared_ptr<ImageDownloader::Task> ImageDownloader::retrieve(const QString &
     };
     // Decodes fetched data and keeps it on disk. Any thread.
     auto decodeAndStore = [finish, path, directory, diskLimit, diskBytes](Result<QByteArray> data) {
-        DispatchQueue::global(DispatchQueue::QoS::userInitiated).async([finish, path, directory, diskLimit, diskBytes, data] {
-            if (!data.has_value()) {
-                finish(Result<QImage>::failure(data.error()));
-                return;
-            }
-            const QByteArray &bytes = *data;
-            const QImage image = decode(bytes);
-            if (image.isNull()) {
-                finish(Result<QImage>::failure(Error{Error::Code::notAnImage}));
-                return;
-            }
-            if (PrivateFile::makeFolder(directory) && PrivateFile::write(path, bytes)) {
-                // The folder is listed only when the running total is
-                // unknown or passes the limit.
-                if (diskBytes->load() < 0)
-                    diskBytes->store(trim(directory, diskLimit));
-                else if (diskBytes->fetch_add(bytes.size()) + bytes.size() > diskLimit)
-                    diskBytes->store(trim(directory, diskLimit));
-            }
-            finish(Result<QImage>::success(image));
-        });
+        DispatchQueue::global(DispatchQueue::QoS::userInitiated)
+            .async([finish, path, directory, diskLimit, diskBytes, data] {
+                if (!data.has_value()) {
+                    finish(Result<QImage>::failure(data.error()));
+                    return;
+                }
+                const QByteArray &bytes = *data;
+                const QImage image = decode(bytes);
+                if (image.isNull()) {
+                    finish(Result<QImage>::failure(Error{Error::Code::notAnImage}));
+                    return;
+                }
+                if (PrivateFile::makeFolder(directory) && PrivateFile::write(path, bytes)) {
+                    // The folder is listed only when the running total is
+                    // unknown or passes the limit.
+                    if (diskBytes->load() < 0)
+                        diskBytes->store(trim(directory, diskLimit));
+                    else if (diskBytes->fetch_add(bytes.size()) + bytes.size() > diskLimit)
+                        diskBytes->store(trim(directory, diskLimit));
+                }
+                finish(Result<QImage>::success(image));
+            });
     };
     // The disk first, on the pool; on a miss the fetch starts on the main queue.
-    DispatchQueue::global(DispatchQueue::QoS::userInitiated).async(
-        [self, weakPending, path, finish, decodeAndStore, fetch = std::move(fetch)] {
+    DispatchQueue::global(DispatchQueue::QoS::userInitiated)
+        .async([self, weakPending, path, finish, decodeAndStore, fetch = std::move(fetch)] {
             QFile file(path);
             if (file.open(QIODevice::ReadOnly)) {
                 const QImage image = decode(file.readAll());

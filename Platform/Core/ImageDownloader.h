@@ -45,7 +45,7 @@ public:
             tooLarge,
             timedOut,
             notAnImage,
-            provider,       // the data provider failed: see providerError
+            provider, // the data provider failed: see providerError
         };
         Code code = Code::transport;
         int status = 0;
@@ -72,7 +72,8 @@ public:
 
     private:
         friend class ImageDownloader;
-        Task(QPointer<ImageDownloader> owner, QString key, quint64 id) : m_owner(owner), m_key(std::move(key)), m_id(id) {}
+        Task(QPointer<ImageDownloader> owner, QString key, quint64 id) : m_owner(owner), m_key(std::move(key)), m_id(id)
+        {}
         QPointer<ImageDownloader> m_owner;
         QString m_key;
         quint64 m_id;

@@ -47,12 +47,12 @@ std::shared_ptr<Keychain::Store> &defaultStoreOverride()
 
 Keychain::Keychain(QString service, QString accessGroup, std::shared_ptr<Store> store)
     : m_service(std::move(service)), m_accessGroup(std::move(accessGroup)), m_store(std::move(store))
-{
-}
+{}
 
 Keychain &Keychain::shared()
 {
-    static Keychain keychain(QString::fromUtf8(Config::keychainServiceName), QString::fromUtf8(Config::sharedKeychainGroup));
+    static Keychain keychain(QString::fromUtf8(Config::keychainServiceName),
+                             QString::fromUtf8(Config::sharedKeychainGroup));
     return keychain;
 }
 

@@ -15,8 +15,10 @@ public:
     class Store {
     public:
         virtual ~Store() = default;
-        virtual std::optional<QString> get(const QString &service, const QString &group, const QString &key, QString *error) = 0;
-        virtual bool set(const QString &service, const QString &group, const QString &key, const QString &value, QString *error) = 0;
+        virtual std::optional<QString> get(const QString &service, const QString &group, const QString &key,
+                                           QString *error) = 0;
+        virtual bool set(const QString &service, const QString &group, const QString &key, const QString &value,
+                         QString *error) = 0;
         virtual bool remove(const QString &service, const QString &group, const QString &key, QString *error) = 0;
     };
 

@@ -29,8 +29,8 @@ QByteArray MultipartFormData::contentType() const
 
 void MultipartFormData::append(QByteArray data, const QString &name, const QString &fileName, const QString &mimeType)
 {
-    QByteArray headers = "Content-Disposition: form-data; name=\"" + dispositionValue(name) + "\"; filename=\""
-        + dispositionValue(fileName) + "\"\r\n";
+    QByteArray headers = "Content-Disposition: form-data; name=\"" + dispositionValue(name) + "\"; filename=\"" +
+                         dispositionValue(fileName) + "\"\r\n";
     QByteArray type = mimeType.toUtf8();
     type.replace('\r', "").replace('\n', "");
     headers += "Content-Type: " + type + "\r\n";
@@ -45,8 +45,8 @@ std::optional<QString> MultipartFormData::writeToTemporaryFile() const
     bool written = true;
     for (const Part &part : m_parts) {
         const QByteArray head = "--" + m_boundary + "\r\n" + part.headers + "\r\n";
-        written = written && file.write(head) == head.size() && file.write(part.data) == part.data.size()
-            && file.write("\r\n") == 2;
+        written = written && file.write(head) == head.size() && file.write(part.data) == part.data.size() &&
+                  file.write("\r\n") == 2;
     }
     const QByteArray tail = "--" + m_boundary + "--\r\n";
     written = written && file.write(tail) == tail.size() && file.flush();

@@ -8,7 +8,8 @@ NotificationCenter &NotificationCenter::defaultCenter()
     return center;
 }
 
-NotificationCenter::ObserverToken NotificationCenter::addObserver(const QString &name, const QVariant &object, Block block)
+NotificationCenter::ObserverToken NotificationCenter::addObserver(const QString &name, const QVariant &object,
+                                                                  Block block)
 {
     auto observer = std::make_shared<Observer>(name, object, std::move(block));
     QMutexLocker lock(&m_mutex);

@@ -43,7 +43,8 @@ private:
 class NotificationCenter::Observer {
 public:
     Observer(QString name, QVariant object, Block block)
-        : name(std::move(name)), object(std::move(object)), block(std::move(block)) {}
+        : name(std::move(name)), object(std::move(object)), block(std::move(block))
+    {}
     const QString name;
     const QVariant object;
     const Block block;

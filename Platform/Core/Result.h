@@ -26,8 +26,7 @@ public:
     Result(std::optional<A> value, AnyError error)
         : m_state(value ? State(std::in_place_index<1>, std::move(*value))
                         : State(std::in_place_index<0>, std::move(error)))
-    {
-    }
+    {}
 
     bool has_value() const { return m_state.index() == 1; }
     explicit operator bool() const { return has_value(); }
@@ -38,7 +37,10 @@ public:
     A *operator->() { return const_cast<A *>(&checkedValue()); }
 
     // The value when there is one, none for an error.
-    std::optional<A> optionalValue() const { return has_value() ? std::optional<A>(std::get<1>(m_state)) : std::nullopt; }
+    std::optional<A> optionalValue() const
+    {
+        return has_value() ? std::optional<A>(std::get<1>(m_state)) : std::nullopt;
+    }
 
     const AnyError &error() const
     {
@@ -59,8 +61,7 @@ private:
     using State = std::variant<AnyError, A>;
     template <std::size_t I, typename V>
     Result(std::in_place_index_t<I> index, V &&v) : m_state(index, std::forward<V>(v))
-    {
-    }
+    {}
 
     const A &checkedValue() const
     {

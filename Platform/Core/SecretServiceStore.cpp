@@ -16,7 +16,14 @@ const SecretSchema *schema()
             {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
             {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
         },
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        0,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
     };
     return &schema;
 }
@@ -33,7 +40,8 @@ QString takeError(GError *error)
 
 class SecretServiceStore final : public Keychain::Store {
 public:
-    std::optional<QString> get(const QString &service, const QString &group, const QString &key, QString *errorText) override
+    std::optional<QString> get(const QString &service, const QString &group, const QString &key,
+                               QString *errorText) override
     {
         GError *error = nullptr;
         const QByteArray s = service.toUtf8(), g = group.toUtf8(), k = key.toUtf8();
@@ -53,14 +61,15 @@ public:
         return value;
     }
 
-    bool set(const QString &service, const QString &group, const QString &key, const QString &value, QString *errorText) override
+    bool set(const QString &service, const QString &group, const QString &key, const QString &value,
+             QString *errorText) override
     {
         GError *error = nullptr;
         const QByteArray s = service.toUtf8(), g = group.toUtf8(), k = key.toUtf8(), v = value.toUtf8();
         const QByteArray label = (service + QStringLiteral(" ") + key).toUtf8();
-        const gboolean ok = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.constData(), v.constData(),
-                                                       nullptr, &error, "service", s.constData(), "group", g.constData(),
-                                                       "account", k.constData(), nullptr);
+        const gboolean ok = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.constData(),
+                                                       v.constData(), nullptr, &error, "service", s.constData(),
+                                                       "group", g.constData(), "account", k.constData(), nullptr);
         if (!ok || error) {
             if (errorText)
                 *errorText = takeError(error);
@@ -75,8 +84,8 @@ public:
     {
         GError *error = nullptr;
         const QByteArray s = service.toUtf8(), g = group.toUtf8(), k = key.toUtf8();
-        secret_password_clear_sync(schema(), nullptr, &error, "service", s.constData(), "group", g.constData(), "account",
-                                   k.constData(), nullptr);
+        secret_password_clear_sync(schema(), nullptr, &error, "service", s.constData(), "group", g.constData(),
+                                   "account", k.constData(), nullptr);
         if (error) {
             if (errorText)
                 *errorText = takeError(error);

@@ -2,8 +2,7 @@
 
 URLRequest::URLRequest(QUrl url, CachePolicy cachePolicy, std::chrono::milliseconds timeoutInterval)
     : url(std::move(url)), cachePolicy(cachePolicy), timeoutInterval(timeoutInterval)
-{
-}
+{}
 
 std::optional<QString> URLRequest::value(const QString &headerField) const
 {

@@ -13,7 +13,12 @@
 // task runs it.
 class URLRequest {
 public:
-    enum class CachePolicy { useProtocolCachePolicy, reloadIgnoringLocalCacheData, returnCacheDataElseLoad, returnCacheDataDontLoad };
+    enum class CachePolicy {
+        useProtocolCachePolicy,
+        reloadIgnoringLocalCacheData,
+        returnCacheDataElseLoad,
+        returnCacheDataDontLoad
+    };
     static constexpr std::chrono::milliseconds defaultTimeoutInterval{60000};
     static constexpr qint64 defaultMaximumBodySize = 32 * 1024 * 1024;
 

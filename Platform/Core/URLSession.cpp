@@ -47,9 +47,9 @@ QNetworkRequest URLSession::networkRequest(const URLRequest &request)
         if (name.compare(QLatin1String("Authorization"), Qt::CaseInsensitive) == 0)
             carriesAuthorization = true;
     }
-    wire.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                      carriesAuthorization ? QNetworkRequest::SameOriginRedirectPolicy
-                                           : QNetworkRequest::NoLessSafeRedirectPolicy);
+    wire.setAttribute(QNetworkRequest::RedirectPolicyAttribute, carriesAuthorization
+                                                                    ? QNetworkRequest::SameOriginRedirectPolicy
+                                                                    : QNetworkRequest::NoLessSafeRedirectPolicy);
     wire.setTransferTimeout(int(request.timeoutInterval.count()));
 
     QNetworkRequest::CacheLoadControl cache = QNetworkRequest::PreferNetwork;

@@ -25,8 +25,8 @@ class URLSession {
 public:
     // What a task reports: the body and the response when an answer arrived
     // (an HTTP error status included), the error when the transport failed.
-    using CompletionHandler = std::function<void(std::optional<QByteArray> data, std::optional<HTTPURLResponse> response,
-                                                 std::optional<URLError> error)>;
+    using CompletionHandler = std::function<void(
+        std::optional<QByteArray> data, std::optional<HTTPURLResponse> response, std::optional<URLError> error)>;
 
     static URLSession &shared();
     URLSession(const URLSession &) = delete;

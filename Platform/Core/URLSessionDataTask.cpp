@@ -12,9 +12,9 @@ bool isAnswerStatusError(QNetworkReply::NetworkError error)
 {
     // Qt reports HTTP error statuses as errors too; for a session they are
     // answers with a body.
-    return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
-        || error == QNetworkReply::ProtocolInvalidOperationError
-        || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+    return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
+           error == QNetworkReply::ProtocolInvalidOperationError ||
+           (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
 }
 
 std::optional<URLError> transportError(QNetworkReply::NetworkError error, bool answered, bool cancelled)
@@ -60,10 +60,10 @@ std::optional<URLError> transportError(QNetworkReply::NetworkError error, bool a
 
 } // namespace
 
-URLSessionDataTask::URLSessionDataTask(URLSession &session, URLRequest request, URLSession::CompletionHandler completionHandler)
+URLSessionDataTask::URLSessionDataTask(URLSession &session, URLRequest request,
+                                       URLSession::CompletionHandler completionHandler)
     : m_session(session), m_request(std::move(request)), m_completionHandler(std::move(completionHandler))
-{
-}
+{}
 
 void URLSessionDataTask::resume()
 {
@@ -160,7 +160,8 @@ void URLSessionDataTask::replyFinished(QNetworkReply *reply)
     finish(std::move(data), std::move(response), std::move(error));
 }
 
-void URLSessionDataTask::finish(std::optional<QByteArray> data, std::optional<HTTPURLResponse> response, std::optional<URLError> error)
+void URLSessionDataTask::finish(std::optional<QByteArray> data, std::optional<HTTPURLResponse> response,
+                                std::optional<URLError> error)
 {
     if (m_finished.exchange(true))
         return;

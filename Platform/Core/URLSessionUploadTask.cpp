@@ -8,7 +8,8 @@
 #include <algorithm>
 
 std::shared_ptr<URLSessionUploadTask> URLSessionUploadTask::make(URLSession &session, const URLRequest &request,
-                                                                 const QString &filePath, ProgressHandler progressHandler,
+                                                                 const QString &filePath,
+                                                                 ProgressHandler progressHandler,
                                                                  URLSession::CompletionHandler completionHandler)
 {
     return std::make_shared<URLSessionUploadTask>(session, request, filePath, std::move(progressHandler),
@@ -16,11 +17,11 @@ std::shared_ptr<URLSessionUploadTask> URLSessionUploadTask::make(URLSession &ses
 }
 
 URLSessionUploadTask::URLSessionUploadTask(URLSession &session, URLRequest request, QString filePath,
-                                           ProgressHandler progressHandler, URLSession::CompletionHandler completionHandler)
+                                           ProgressHandler progressHandler,
+                                           URLSession::CompletionHandler completionHandler)
     : URLSessionDataTask(session, std::move(request), std::move(completionHandler)), m_filePath(std::move(filePath)),
       m_progressHandler(std::move(progressHandler))
-{
-}
+{}
 
 QNetworkReply *URLSessionUploadTask::send(QNetworkAccessManager &manager, const QNetworkRequest &request)
 {

@@ -17,8 +17,8 @@ public:
 
     // The file must stay in place until the completion has run; the request's
     // own body, if any, is not sent.
-    static std::shared_ptr<URLSessionUploadTask> make(URLSession &session, const URLRequest &request, const QString &filePath,
-                                                      ProgressHandler progressHandler,
+    static std::shared_ptr<URLSessionUploadTask> make(URLSession &session, const URLRequest &request,
+                                                      const QString &filePath, ProgressHandler progressHandler,
                                                       URLSession::CompletionHandler completionHandler);
 
     URLSessionUploadTask(URLSession &session, URLRequest request, QString filePath, ProgressHandler progressHandler,

@@ -151,8 +151,10 @@ QImage imageFromSample(GstSample *sample)
 Result<QImage> AssetImageGenerator::copyImage(std::chrono::milliseconds time) const
 {
     const QString scheme = m_url.scheme().toLower();
-    if (!m_url.isValid() || (scheme != QLatin1String("file") && scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-        return Result<QImage>::failure(Error{Code::unsupportedURL, QStringLiteral("Only file, http and https videos can be read")});
+    if (!m_url.isValid() ||
+        (scheme != QLatin1String("file") && scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return Result<QImage>::failure(
+            Error{Code::unsupportedURL, QStringLiteral("Only file, http and https videos can be read")});
 
     QString startFailure;
     if (!initialiseGStreamer(&startFailure))
@@ -166,8 +168,8 @@ Result<QImage> AssetImageGenerator::copyImage(std::chrono::milliseconds time) co
     // A fixed description; the address goes in as a property, never into text
     // that GStreamer parses.
     const char *description = appliesPreferredTrackTransform
-        ? "videoflip video-direction=auto ! videoconvert ! videoscale ! appsink name=frames"
-        : "videoconvert ! videoscale ! appsink name=frames";
+                                  ? "videoflip video-direction=auto ! videoconvert ! videoscale ! appsink name=frames"
+                                  : "videoconvert ! videoscale ! appsink name=frames";
     GError *parseError = nullptr;
     GstElement *sinkBin = gst_parse_bin_from_description(description, TRUE, &parseError);
     const QString parseFailure = errorText(parseError, QString());
@@ -234,7 +236,8 @@ Result<QImage> AssetImageGenerator::copyImage(std::chrono::milliseconds time) co
         }
     }
     if (failure || !kept)
-        return Result<QImage>::failure(failure.value_or(Error{Code::decodingFailed, QStringLiteral("No frame could be decoded")}));
+        return Result<QImage>::failure(
+            failure.value_or(Error{Code::decodingFailed, QStringLiteral("No frame could be decoded")}));
     QImage image = imageFromSample(kept.get());
     kept.reset();
     if (image.isNull())

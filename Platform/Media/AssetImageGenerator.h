@@ -17,8 +17,8 @@ class AssetImageGenerator {
 public:
     struct Error {
         enum class Code {
-            unsupportedURL,  // not a file, http or https address
-            cannotOpen,      // nothing playable there: missing, unreadable, not a video
+            unsupportedURL, // not a file, http or https address
+            cannotOpen,     // nothing playable there: missing, unreadable, not a video
             noVideoTrack,
             decodingFailed,
             timedOut,

@@ -10,7 +10,8 @@
 template <typename SectionId, typename ItemId>
 class CollectionViewDiffableDataSource
     : public DiffableDataSourceBase<CollectionView, CollectionViewDataSource, CollectionViewCell, SectionId, ItemId> {
-    using Base = DiffableDataSourceBase<CollectionView, CollectionViewDataSource, CollectionViewCell, SectionId, ItemId>;
+    using Base =
+        DiffableDataSourceBase<CollectionView, CollectionViewDataSource, CollectionViewCell, SectionId, ItemId>;
 
 public:
     using typename Base::CellProvider;

@@ -23,8 +23,7 @@ public:
     using typename Base::CellProvider;
     using typename Base::SnapshotType;
 
-    DiffableDataSource(TableView *tableView, CellProvider cellProvider)
-        : Base(tableView, std::move(cellProvider))
+    DiffableDataSource(TableView *tableView, CellProvider cellProvider) : Base(tableView, std::move(cellProvider))
     {
         this->attach();
     }

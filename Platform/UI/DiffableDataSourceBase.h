@@ -49,7 +49,8 @@ public:
 
 protected:
     DiffableDataSourceBase(View *view, CellProvider cellProvider)
-        : m_view(view), m_cellProvider(std::move(cellProvider)) {}
+        : m_view(view), m_cellProvider(std::move(cellProvider))
+    {}
     // Takes the data source role; called by the subclass's constructor, as the
     // view asks for the counts at once and those are the subclass's overrides.
     void attach() { m_view->setDataSource(this); }

@@ -35,8 +35,9 @@ void ImageView::cancelImageLoad()
 
 void ImageView::loadImage(const QUrl &url, ImageDownloader *downloader)
 {
-    startLoad(ImageDownloader::cacheKey(url), downloader,
-              [url](ImageDownloader &d, ImageDownloader::Completion done) { return d.retrieveImage(url, std::move(done)); });
+    startLoad(ImageDownloader::cacheKey(url), downloader, [url](ImageDownloader &d, ImageDownloader::Completion done) {
+        return d.retrieveImage(url, std::move(done));
+    });
 }
 
 void ImageView::loadImage(const ImageDataProvider &provider, ImageDownloader *downloader)
@@ -48,7 +49,8 @@ void ImageView::loadImage(const ImageDataProvider &provider, ImageDownloader *do
 
 void ImageView::startLoad(
     const QString &key, ImageDownloader *downloader,
-    const std::function<std::shared_ptr<ImageDownloader::Task>(ImageDownloader &, ImageDownloader::Completion)> &retrieve)
+    const std::function<std::shared_ptr<ImageDownloader::Task>(ImageDownloader &, ImageDownloader::Completion)>
+        &retrieve)
 {
     cancelImageLoad();
     ImageDownloader &source = downloader ? *downloader : ImageDownloader::shared();

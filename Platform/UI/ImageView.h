@@ -60,7 +60,8 @@ protected:
 
 private:
     void startLoad(const QString &key, ImageDownloader *downloader,
-                   const std::function<std::shared_ptr<ImageDownloader::Task>(ImageDownloader &, ImageDownloader::Completion)> &retrieve);
+                   const std::function<std::shared_ptr<ImageDownloader::Task>(ImageDownloader &,
+                                                                              ImageDownloader::Completion)> &retrieve);
     void showImage(const QImage &image);
 
     QImage m_image;

@@ -71,7 +71,8 @@ QPointer<QAbstractAnimation> Animation::animate(QObject *context, std::chrono::m
         if (step)
             step(1.0);
         if (completion)
-            QMetaObject::invokeMethod(context, [completion] { completion(true); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                context, [completion] { completion(true); }, Qt::QueuedConnection);
         return nullptr;
     }
     // One animation over delay and duration together: a paused group

@@ -47,7 +47,6 @@ QPointer<QAbstractAnimation> animate(QObject *context, std::chrono::milliseconds
 // Fades a widget from its current opacity to `to`.
 QPointer<QAbstractAnimation> animateAlpha(QWidget *widget, qreal to, std::chrono::milliseconds duration,
                                           std::chrono::milliseconds delay = std::chrono::milliseconds(0),
-                                          AnimationCurve curve = AnimationCurve::easeInOut,
-                                          Completion completion = {});
+                                          AnimationCurve curve = AnimationCurve::easeInOut, Completion completion = {});
 
 } // namespace Animation

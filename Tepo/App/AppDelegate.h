@@ -3,8 +3,8 @@
 #include "Platform/UI/Application.h"
 #include "Tepo/App/AppDelegateComponent/AppDelegateComponentRunner.h"
 #include "Tepo/App/AppDelegateComponent/AppDelegateComponentStore.h"
-#include "Tepo/Helper/MainMenuActionTarget.h"
 #include "Tepo/App/MainMenuBuilder.h"
+#include "Tepo/Helper/MainMenuActionTarget.h"
 
 #include <QList>
 

@@ -20,7 +20,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-
 namespace ScreenFactory {
 
 ViewController *makeListViewController(std::shared_ptr<ListViewModel> viewModel,

@@ -11,7 +11,8 @@ XPathObject LibxmlDocument<Interface>::searchXPath(const QString &xpath, const N
 }
 
 template <typename Interface>
-std::shared_ptr<XMLElement> LibxmlDocument<Interface>::firstXPath(const QString &xpath, const NamespaceMap &namespaces) const
+std::shared_ptr<XMLElement> LibxmlDocument<Interface>::firstXPath(const QString &xpath,
+                                                                  const NamespaceMap &namespaces) const
 {
     return m_core.root()->firstXPath(xpath, namespaces);
 }
@@ -23,7 +24,8 @@ XPathObject LibxmlDocument<Interface>::searchCSS(const QString &selector, const 
 }
 
 template <typename Interface>
-std::shared_ptr<XMLElement> LibxmlDocument<Interface>::firstCSS(const QString &selector, const NamespaceMap &namespaces) const
+std::shared_ptr<XMLElement> LibxmlDocument<Interface>::firstCSS(const QString &selector,
+                                                                const NamespaceMap &namespaces) const
 {
     return m_core.root()->firstCSS(selector, namespaces);
 }

@@ -44,13 +44,15 @@ public:
 
 protected:
     LibxmlDocument(LibxmlDocumentCore core, QString source, std::optional<QString> url, StringEncoding encoding)
-        : m_core(std::move(core)), m_source(std::move(source)), m_url(std::move(url)), m_encoding(encoding) {}
+        : m_core(std::move(core)), m_source(std::move(source)), m_url(std::move(url)), m_encoding(encoding)
+    {}
 
     // Parses `source` with `parser` into a `Document` (a subclass with a
     // public constructor taking what this one takes); fails with a ParseError.
     template <typename Document>
     static Result<std::shared_ptr<Document>> parse(LibxmlDocumentCore::Parser parser, const QString &source,
-                                                   const std::optional<QString> &url, StringEncoding encoding, quint64 option)
+                                                   const std::optional<QString> &url, StringEncoding encoding,
+                                                   quint64 option)
     {
         auto parsed = LibxmlDocumentCore::parse(parser, source, encoding, option);
         if (const ParseError *error = std::get_if<ParseError>(&parsed))

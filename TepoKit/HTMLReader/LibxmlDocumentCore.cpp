@@ -13,13 +13,12 @@
 #include <limits>
 
 LibxmlDocumentCore::LibxmlDocumentCore(std::shared_ptr<LibxmlTree> tree, xmlDocPtr doc)
-    : m_tree(std::move(tree))
-    , m_doc(doc)
-    , m_root(std::make_shared<libxmlHTMLNode>(m_tree, doc, xmlDocGetRootElement(doc), true))
-{
-}
+    : m_tree(std::move(tree)), m_doc(doc),
+      m_root(std::make_shared<libxmlHTMLNode>(m_tree, doc, xmlDocGetRootElement(doc), true))
+{}
 
-std::variant<ParseError, LibxmlDocumentCore> LibxmlDocumentCore::parse(Parser parser, const QString &text, StringEncoding encoding, quint64 option)
+std::variant<ParseError, LibxmlDocumentCore> LibxmlDocumentCore::parse(Parser parser, const QString &text,
+                                                                       StringEncoding encoding, quint64 option)
 {
     std::optional<QByteArray> bytes;
     if (parser == Parser::HTML) {
@@ -46,9 +45,11 @@ std::variant<ParseError, LibxmlDocumentCore> LibxmlDocumentCore::parse(Parser pa
     // refuses files as well.
     xmlDocPtr doc = nullptr;
     if (parser == Parser::HTML)
-        doc = htmlReadMemory(bytes->constData(), int(bytes->size()), "", charset->constData(), int(option) | HTML_PARSE_NONET);
+        doc = htmlReadMemory(bytes->constData(), int(bytes->size()), "", charset->constData(),
+                             int(option) | HTML_PARSE_NONET);
     else
-        doc = xmlReadMemory(bytes->constData(), int(bytes->size()), "", charset->constData(), int(option) | XML_PARSE_NONET);
+        doc = xmlReadMemory(bytes->constData(), int(bytes->size()), "", charset->constData(),
+                            int(option) | XML_PARSE_NONET);
     if (!doc)
         return ParseError::EncodingMismatch;
     return LibxmlDocumentCore(std::make_shared<LibxmlTree>(doc), doc);
@@ -95,8 +96,10 @@ QList<Namespace> LibxmlDocumentCore::namespaces() const
     for (xmlNsPtr declaration = root->nsDef; declaration; declaration = declaration->next) {
         if (!declaration->href)
             continue;
-        namespaces.append({LibxmlEnvironment::lenientUtf8(declaration->prefix, declaration->prefix ? qsizetype(xmlStrlen(declaration->prefix)) : 0),
-                           LibxmlEnvironment::lenientUtf8(declaration->href, xmlStrlen(declaration->href))});
+        namespaces.append(
+            {LibxmlEnvironment::lenientUtf8(declaration->prefix,
+                                            declaration->prefix ? qsizetype(xmlStrlen(declaration->prefix)) : 0),
+             LibxmlEnvironment::lenientUtf8(declaration->href, xmlStrlen(declaration->href))});
     }
     return namespaces;
 }

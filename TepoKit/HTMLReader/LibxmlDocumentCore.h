@@ -23,7 +23,8 @@ public:
 
     // Parses text with its length (so UTF-16 and UTF-32 are not cut at a
     // zero byte), never loading anything from outside, whatever the flags.
-    static std::variant<ParseError, LibxmlDocumentCore> parse(Parser parser, const QString &text, StringEncoding encoding, quint64 option);
+    static std::variant<ParseError, LibxmlDocumentCore> parse(Parser parser, const QString &text,
+                                                              StringEncoding encoding, quint64 option);
 
     // The root element's node object; never handed out.
     const std::shared_ptr<libxmlHTMLNode> &root() const { return m_root; }

@@ -103,10 +103,8 @@ void initialize()
 }
 
 Quiet::Quiet()
-    : m_structured(reinterpret_cast<void *>(xmlStructuredError))
-    , m_structuredContext(xmlStructuredErrorContext)
-    , m_generic(reinterpret_cast<void *>(xmlGenericError))
-    , m_genericContext(xmlGenericErrorContext)
+    : m_structured(reinterpret_cast<void *>(xmlStructuredError)), m_structuredContext(xmlStructuredErrorContext),
+      m_generic(reinterpret_cast<void *>(xmlGenericError)), m_genericContext(xmlGenericErrorContext)
 {
     xmlSetStructuredErrorFunc(nullptr, ignoreStructuredError);
     xmlSetGenericErrorFunc(nullptr, ignoreGenericError);
@@ -122,7 +120,8 @@ std::optional<QString> strictUtf8(const unsigned char *bytes, qsizetype length)
 {
     if (!bytes)
         return std::nullopt;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder.decode(QByteArrayView(reinterpret_cast<const char *>(bytes), length));
     if (decoder.hasError())
         return std::nullopt;
@@ -140,7 +139,8 @@ QString lenientUtf8(const unsigned char *bytes, qsizetype length)
 {
     if (!bytes)
         return {};
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     return decoder.decode(QByteArrayView(reinterpret_cast<const char *>(bytes), length));
 }
 

@@ -10,7 +10,8 @@
 // The set algebra shared by the libxml2 parser flag sets: one 64-bit word
 // where each member is a group of bits. Every bit is kept, named or not, so a
 // raw word passes through unchanged.
-template <typename Self> struct OptionSet {
+template <typename Self>
+struct OptionSet {
     quint64 value = 0;
 
     struct InsertResult {
@@ -21,7 +22,9 @@ template <typename Self> struct OptionSet {
     constexpr OptionSet() = default;
     // `nullptr` reads as "no options", as the empty list does.
     constexpr OptionSet(std::nullptr_t) {}
-    template <std::integral I> constexpr explicit OptionSet(I rawValue) : value(static_cast<quint64>(rawValue)) {}
+    template <std::integral I>
+    constexpr explicit OptionSet(I rawValue) : value(static_cast<quint64>(rawValue))
+    {}
     // The bitwise OR of all members.
     constexpr OptionSet(std::initializer_list<Self> members)
     {

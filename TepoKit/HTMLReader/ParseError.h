@@ -16,9 +16,12 @@ enum class ParseError {
 inline QString text(ParseError error)
 {
     switch (error) {
-    case ParseError::Empty: return QStringLiteral("Empty");
-    case ParseError::EncodingMismatch: return QStringLiteral("EncodingMismatch");
-    case ParseError::InvalidOptions: return QStringLiteral("InvalidOptions");
+    case ParseError::Empty:
+        return QStringLiteral("Empty");
+    case ParseError::EncodingMismatch:
+        return QStringLiteral("EncodingMismatch");
+    case ParseError::InvalidOptions:
+        return QStringLiteral("InvalidOptions");
     }
     return {};
 }

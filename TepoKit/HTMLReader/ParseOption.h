@@ -10,8 +10,14 @@ class ParseOption {
 public:
     enum class Kind { xmlParseUseLibxml, htmlParseUseLibxml };
 
-    static constexpr ParseOption xmlParseUseLibxml(Libxml2XMLParserOptions options) { return ParseOption(Kind::xmlParseUseLibxml, options.rawValue()); }
-    static constexpr ParseOption htmlParseUseLibxml(Libxml2HTMLParserOptions options) { return ParseOption(Kind::htmlParseUseLibxml, options.rawValue()); }
+    static constexpr ParseOption xmlParseUseLibxml(Libxml2XMLParserOptions options)
+    {
+        return ParseOption(Kind::xmlParseUseLibxml, options.rawValue());
+    }
+    static constexpr ParseOption htmlParseUseLibxml(Libxml2HTMLParserOptions options)
+    {
+        return ParseOption(Kind::htmlParseUseLibxml, options.rawValue());
+    }
 
     constexpr Kind kind() const { return m_kind; }
     // The flag set of an XML option; none for an HTML option.

@@ -8,7 +8,8 @@
 
 namespace {
 
-template <typename Document, typename Made> Result<std::shared_ptr<Document>> widen(Result<std::shared_ptr<Made>> made)
+template <typename Document, typename Made>
+Result<std::shared_ptr<Document>> widen(Result<std::shared_ptr<Made>> made)
 {
     if (made)
         return Result<std::shared_ptr<Document>>::success(*made);
@@ -34,14 +35,16 @@ std::optional<QByteArray> readLocalFile(const QUrl &url)
 
 } // namespace
 
-Result<std::shared_ptr<HTMLDocument>> HTML(const QString &html, const std::optional<QString> &url, StringEncoding encoding, ParseOption option)
+Result<std::shared_ptr<HTMLDocument>> HTML(const QString &html, const std::optional<QString> &url,
+                                           StringEncoding encoding, ParseOption option)
 {
     if (option.kind() != ParseOption::Kind::htmlParseUseLibxml)
         return Result<std::shared_ptr<HTMLDocument>>::failure(ParseError::InvalidOptions);
     return widen<HTMLDocument>(libxmlHTMLDocument::make(html, url, encoding, option.rawValue()));
 }
 
-Result<std::shared_ptr<HTMLDocument>> HTML(const QByteArray &html, const std::optional<QString> &url, StringEncoding encoding, ParseOption option)
+Result<std::shared_ptr<HTMLDocument>> HTML(const QByteArray &html, const std::optional<QString> &url,
+                                           StringEncoding encoding, ParseOption option)
 {
     const std::optional<QString> text = encoding.decode(html);
     if (!text)
@@ -57,14 +60,16 @@ Result<std::shared_ptr<HTMLDocument>> HTML(const QUrl &url, StringEncoding encod
     return HTML(*contents, url.toString(QUrl::FullyEncoded), encoding, option);
 }
 
-Result<std::shared_ptr<XMLDocument>> XML(const QString &xml, const std::optional<QString> &url, StringEncoding encoding, ParseOption option)
+Result<std::shared_ptr<XMLDocument>> XML(const QString &xml, const std::optional<QString> &url, StringEncoding encoding,
+                                         ParseOption option)
 {
     if (option.kind() != ParseOption::Kind::xmlParseUseLibxml)
         return Result<std::shared_ptr<XMLDocument>>::failure(ParseError::InvalidOptions);
     return widen<XMLDocument>(libxmlXMLDocument::make(xml, url, encoding, option.rawValue()));
 }
 
-Result<std::shared_ptr<XMLDocument>> XML(const QByteArray &xml, const std::optional<QString> &url, StringEncoding encoding, ParseOption option)
+Result<std::shared_ptr<XMLDocument>> XML(const QByteArray &xml, const std::optional<QString> &url,
+                                         StringEncoding encoding, ParseOption option)
 {
     const std::optional<QString> text = encoding.decode(xml);
     if (!text)

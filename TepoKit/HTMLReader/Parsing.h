@@ -21,18 +21,20 @@
 
 // Text to parse, with the encoding the text is handed to libxml2 in.
 // InvalidOptions when the option is XML's.
-Result<std::shared_ptr<HTMLDocument>> HTML(const QString &html, const std::optional<QString> &url, StringEncoding encoding,
-                                           ParseOption option = kDefaultHtmlParseOption);
+Result<std::shared_ptr<HTMLDocument>> HTML(const QString &html, const std::optional<QString> &url,
+                                           StringEncoding encoding, ParseOption option = kDefaultHtmlParseOption);
 // Bytes in `encoding`; EncodingMismatch when they do not decode.
-Result<std::shared_ptr<HTMLDocument>> HTML(const QByteArray &html, const std::optional<QString> &url, StringEncoding encoding,
-                                           ParseOption option = kDefaultHtmlParseOption);
+Result<std::shared_ptr<HTMLDocument>> HTML(const QByteArray &html, const std::optional<QString> &url,
+                                           StringEncoding encoding, ParseOption option = kDefaultHtmlParseOption);
 // The contents of a regular file named by a file: URL. Every other scheme,
 // a device or pipe, and a file that cannot be read fail with
 // EncodingMismatch: the network is never used.
-Result<std::shared_ptr<HTMLDocument>> HTML(const QUrl &url, StringEncoding encoding, ParseOption option = kDefaultHtmlParseOption);
+Result<std::shared_ptr<HTMLDocument>> HTML(const QUrl &url, StringEncoding encoding,
+                                           ParseOption option = kDefaultHtmlParseOption);
 
 Result<std::shared_ptr<XMLDocument>> XML(const QString &xml, const std::optional<QString> &url, StringEncoding encoding,
                                          ParseOption option = kDefaultXmlParseOption);
-Result<std::shared_ptr<XMLDocument>> XML(const QByteArray &xml, const std::optional<QString> &url, StringEncoding encoding,
+Result<std::shared_ptr<XMLDocument>> XML(const QByteArray &xml, const std::optional<QString> &url,
+                                         StringEncoding encoding, ParseOption option = kDefaultXmlParseOption);
+Result<std::shared_ptr<XMLDocument>> XML(const QUrl &url, StringEncoding encoding,
                                          ParseOption option = kDefaultXmlParseOption);
-Result<std::shared_ptr<XMLDocument>> XML(const QUrl &url, StringEncoding encoding, ParseOption option = kDefaultXmlParseOption);

@@ -15,7 +15,8 @@ RawHTMLDocument::RawHTMLDocument(const QByteArray &utf8, quint64 options)
 {
     LibxmlEnvironment::initialize();
     m_quiet = std::make_unique<Quiet>();
-    if (utf8.isEmpty() || utf8.size() > std::numeric_limits<int>::max() || options > quint64(std::numeric_limits<int>::max()))
+    if (utf8.isEmpty() || utf8.size() > std::numeric_limits<int>::max() ||
+        options > quint64(std::numeric_limits<int>::max()))
         return;
     m_doc = htmlReadMemory(utf8.constData(), int(utf8.size()), "", "UTF-8", int(options) | HTML_PARSE_NONET);
 }

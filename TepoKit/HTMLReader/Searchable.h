@@ -23,5 +23,6 @@ public:
     virtual XPathObject searchXPath(const QString &xpath, const NamespaceMap &namespaces = {}) const = 0;
     virtual std::shared_ptr<XMLElement> firstXPath(const QString &xpath, const NamespaceMap &namespaces = {}) const = 0;
     virtual XPathObject searchCSS(const QString &selector, const NamespaceMap &namespaces = {}) const = 0;
-    virtual std::shared_ptr<XMLElement> firstCSS(const QString &selector, const NamespaceMap &namespaces = {}) const = 0;
+    virtual std::shared_ptr<XMLElement> firstCSS(const QString &selector,
+                                                 const NamespaceMap &namespaces = {}) const = 0;
 };

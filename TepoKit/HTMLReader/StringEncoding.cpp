@@ -16,26 +16,46 @@ constexpr qsizetype kLongestText = std::numeric_limits<int32_t>::max() / 4;
 const char *converterName(quint64 raw)
 {
     switch (raw) {
-    case 1: return "US-ASCII";
-    case 3: return "EUC-JP";
-    case 4: return "UTF-8";
-    case 5: return "ISO-8859-1";
-    case 8: return "Shift_JIS";
-    case 9: return "ISO-8859-2";
-    case 10: return "UTF-16";
-    case 11: return "windows-1251";
-    case 12: return "windows-1252";
-    case 13: return "windows-1253";
-    case 14: return "windows-1254";
-    case 15: return "windows-1250";
-    case 21: return "ISO-2022-JP";
-    case 30: return "macintosh";
-    case 0x90000100: return "UTF-16BE";
-    case 0x94000100: return "UTF-16LE";
-    case 0x8c000100: return "UTF-32";
-    case 0x98000100: return "UTF-32BE";
-    case 0x9c000100: return "UTF-32LE";
-    default: return nullptr;
+    case 1:
+        return "US-ASCII";
+    case 3:
+        return "EUC-JP";
+    case 4:
+        return "UTF-8";
+    case 5:
+        return "ISO-8859-1";
+    case 8:
+        return "Shift_JIS";
+    case 9:
+        return "ISO-8859-2";
+    case 10:
+        return "UTF-16";
+    case 11:
+        return "windows-1251";
+    case 12:
+        return "windows-1252";
+    case 13:
+        return "windows-1253";
+    case 14:
+        return "windows-1254";
+    case 15:
+        return "windows-1250";
+    case 21:
+        return "ISO-2022-JP";
+    case 30:
+        return "macintosh";
+    case 0x90000100:
+        return "UTF-16BE";
+    case 0x94000100:
+        return "UTF-16LE";
+    case 0x8c000100:
+        return "UTF-32";
+    case 0x98000100:
+        return "UTF-32BE";
+    case 0x9c000100:
+        return "UTF-32LE";
+    default:
+        return nullptr;
     }
 }
 
@@ -182,12 +202,14 @@ std::optional<QString> StringEncoding::decode(const QByteArray &bytes) const
     if (!converter)
         return std::nullopt;
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t needed = ucnv_toUChars(converter.get(), nullptr, 0, bytes.constData(), int32_t(bytes.size()), &status);
+    const int32_t needed =
+        ucnv_toUChars(converter.get(), nullptr, 0, bytes.constData(), int32_t(bytes.size()), &status);
     if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status))
         return std::nullopt;
     QString text(needed, Qt::Uninitialized);
     status = U_ZERO_ERROR;
-    ucnv_toUChars(converter.get(), reinterpret_cast<UChar *>(text.data()), needed, bytes.constData(), int32_t(bytes.size()), &status);
+    ucnv_toUChars(converter.get(), reinterpret_cast<UChar *>(text.data()), needed, bytes.constData(),
+                  int32_t(bytes.size()), &status);
     if (U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING)
         return std::nullopt;
     return text;

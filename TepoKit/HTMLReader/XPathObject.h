@@ -39,6 +39,8 @@ public:
 
 private:
     using Value = std::variant<std::shared_ptr<XMLNodeSet>, bool, double, QString, std::monostate>;
-    template <typename T> explicit XPathObject(T value) : m_value(std::move(value)) {}
+    template <typename T>
+    explicit XPathObject(T value) : m_value(std::move(value))
+    {}
     Value m_value = std::monostate();
 };

@@ -2,12 +2,14 @@
 
 #include "TepoKit/HTMLReader/libxmlHTMLNode.h"
 
-libxmlHTMLDocument::libxmlHTMLDocument(LibxmlDocumentCore core, QString html, std::optional<QString> url, StringEncoding encoding)
+libxmlHTMLDocument::libxmlHTMLDocument(LibxmlDocumentCore core, QString html, std::optional<QString> url,
+                                       StringEncoding encoding)
     : LibxmlDocument(std::move(core), std::move(html), std::move(url), encoding)
-{
-}
+{}
 
-Result<std::shared_ptr<libxmlHTMLDocument>> libxmlHTMLDocument::make(const QString &html, const std::optional<QString> &url, StringEncoding encoding, quint64 option)
+Result<std::shared_ptr<libxmlHTMLDocument>> libxmlHTMLDocument::make(const QString &html,
+                                                                     const std::optional<QString> &url,
+                                                                     StringEncoding encoding, quint64 option)
 {
     return parse<libxmlHTMLDocument>(LibxmlDocumentCore::Parser::HTML, html, url, encoding, option);
 }

@@ -9,7 +9,8 @@ class libxmlHTMLDocument final : public LibxmlDocument<HTMLDocument> {
 public:
     // Parses `html` in `encoding` with a raw libxml2 option word; fails
     // with a ParseError. `url` is kept, not used for loading anything.
-    static Result<std::shared_ptr<libxmlHTMLDocument>> make(const QString &html, const std::optional<QString> &url, StringEncoding encoding, quint64 option);
+    static Result<std::shared_ptr<libxmlHTMLDocument>> make(const QString &html, const std::optional<QString> &url,
+                                                            StringEncoding encoding, quint64 option);
 
     std::optional<QString> titleText() const override;
     std::shared_ptr<XMLElement> headElement() const override;

@@ -9,7 +9,8 @@ class libxmlXMLDocument final : public LibxmlDocument<XMLDocument> {
 public:
     // Parses `xml` in `encoding` with a raw libxml2 option word; fails
     // with a ParseError. `url` is kept, not used for loading anything.
-    static Result<std::shared_ptr<libxmlXMLDocument>> make(const QString &xml, const std::optional<QString> &url, StringEncoding encoding, quint64 option);
+    static Result<std::shared_ptr<libxmlXMLDocument>> make(const QString &xml, const std::optional<QString> &url,
+                                                           StringEncoding encoding, quint64 option);
 
     // What the document was made from.
     const QString &xml() const { return source(); }

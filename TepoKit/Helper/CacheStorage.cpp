@@ -15,8 +15,9 @@ namespace {
 
 std::optional<QString> folder(CacheStorage::Directory directory)
 {
-    const QString path = QStandardPaths::writableLocation(
-        directory == CacheStorage::Directory::caches ? QStandardPaths::CacheLocation : QStandardPaths::DocumentsLocation);
+    const QString path = QStandardPaths::writableLocation(directory == CacheStorage::Directory::caches
+                                                              ? QStandardPaths::CacheLocation
+                                                              : QStandardPaths::DocumentsLocation);
     if (path.isEmpty())
         return std::nullopt;
     return path;

@@ -9,9 +9,14 @@
 
 // A value that can be written to a cache file and read back.
 template <typename T>
-concept CacheCodable = requires(const T &value, const QJsonValue &json) {
-    { value.encode() } -> std::convertible_to<QJsonValue>;
-    { T::decode(json) } -> std::same_as<std::optional<T>>;
+concept CacheCodable = requires(const T &value, const QJsonValue &json)
+{
+    {
+        value.encode()
+        } -> std::convertible_to<QJsonValue>;
+    {
+        T::decode(json)
+        } -> std::same_as<std::optional<T>>;
 };
 
 // Values kept as JSON files, one value a file, directly in the user's caches
@@ -24,12 +29,14 @@ class CacheStorage {
 public:
     enum class Directory { documents, caches };
 
-    template <CacheCodable T> static void store(const T &value, Directory directory, const QString &fileName)
+    template <CacheCodable T>
+    static void store(const T &value, Directory directory, const QString &fileName)
     {
         storeJSON(QJsonValue(value.encode()), directory, fileName);
     }
 
-    template <CacheCodable T> static std::optional<T> retrieve(const QString &fileName, Directory directory)
+    template <CacheCodable T>
+    static std::optional<T> retrieve(const QString &fileName, Directory directory)
     {
         const std::optional<QJsonValue> json = retrieveJSON(fileName, directory);
         if (!json)

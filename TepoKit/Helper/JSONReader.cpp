@@ -126,8 +126,8 @@ std::optional<QDateTime> JSONReader::internetDateTime(const QString &text)
     } else {
         const QChar sign = t[19];
         const int offsetHours = digits(t, 20, 2), offsetMinutes = digits(t, 23, 2);
-        if ((sign != u'+' && sign != u'-') || t[22] != u':' || offsetHours < 0 || offsetHours > 23
-            || offsetMinutes < 0 || offsetMinutes > 59)
+        if ((sign != u'+' && sign != u'-') || t[22] != u':' || offsetHours < 0 || offsetHours > 23 ||
+            offsetMinutes < 0 || offsetMinutes > 59)
             return std::nullopt;
         offsetSeconds = (offsetHours * 60 + offsetMinutes) * 60 * (sign == u'-' ? -1 : 1);
     }

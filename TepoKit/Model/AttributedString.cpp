@@ -16,8 +16,7 @@ void TextAttributes::merge(const TextAttributes &other)
         link = other.link;
 }
 
-AttributedString::AttributedString(QString string, const TextAttributes &attributes)
-    : m_string(std::move(string))
+AttributedString::AttributedString(QString string, const TextAttributes &attributes) : m_string(std::move(string))
 {
     if (!m_string.isEmpty())
         m_runs.push_back(Run{0, m_string.size(), attributes});
@@ -80,8 +79,8 @@ std::vector<AttributedString::LinkRun> AttributedString::linkRuns() const
     for (const Run &run : m_runs) {
         if (!run.attributes.link)
             continue;
-        if (!result.empty() && result.back().location + result.back().length == run.location
-            && result.back().url == *run.attributes.link)
+        if (!result.empty() && result.back().location + result.back().length == run.location &&
+            result.back().url == *run.attributes.link)
             result.back().length += run.length;
         else
             result.push_back(LinkRun{run.location, run.length, *run.attributes.link});

@@ -107,17 +107,18 @@ std::optional<Author> Author::decode(const QJsonValue &value)
     const auto text = [](const QJsonObject &o, QLatin1String k) { return JSONReader::text(o, k); };
     const auto integer = [](const QJsonObject &o, QLatin1String k) { return JSONReader::integer(o, k); };
     const auto boolean = [](const QJsonObject &o, QLatin1String k) { return JSONReader::boolean(o, k); };
-    if (!decodeOptional(object, kUrl, author.url, url) || !decodeOptional(object, kUsername, author.username, text)
-        || !decodeOptional(object, kBio, author.bio, text)
-        || !decodeOptional(object, kFollowingCount, author.followingCount, integer)
-        || !decodeOptional(object, kIsFollowing, author.isFollowing, boolean))
+    if (!decodeOptional(object, kUrl, author.url, url) || !decodeOptional(object, kUsername, author.username, text) ||
+        !decodeOptional(object, kBio, author.bio, text) ||
+        !decodeOptional(object, kFollowingCount, author.followingCount, integer) ||
+        !decodeOptional(object, kIsFollowing, author.isFollowing, boolean))
         return std::nullopt;
     return author;
 }
 
 namespace {
 
-template <typename T> void feed(QtPrivate::QHashCombine &combine, size_t &seed, const std::optional<T> &value)
+template <typename T>
+void feed(QtPrivate::QHashCombine &combine, size_t &seed, const std::optional<T> &value)
 {
     seed = combine(seed, value.has_value() ? 1 : 0);
     if (value)

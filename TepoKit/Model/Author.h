@@ -37,6 +37,7 @@ struct Author {
 
 size_t qHash(const Author &author, size_t seed = 0);
 
-template <> struct std::hash<Author> {
+template <>
+struct std::hash<Author> {
     size_t operator()(const Author &author) const { return qHash(author); }
 };

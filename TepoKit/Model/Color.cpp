@@ -29,11 +29,11 @@ QPalette palette()
 
 } // namespace
 
-#define TEPO_REQUIRED_COLOR(function, name)                          \
-    const QColor &Color::function()                                  \
-    {                                                                \
-        static const NamedColor color = required(name);             \
-        return color.resolved(isDarkAppearance());                   \
+#define TEPO_REQUIRED_COLOR(function, name)                                                                            \
+    const QColor &Color::function()                                                                                    \
+    {                                                                                                                  \
+        static const NamedColor color = required(name);                                                                \
+        return color.resolved(isDarkAppearance());                                                                     \
     }
 
 TEPO_REQUIRED_COLOR(main, "main")

@@ -20,8 +20,8 @@ public:
     static const QColor &accentDark();
 
     // Optional named colours: none when the catalogue lacks them.
-    static std::optional<QColor> buttonColor();   // "whiteTransparent"
-    static std::optional<QColor> successColor();  // "success"
+    static std::optional<QColor> buttonColor();  // "whiteTransparent"
+    static std::optional<QColor> successColor(); // "success"
 
     static QColor textColor();
     static QColor secondaryTextColor();

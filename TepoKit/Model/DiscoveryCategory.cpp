@@ -16,12 +16,14 @@ std::optional<DiscoveryCategory> DiscoveryCategory::fromDictionary(const QJsonOb
 
 std::optional<QList<DiscoveryCategory>> DiscoveryCategory::parseList(const QJsonValue &json)
 {
-    return JSONReader::records<DiscoveryCategory>(json, [](const QJsonObject &object) { return fromDictionary(object); });
+    return JSONReader::records<DiscoveryCategory>(json,
+                                                  [](const QJsonObject &object) { return fromDictionary(object); });
 }
 
 QJsonValue DiscoveryCategory::encode() const
 {
-    return QJsonObject{{QStringLiteral("title"), title}, {QStringLiteral("category"), category}, {QStringLiteral("emoji"), emoji}};
+    return QJsonObject{
+        {QStringLiteral("title"), title}, {QStringLiteral("category"), category}, {QStringLiteral("emoji"), emoji}};
 }
 
 std::optional<DiscoveryCategory> DiscoveryCategory::decode(const QJsonValue &json)

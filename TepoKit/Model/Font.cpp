@@ -22,10 +22,31 @@ QFont systemFont(qreal size, QFont::Weight weight, Style style, bool italic = fa
 
 } // namespace
 
-QFont Font::body() const { return systemFont(m_bodySize, QFont::Normal, Style::body); }
-QFont Font::boldBody() const { return systemFont(m_bodySize, QFont::Bold, Style::body); }
-QFont Font::italicBody() const { return systemFont(m_bodySize, QFont::Normal, Style::body, true); }
-QFont Font::name() const { return systemFont(17, QFont::DemiBold, Style::headline); }
-QFont Font::username() const { return systemFont(14, QFont::Medium, Style::headline); }
-QFont Font::time() const { return systemFont(11, QFont::Normal, Style::headline); }
-QFont Font::loading() const { return systemFont(15, QFont::Bold, Style::body); }
+QFont Font::body() const
+{
+    return systemFont(m_bodySize, QFont::Normal, Style::body);
+}
+QFont Font::boldBody() const
+{
+    return systemFont(m_bodySize, QFont::Bold, Style::body);
+}
+QFont Font::italicBody() const
+{
+    return systemFont(m_bodySize, QFont::Normal, Style::body, true);
+}
+QFont Font::name() const
+{
+    return systemFont(17, QFont::DemiBold, Style::headline);
+}
+QFont Font::username() const
+{
+    return systemFont(14, QFont::Medium, Style::headline);
+}
+QFont Font::time() const
+{
+    return systemFont(11, QFont::Normal, Style::headline);
+}
+QFont Font::loading() const
+{
+    return systemFont(15, QFont::Bold, Style::body);
+}

@@ -50,8 +50,9 @@ ElementKind kindOf(const char *name)
     static const struct {
         const char *name;
         ElementKind kind;
-    } kinds[] = {{"img", ElementKind::img},   {"src", ElementKind::src},   {"video", ElementKind::video}, {"alt", ElementKind::alt},
-                 {"a", ElementKind::link},    {"href", ElementKind::link}, {"body", ElementKind::body}};
+    } kinds[] = {{"img", ElementKind::img},  {"src", ElementKind::src}, {"video", ElementKind::video},
+                 {"alt", ElementKind::alt},  {"a", ElementKind::link},  {"href", ElementKind::link},
+                 {"body", ElementKind::body}};
     for (const auto &entry : kinds) {
         if (qstrcmp(name, entry.name) == 0)
             return entry.kind;
@@ -99,12 +100,14 @@ void collect(Scanned &scanned, ElementKind kind, Read read, Markup markup, Text 
 // and one search for all the elements above.
 std::optional<Scanned> scanWithReader(const QString &html)
 {
-    auto parsed = libxmlHTMLDocument::make(html, std::nullopt, StringEncoding::utf8, kDefaultHtmlParseOption.rawValue());
+    auto parsed =
+        libxmlHTMLDocument::make(html, std::nullopt, StringEncoding::utf8, kDefaultHtmlParseOption.rawValue());
     if (!parsed)
         return std::nullopt;
     const auto &document = *parsed;
     Scanned scanned;
-    const XPathObject found = document->searchXPath(QStringLiteral("//img | //src | //video | //alt | //a | //href | //body"));
+    const XPathObject found =
+        document->searchXPath(QStringLiteral("//img | //src | //video | //alt | //a | //href | //body"));
     for (const auto &element : found) {
         const ElementKind kind = kindOf(element->elementName().value_or(QString()).toUtf8().constData());
         collect(
@@ -133,8 +136,8 @@ QString markupOf(xmlDocPtr doc, xmlNodePtr element)
 
 // The same reads straight over libxml2's tree, for the posts of a timeline
 // answer, where the reader's per-search set-up would cost more than the
-// parse; RawHTMLDocument parses with the reader's guarantees. It gives what scanWithReader() gives (the tests and the fuzz target compare
-// the two); text the reader would not encode the same way goes to the reader.
+// parse; RawHTMLDocument parses with the reader's guarantees. It gives what scanWithReader() gives (the tests and the
+// fuzz target compare the two); text the reader would not encode the same way goes to the reader.
 std::optional<Scanned> scanDirect(const QString &html)
 {
     if (!html.isValidUtf16())
@@ -170,7 +173,8 @@ std::optional<Scanned> scanDirect(const QString &html)
 // Only a class attribute that is exactly one of these names counts.
 bool isExcluded(const Scanned::Medium &medium)
 {
-    return medium.classes && (*medium.classes == QLatin1String("mini_thumbnail") || *medium.classes == QLatin1String("wp-smiley"));
+    return medium.classes &&
+           (*medium.classes == QLatin1String("mini_thumbnail") || *medium.classes == QLatin1String("wp-smiley"));
 }
 
 QList<QUrl> mediaLinks(const std::vector<Scanned::Medium> &media)
@@ -284,8 +288,7 @@ HTMLContent::HTMLContent(QString rawHTMLString, QString itemID)
 HTMLContent::HTMLContent(QString rawHTMLString, QString itemID, QList<QUrl> imageLinks, QList<QUrl> videoLinks)
     : m_rawHTMLString(std::move(rawHTMLString)), m_itemID(std::move(itemID)), m_imageLinks(std::move(imageLinks)),
       m_videoLinks(std::move(videoLinks))
-{
-}
+{}
 
 QString HTMLContent::htmlStringWithoutImages(const QString &html)
 {
@@ -334,7 +337,8 @@ HTMLContent::Rendering HTMLContent::render() const
     return ::render(m_rawHTMLString, scanDirect(m_rawHTMLString));
 }
 
-std::pair<std::shared_ptr<const HTMLContent>, HTMLContent::Rendering> HTMLContent::makeRendered(QString rawHTMLString, QString itemID)
+std::pair<std::shared_ptr<const HTMLContent>, HTMLContent::Rendering> HTMLContent::makeRendered(QString rawHTMLString,
+                                                                                                QString itemID)
 {
     const auto scanned = scanDirect(rawHTMLString);
     QList<QUrl> images, videos;
@@ -395,5 +399,6 @@ std::shared_ptr<HTMLContent> HTMLContent::decode(const QJsonValue &value)
     auto videos = decodeLinks(object.value(QLatin1String("videoLinks")));
     if (!raw || !itemID || !images || !videos)
         return nullptr;
-    return std::shared_ptr<HTMLContent>(new HTMLContent(std::move(*raw), std::move(*itemID), std::move(*images), std::move(*videos)));
+    return std::shared_ptr<HTMLContent>(
+        new HTMLContent(std::move(*raw), std::move(*itemID), std::move(*images), std::move(*videos)));
 }

@@ -34,8 +34,7 @@ Item::Item(QString id, std::shared_ptr<const HTMLContent> htmlContent, QUrl url,
            Author author, bool isFavorite)
     : m_id(std::move(id)), m_htmlContent(std::move(htmlContent)), m_url(std::move(url)),
       m_datePublished(std::move(date_published)), m_author(std::move(author)), m_isFavorite(isFavorite)
-{
-}
+{}
 
 std::shared_ptr<Item> Item::fromDictionary(const QJsonObject &dictionary)
 {

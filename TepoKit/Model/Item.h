@@ -109,6 +109,7 @@ inline size_t qHash(const Item &item, size_t seed = 0)
     return qHash(item.id(), seed);
 }
 
-template <> struct std::hash<Item> {
+template <>
+struct std::hash<Item> {
     size_t operator()(const Item &item) const { return qHash(item); }
 };

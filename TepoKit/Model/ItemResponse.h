@@ -16,7 +16,8 @@ class ItemResponse {
 public:
     ItemResponse() = default;
     ItemResponse(std::optional<Author> author, QList<std::shared_ptr<Item>> items)
-        : m_author(std::move(author)), m_items(std::move(items)) {}
+        : m_author(std::move(author)), m_items(std::move(items))
+    {}
 
     const std::optional<Author> &author() const { return m_author; }
     const QList<std::shared_ptr<Item>> &items() const { return m_items; }

@@ -17,5 +17,6 @@ class MuteFilter {
 public:
     // With the muted words of the shared settings, read once.
     static QList<std::shared_ptr<Item>> filtered(const QList<std::shared_ptr<Item>> &items);
-    static QList<std::shared_ptr<Item>> filtered(const QList<std::shared_ptr<Item>> &items, const QStringList &mutedWords);
+    static QList<std::shared_ptr<Item>> filtered(const QList<std::shared_ptr<Item>> &items,
+                                                 const QStringList &mutedWords);
 };

@@ -10,12 +10,18 @@
 namespace {
 
 constexpr std::array<const char *, 12> names = {
-    "extraSmall",          "small",
-    "medium",              "large",
-    "extraLarge",          "extraExtraLarge",
-    "extraExtraExtraLarge", "accessibilityMedium",
-    "accessibilityLarge",  "accessibilityExtraLarge",
-    "accessibilityExtraExtraLarge", "accessibilityExtraExtraExtraLarge",
+    "extraSmall",
+    "small",
+    "medium",
+    "large",
+    "extraLarge",
+    "extraExtraLarge",
+    "extraExtraExtraLarge",
+    "accessibilityMedium",
+    "accessibilityLarge",
+    "accessibilityExtraLarge",
+    "accessibilityExtraExtraLarge",
+    "accessibilityExtraExtraExtraLarge",
 };
 
 // Point sizes of the body and headline styles at each category; the default

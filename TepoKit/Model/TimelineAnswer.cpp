@@ -29,7 +29,8 @@ std::optional<QList<std::shared_ptr<Item>>> buildItems(const QJsonValue &itemsVa
 
 } // namespace
 
-std::optional<ItemResponse> TimelineAnswer::timeline(const QJsonValue &json, const std::optional<QString> &cacheFileName)
+std::optional<ItemResponse> TimelineAnswer::timeline(const QJsonValue &json,
+                                                     const std::optional<QString> &cacheFileName)
 {
     if (!json.isObject())
         return std::nullopt;

@@ -16,7 +16,8 @@ public:
     // element that is not an object refuses the whole answer); elements that
     // are not posts are skipped. No author is read. With a cache file name the
     // filtered answer is also stored there, synchronously.
-    static std::optional<ItemResponse> timeline(const QJsonValue &json, const std::optional<QString> &cacheFileName = {});
+    static std::optional<ItemResponse> timeline(const QJsonValue &json,
+                                                const std::optional<QString> &cacheFileName = {});
     // A profile: as a timeline, and the top-level "author" and "_microblog"
     // objects must give the profile's author; all or nothing. Never cached.
     static std::optional<ItemResponse> profile(const QJsonValue &json);

@@ -43,8 +43,7 @@ const std::shared_ptr<UserSettings> &UserSettings::shared()
 
 UserSettings::UserSettings(UserDefaults &userDefaults, NotificationCenter &notificationCenter)
     : m_userDefaults(userDefaults), m_notificationCenter(notificationCenter), m_keychain(Keychain::shared())
-{
-}
+{}
 
 std::optional<QString> UserSettings::keychainValue(const QString &key) const
 {
@@ -159,16 +158,46 @@ void UserSettings::setLastread_timeline(const std::optional<QString> &id)
         m_userDefaults.remove(lastReadKey);
 }
 
-std::optional<QString> UserSettings::wordPressUsername() const { return keychainValue(wordPressUsernameKey); }
-void UserSettings::setWordPressUsername(const std::optional<QString> &value) { setKeychainValue(wordPressUsernameKey, value); }
-std::optional<QString> UserSettings::wordPressUrlString() const { return keychainValue(wordPressUrlStringKey); }
-void UserSettings::setWordPressUrlString(const std::optional<QString> &value) { setKeychainValue(wordPressUrlStringKey, value); }
-std::optional<QString> UserSettings::wordPressPassword() const { return keychainValue(wordPressPasswordKey); }
-void UserSettings::setWordPressPassword(const std::optional<QString> &value) { setKeychainValue(wordPressPasswordKey, value); }
-std::optional<QString> UserSettings::micropubUrlString() const { return keychainValue(micropubUrlStringKey); }
-void UserSettings::setMicropubUrlString(const std::optional<QString> &value) { setKeychainValue(micropubUrlStringKey, value); }
-std::optional<QString> UserSettings::micropubToken() const { return keychainValue(micropubTokenKey); }
-void UserSettings::setMicropubToken(const std::optional<QString> &value) { setKeychainValue(micropubTokenKey, value); }
+std::optional<QString> UserSettings::wordPressUsername() const
+{
+    return keychainValue(wordPressUsernameKey);
+}
+void UserSettings::setWordPressUsername(const std::optional<QString> &value)
+{
+    setKeychainValue(wordPressUsernameKey, value);
+}
+std::optional<QString> UserSettings::wordPressUrlString() const
+{
+    return keychainValue(wordPressUrlStringKey);
+}
+void UserSettings::setWordPressUrlString(const std::optional<QString> &value)
+{
+    setKeychainValue(wordPressUrlStringKey, value);
+}
+std::optional<QString> UserSettings::wordPressPassword() const
+{
+    return keychainValue(wordPressPasswordKey);
+}
+void UserSettings::setWordPressPassword(const std::optional<QString> &value)
+{
+    setKeychainValue(wordPressPasswordKey, value);
+}
+std::optional<QString> UserSettings::micropubUrlString() const
+{
+    return keychainValue(micropubUrlStringKey);
+}
+void UserSettings::setMicropubUrlString(const std::optional<QString> &value)
+{
+    setKeychainValue(micropubUrlStringKey, value);
+}
+std::optional<QString> UserSettings::micropubToken() const
+{
+    return keychainValue(micropubTokenKey);
+}
+void UserSettings::setMicropubToken(const std::optional<QString> &value)
+{
+    setKeychainValue(micropubTokenKey, value);
+}
 
 std::optional<UserSettings::WordpressInfo> UserSettings::wordpressInfo() const
 {

@@ -8,8 +8,8 @@
 DiscoveryCategoryStore::DiscoveryCategoryStore(std::shared_ptr<Client> client)
     : m_client(client ? std::move(client) : URLSessionClient::shared())
 {
-    if (std::optional<DiscoveryResponse> cached
-        = CacheStorage::retrieve<DiscoveryResponse>(cacheFileName, CacheStorage::Directory::caches))
+    if (std::optional<DiscoveryResponse> cached =
+            CacheStorage::retrieve<DiscoveryResponse>(cacheFileName, CacheStorage::Directory::caches))
         m_categories = std::move(cached->categories);
 }
 

@@ -10,7 +10,10 @@ class HttpMethod {
 public:
     enum class Kind { post, get, delete_ };
 
-    static HttpMethod post(std::optional<QByteArray> body = std::nullopt) { return HttpMethod(Kind::post, std::move(body)); }
+    static HttpMethod post(std::optional<QByteArray> body = std::nullopt)
+    {
+        return HttpMethod(Kind::post, std::move(body));
+    }
     static HttpMethod get() { return HttpMethod(Kind::get, std::nullopt); }
     // `delete` is a C++ keyword.
     static HttpMethod delete_() { return HttpMethod(Kind::delete_, std::nullopt); }

@@ -15,7 +15,8 @@ std::optional<MediaEndpoint> MediaEndpoint::fromDictionary(const QJsonObject &di
 
 Resource<MediaEndpoint> MediaEndpoint::get(const MicropubEndpoint &endpoint)
 {
-    const std::optional<QUrl> url = MicropubEndpoint::credentialURL(endpoint.urlString() + ItemEndpoints::microblogMedia);
+    const std::optional<QUrl> url =
+        MicropubEndpoint::credentialURL(endpoint.urlString() + ItemEndpoints::microblogMedia);
     if (!url)
         return Resource<MediaEndpoint>::failing(NetworkingError::micropubURLError());
     return Resource<MediaEndpoint>(*url, HttpMethod::get(), HttpAuthoriztation::bearer(endpoint.token()),

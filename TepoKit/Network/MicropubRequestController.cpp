@@ -100,7 +100,8 @@ void MicropubRequestController::post(const QString &text, const MicropubEndpoint
                            .toUtf8();
     URLSession::shared()
         .dataTask(request,
-                  [completion = std::move(completion)](std::optional<QByteArray>, std::optional<HTTPURLResponse> response,
+                  [completion = std::move(completion)](std::optional<QByteArray>,
+                                                       std::optional<HTTPURLResponse> response,
                                                        std::optional<URLError> error) {
                       std::optional<AnyError> result;
                       // A refused post is no post: the compose screen must keep the
@@ -129,25 +130,26 @@ void MicropubRequestController::upload(const QImage &image, const MicropubEndpoi
 
     const QString token = endpoint.token();
     const std::optional<QUrl> endpointURL = MicropubEndpoint::credentialURL(endpoint.urlString());
-    m_client->load(MediaEndpoint::get(endpoint), [task, finish, endpointURL, token, image, progress](Result<MediaEndpoint> result) {
-        if (task->isCancelled() || task->isFinished())
-            return;
-        if (!result.has_value()) {
-            finish(std::nullopt, result.error());
-            return;
-        }
-        const QUrl mediaEndpoint = result->mediaEndpoint;
-        const QUrl resolved = endpointURL ? endpointURL->resolved(mediaEndpoint) : mediaEndpoint;
-        const std::optional<QUrl> mediaURL = MicropubEndpoint::credentialURL(resolved.toString());
-        // The token of an https endpoint never goes out in the clear.
-        const bool downgraded = endpointURL && endpointURL->scheme() == QLatin1String("https") && mediaURL
-            && mediaURL->scheme() != QLatin1String("https");
-        if (!mediaURL || downgraded) {
-            finish(std::nullopt, AnyError(NetworkingError::micropubURLError()));
-            return;
-        }
-        startTransfer(task, *mediaURL, token, image, progress, finish);
-    });
+    m_client->load(MediaEndpoint::get(endpoint),
+                   [task, finish, endpointURL, token, image, progress](Result<MediaEndpoint> result) {
+                       if (task->isCancelled() || task->isFinished())
+                           return;
+                       if (!result.has_value()) {
+                           finish(std::nullopt, result.error());
+                           return;
+                       }
+                       const QUrl mediaEndpoint = result->mediaEndpoint;
+                       const QUrl resolved = endpointURL ? endpointURL->resolved(mediaEndpoint) : mediaEndpoint;
+                       const std::optional<QUrl> mediaURL = MicropubEndpoint::credentialURL(resolved.toString());
+                       // The token of an https endpoint never goes out in the clear.
+                       const bool downgraded = endpointURL && endpointURL->scheme() == QLatin1String("https") &&
+                                               mediaURL && mediaURL->scheme() != QLatin1String("https");
+                       if (!mediaURL || downgraded) {
+                           finish(std::nullopt, AnyError(NetworkingError::micropubURLError()));
+                           return;
+                       }
+                       startTransfer(task, *mediaURL, token, image, progress, finish);
+                   });
 }
 
 void MicropubRequestController::startTransfer(const std::shared_ptr<MicropubUploadTask> &task, const QUrl &mediaURL,

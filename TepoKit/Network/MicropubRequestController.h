@@ -1,11 +1,11 @@
 #pragma once
 
 #include "Platform/Core/AnyError.h"
+#include "TepoKit/Model/ComposeViewModelImage.h"
 #include "TepoKit/Network/Client.h"
-#include "TepoKit/Network/URLSessionClient.h"
 #include "TepoKit/Network/MicropubEndpoint.h"
 #include "TepoKit/Network/MicropubUploadTask.h"
-#include "TepoKit/Model/ComposeViewModelImage.h"
+#include "TepoKit/Network/URLSessionClient.h"
 
 #include <QImage>
 
@@ -19,7 +19,8 @@ class MicropubRequestController {
 public:
     using PostCompletion = std::function<void(std::optional<AnyError> error)>;
     using UploadProgress = std::function<void(float fractionCompleted)>;
-    using UploadCompletion = std::function<void(std::optional<ComposeViewModelImage> image, std::optional<AnyError> error)>;
+    using UploadCompletion =
+        std::function<void(std::optional<ComposeViewModelImage> image, std::optional<AnyError> error)>;
 
     // `client` runs the configuration query.
     explicit MicropubRequestController(std::shared_ptr<Client> client = URLSessionClient::shared());

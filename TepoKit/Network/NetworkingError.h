@@ -15,7 +15,10 @@ public:
         int statusCode = 0;
     };
 
-    static NetworkingError generalError(AnyError error) { return NetworkingError(Kind::generalError, std::move(error)); }
+    static NetworkingError generalError(AnyError error)
+    {
+        return NetworkingError(Kind::generalError, std::move(error));
+    }
     // No answer, or an answer that is not what the request expects.
     static NetworkingError cannotParse() { return NetworkingError(Kind::cannotParse); }
     static NetworkingError wordPressURLError() { return NetworkingError(Kind::wordPressURLError); }

@@ -9,7 +9,8 @@ HttpAuthoriztation storedTokenAuthorization()
     return HttpAuthoriztation::plain(UserSettings::shared()->token());
 }
 
-URLRequest makeRequest(const QUrl &url, const HttpMethod &httpMethod, const std::optional<HttpAuthoriztation> &authorization)
+URLRequest makeRequest(const QUrl &url, const HttpMethod &httpMethod,
+                       const std::optional<HttpAuthoriztation> &authorization)
 {
     URLRequest request(url, URLRequest::CachePolicy::useProtocolCachePolicy, std::chrono::seconds(60));
     request.httpMethod = httpMethod.method();

@@ -19,35 +19,41 @@ namespace ResourceSupport {
 HttpAuthoriztation storedTokenAuthorization();
 // The request of a resource: 60-second timeout, the protocol's cache policy,
 // the method text, "Authorization" when given, the body of `post`.
-URLRequest makeRequest(const QUrl &url, const HttpMethod &httpMethod, const std::optional<HttpAuthoriztation> &authorization);
+URLRequest makeRequest(const QUrl &url, const HttpMethod &httpMethod,
+                       const std::optional<HttpAuthoriztation> &authorization);
 } // namespace ResourceSupport
 
 // A request together with the function that reads its answer's body into a
 // typed result. A plain value that may cross threads. A resource whose
 // address could not be formed carries the error to report instead and is
 // never sent (see `failing`).
-template <typename A> class Resource {
+template <typename A>
+class Resource {
 public:
     using ParseJSON = std::function<std::optional<A>(const QJsonValue &)>;
     using Parse = std::function<Result<A>(const QByteArray &)>;
 
     // GET, signed with the stored service token (plain form).
     Resource(const QUrl &url, ParseJSON parseJSON)
-        : Resource(url, HttpMethod::get(), ResourceSupport::storedTokenAuthorization(), std::move(parseJSON)) {}
+        : Resource(url, HttpMethod::get(), ResourceSupport::storedTokenAuthorization(), std::move(parseJSON))
+    {}
     // Signed with the stored service token (plain form).
     Resource(const QUrl &url, HttpMethod httpMethod, ParseJSON parseJSON)
-        : Resource(url, std::move(httpMethod), ResourceSupport::storedTokenAuthorization(), std::move(parseJSON)) {}
+        : Resource(url, std::move(httpMethod), ResourceSupport::storedTokenAuthorization(), std::move(parseJSON))
+    {}
     // `authorization` none sends no "Authorization" header. The body is read
     // as JSON and handed to `parseJSON`; an unreadable body, or `parseJSON`
     // giving none, is `cannotParse`.
-    Resource(const QUrl &url, HttpMethod httpMethod, std::optional<HttpAuthoriztation> authorization, ParseJSON parseJSON)
+    Resource(const QUrl &url, HttpMethod httpMethod, std::optional<HttpAuthoriztation> authorization,
+             ParseJSON parseJSON)
         : urlRequest(ResourceSupport::makeRequest(url, httpMethod, authorization)),
           m_parse([parseJSON = std::move(parseJSON)](const QByteArray &body) {
               std::optional<A> value;
               if (std::optional<QJsonValue> json = JSONReader::topLevel(body))
                   value = parseJSON(*json);
               return Result<A>(std::move(value), NetworkingError::cannotParse());
-          }) {}
+          })
+    {}
     Resource(URLRequest request, Parse parse) : urlRequest(std::move(request)), m_parse(std::move(parse)) {}
 
     // A resource whose address could not be formed: loading it sends nothing

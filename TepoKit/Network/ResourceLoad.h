@@ -42,7 +42,8 @@ private:
     // Takes the completion out before calling it, so what it holds (a view
     // model, say) is let go here on the main thread, not on the queue that
     // parsed the answer.
-    template <typename A> static void callOnce(std::function<void(Result<A>)> &completion, const Result<A> &result)
+    template <typename A>
+    static void callOnce(std::function<void(Result<A>)> &completion, const Result<A> &result)
     {
         std::function<void(Result<A>)> taken = std::move(completion);
         completion = nullptr;

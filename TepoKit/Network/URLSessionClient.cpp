@@ -20,7 +20,9 @@ void URLSessionClient::loadResource(ResourceLoad load)
         return;
     }
     const URLRequest request = load.urlRequest();
-    m_session.dataTask(request, [load = std::move(load)](std::optional<QByteArray> data, std::optional<HTTPURLResponse> response,
-                                                          std::optional<URLError>) { load.finish(data, response); })
+    m_session
+        .dataTask(request,
+                  [load = std::move(load)](std::optional<QByteArray> data, std::optional<HTTPURLResponse> response,
+                                           std::optional<URLError>) { load.finish(data, response); })
         ->resume();
 }

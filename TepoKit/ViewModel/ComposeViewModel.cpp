@@ -15,7 +15,8 @@ QString addressText(const QUrl &url)
 
 QString imageLine(const ComposeViewModel::Image &image)
 {
-    return QStringLiteral("![") + image.title() + QStringLiteral("](") + addressText(image.link()) + QStringLiteral(")");
+    return QStringLiteral("![") + image.title() + QStringLiteral("](") + addressText(image.link()) +
+           QStringLiteral(")");
 }
 
 // The blog's XML-RPC address: "xmlrpc.php" appended to its path. None unless
@@ -35,11 +36,11 @@ std::optional<QUrl> xmlrpcURL(const QString &urlString)
 
 } // namespace
 
-ComposeViewModel::ComposeViewModel(Mode mode, std::shared_ptr<UserSettings> userSettings, std::shared_ptr<Client> client)
+ComposeViewModel::ComposeViewModel(Mode mode, std::shared_ptr<UserSettings> userSettings,
+                                   std::shared_ptr<Client> client)
     : m_mode(std::move(mode)), m_imageUploadService(std::make_shared<MicropubRequestController>()),
       m_userSettings(std::move(userSettings)), m_client(std::move(client))
-{
-}
+{}
 
 QString ComposeViewModel::startText()
 {
@@ -68,8 +69,8 @@ QString ComposeViewModel::linkText(const QUrl &url, const QString &title) const
 
 bool ComposeViewModel::canUploadImage() const
 {
-    return std::holds_alternative<ShareImage>(m_mode) || std::holds_alternative<Reply>(m_mode)
-        || std::holds_alternative<Post>(m_mode);
+    return std::holds_alternative<ShareImage>(m_mode) || std::holds_alternative<Reply>(m_mode) ||
+           std::holds_alternative<Post>(m_mode);
 }
 
 bool ComposeViewModel::imageUploadEnabled() const

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "Platform/Core/AnyError.h"
+#include "TepoKit/Model/ComposeViewModelImage.h"
 #include "TepoKit/Model/Item.h"
 #include "TepoKit/Model/UserSettings.h"
 #include "TepoKit/Network/Client.h"
 #include "TepoKit/Network/MicropubRequestController.h"
-#include "TepoKit/Model/ComposeViewModelImage.h"
 #include "TepoKit/ViewModel/GalleryDataSource.h"
 #include "TepoKit/ViewModel/ImageState.h"
 

@@ -6,8 +6,7 @@ void ignoreRemoval(int) {}
 
 GalleryDataSource::GalleryDataSource(int index, QList<Media> media)
     : m_index(index), m_media(std::move(media)), m_removeAtIndex(ignoreRemoval)
-{
-}
+{}
 
 void GalleryDataSource::setRemoveAtIndex(RemoveAtIndex removeAtIndex)
 {

@@ -22,9 +22,22 @@ class UserSettings;
 // and payload, never hashed.
 class ListType {
 public:
-    enum class Kind { discoverCollection, user, username, conversation, timeline, photos, mentions, favorites, discover };
+    enum class Kind {
+        discoverCollection,
+        user,
+        username,
+        conversation,
+        timeline,
+        photos,
+        mentions,
+        favorites,
+        discover
+    };
 
-    static ListType discoverCollection(DiscoveryCategory category) { return ListType(Kind::discoverCollection, std::move(category)); }
+    static ListType discoverCollection(DiscoveryCategory category)
+    {
+        return ListType(Kind::discoverCollection, std::move(category));
+    }
     static ListType user(Author user) { return ListType(Kind::user, std::move(user)); }
     static ListType username(QString username) { return ListType(Kind::username, std::move(username)); }
     static ListType conversation(std::shared_ptr<Item> item) { return ListType(Kind::conversation, std::move(item)); }

@@ -42,7 +42,8 @@ public:
     // Null arguments take the defaults: a category store of its own over the
     // shared session (it reads the cached categories), the shared session.
     explicit ListViewModel(ListType type, std::shared_ptr<UserSettings> userSettings = {},
-                           std::shared_ptr<DiscoveryCategoryStore> discoveryMananger = {}, std::shared_ptr<Client> client = {});
+                           std::shared_ptr<DiscoveryCategoryStore> discoveryMananger = {},
+                           std::shared_ptr<Client> client = {});
     ~ListViewModel() override;
 
     // Set by the screen; always called on the main thread. didFinishLoading
@@ -126,7 +127,8 @@ private:
     void readCache();
     void loadAnswered(const Result<ItemResponse> &result, const QString &token, quint64 muteGeneration);
     void loadMoreAnswered(const Result<ItemResponse> &result, bool atEnd, const QString &token, quint64 muteGeneration);
-    QList<std::shared_ptr<Item>> currentlyUnmuted(const QList<std::shared_ptr<Item>> &items, quint64 muteGeneration) const;
+    QList<std::shared_ptr<Item>> currentlyUnmuted(const QList<std::shared_ptr<Item>> &items,
+                                                  quint64 muteGeneration) const;
     void applyGapRule(const QList<std::shared_ptr<Item>> &newItems);
     void applyTrailingRule(const QList<std::shared_ptr<Item>> &newItems);
     void merge(const QList<std::shared_ptr<Item>> &newItems);

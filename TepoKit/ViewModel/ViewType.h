@@ -46,7 +46,9 @@ private:
         bool trailing;
         bool operator==(const LoadMore &) const = default;
     };
-    template <typename V> explicit ViewType(V value) : m_value(std::move(value)) {}
+    template <typename V>
+    explicit ViewType(V value) : m_value(std::move(value))
+    {}
     // Small rows: the author sits behind a pointer.
     std::variant<std::shared_ptr<const Author>, ItemRow, LoadMore> m_value;
 

@@ -9,8 +9,8 @@ using namespace std::chrono_literals;
 
 QString VideoThumbnailImageProvider::cacheKey() const
 {
-    return QString::fromUtf8(url.toEncoded()) + QStringLiteral("_(") + QString::number(size.width(), 'f', 1)
-        + QStringLiteral(", ") + QString::number(size.height(), 'f', 1) + QStringLiteral(")");
+    return QString::fromUtf8(url.toEncoded()) + QStringLiteral("_(") + QString::number(size.width(), 'f', 1) +
+           QStringLiteral(", ") + QString::number(size.height(), 'f', 1) + QStringLiteral(")");
 }
 
 void VideoThumbnailImageProvider::data(Handler handler) const
@@ -19,8 +19,9 @@ void VideoThumbnailImageProvider::data(Handler handler) const
         // Addresses come from posts: only web videos are fetched.
         const QString scheme = url.scheme().toLower();
         if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
-            handler(Result<QByteArray>::failure(AssetImageGenerator::Error{
-                AssetImageGenerator::Error::Code::unsupportedURL, QStringLiteral("Only http and https videos are fetched")}));
+            handler(Result<QByteArray>::failure(
+                AssetImageGenerator::Error{AssetImageGenerator::Error::Code::unsupportedURL,
+                                           QStringLiteral("Only http and https videos are fetched")}));
             return;
         }
         AssetImageGenerator generator(url);

@@ -9,8 +9,7 @@
 
 ItemCellConfigurator::ItemCellConfigurator(std::shared_ptr<ItemNavigatorProtocol> itemNavigator, QObject *parent)
     : QObject(parent), m_itemNavigator(std::move(itemNavigator))
-{
-}
+{}
 
 void ItemCellConfigurator::configure(ItemTableViewCell *cell, const std::shared_ptr<Item> &item) const
 {
@@ -62,8 +61,7 @@ void ItemCellConfigurator::configure(ItemTableViewCell *cell, const std::shared_
     Accessibility::setLabel(cell, item->accessibilityContent());
 
     QList<AccessibilityCustomAction> actions;
-    actions.append({author.name + QStringLiteral(", @") + author.username.value_or(QString()),
-                    [sourceView] {
+    actions.append({author.name + QStringLiteral(", @") + author.username.value_or(QString()), [sourceView] {
                         if (sourceView)
                             sourceView->accessibilityDidTapAvatar();
                     }});

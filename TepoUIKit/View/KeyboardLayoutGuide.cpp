@@ -15,11 +15,16 @@ constexpr double defaultDuration = 0.25;
 QEasingCurve::Type easing(uint curve)
 {
     switch (curve) {
-    case 0: return QEasingCurve::InOutQuad;
-    case 1: return QEasingCurve::InQuad;
-    case 2: return QEasingCurve::OutQuad;
-    case 3: return QEasingCurve::Linear;
-    default: return QEasingCurve::OutCubic; // the keyboard's own curve
+    case 0:
+        return QEasingCurve::InOutQuad;
+    case 1:
+        return QEasingCurve::InQuad;
+    case 2:
+        return QEasingCurve::OutQuad;
+    case 3:
+        return QEasingCurve::Linear;
+    default:
+        return QEasingCurve::OutCubic; // the keyboard's own curve
     }
 }
 
@@ -57,10 +62,13 @@ KeyboardLayoutGuide::KeyboardLayoutGuide(QWidget *view, NotificationCenter &noti
                 (self.data()->*handler)(notification);
                 return;
             }
-            QMetaObject::invokeMethod(self.data(), [self, handler, notification] {
-                if (self)
-                    (self.data()->*handler)(notification);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, handler, notification] {
+                    if (self)
+                        (self.data()->*handler)(notification);
+                },
+                Qt::QueuedConnection);
         };
     };
     m_frameObserver = m_notificationCenter.addObserver(keyboardWillChangeFrameNotification, {},
@@ -125,7 +133,8 @@ void KeyboardLayoutGuide::keyboardWillChangeFrame(const Notification &notificati
     animation->setEasingCurve(easing(curve));
     animation->setStartValue(m_constant);
     animation->setEndValue(target);
-    connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) { setConstant(value.toReal()); });
+    connect(animation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { setConstant(value.toReal()); });
     m_animation = animation;
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }

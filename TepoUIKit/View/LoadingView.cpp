@@ -70,7 +70,8 @@ void LoadingView::place()
     const QRect safeArea = root->contentsRect();
     const int height = bannerHeight();
     const int constant = qRound(anchorConstant());
-    const int y = m_position == LoadingPosition::top ? safeArea.top() + constant : safeArea.bottom() + 1 - height + constant;
+    const int y =
+        m_position == LoadingPosition::top ? safeArea.top() + constant : safeArea.bottom() + 1 - height + constant;
     setGeometry(0, y, root->width(), height);
     m_label->setGeometry(inset, inset, root->width() - 2 * inset, height - 2 * inset);
 }

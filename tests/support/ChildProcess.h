@@ -40,4 +40,5 @@ std::optional<int> runIfChild();
 #define TEPO_CHILD_ROLE_CONCAT2(a, b) a##b
 #define TEPO_CHILD_ROLE_CONCAT(a, b) TEPO_CHILD_ROLE_CONCAT2(a, b)
 // TEPO_CHILD_ROLE("name", [](const QStringList &arguments) { ...; return 0; });
-#define TEPO_CHILD_ROLE(name, ...) static const ChildProcess::Role TEPO_CHILD_ROLE_CONCAT(childRole_, __LINE__)(name, __VA_ARGS__)
+#define TEPO_CHILD_ROLE(name, ...)                                                                                     \
+    static const ChildProcess::Role TEPO_CHILD_ROLE_CONCAT(childRole_, __LINE__)(name, __VA_ARGS__)

@@ -5,10 +5,10 @@
 #include <QFile>
 
 MicropubPeer::MicropubPeer(QString token)
-    : m_token(std::move(token)), m_peer(QStringLiteral("micropub-peer.sh"), QStringLiteral("MP_PORT"), QStringLiteral("MP_DIR"),
-                                        ProtocolPeer::linkMicropubPackages, {{QStringLiteral("MP_TOKEN"), m_token}})
-{
-}
+    : m_token(std::move(token)),
+      m_peer(QStringLiteral("micropub-peer.sh"), QStringLiteral("MP_PORT"), QStringLiteral("MP_DIR"),
+             ProtocolPeer::linkMicropubPackages, {{QStringLiteral("MP_TOKEN"), m_token}})
+{}
 
 QUrl MicropubPeer::micropubURL() const
 {

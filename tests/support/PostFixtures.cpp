@@ -18,7 +18,8 @@ QJsonArray readArray(const QString &name)
 
 QString expand(QString text)
 {
-    return text.replace(QStringLiteral("{{base}}"), PostFixtures::base).replace(QStringLiteral("{{profiles}}"), PostFixtures::base);
+    return text.replace(QStringLiteral("{{base}}"), PostFixtures::base)
+        .replace(QStringLiteral("{{profiles}}"), PostFixtures::base);
 }
 
 const QHash<QString, QJsonObject> &users()

@@ -127,8 +127,8 @@ void ProtocolPeer::linkMicropubPackages(const QString &dir)
             npm.start(QStringLiteral("npm"), {QStringLiteral("init"), QStringLiteral("-y")});
             npm.waitForFinished(60000);
         }
-        npm.start(QStringLiteral("npm"), {QStringLiteral("install"), QStringLiteral("--no-audit"), QStringLiteral("--no-fund"),
-                                          QStringLiteral("@benjifs/micropub@2.0.1")});
+        npm.start(QStringLiteral("npm"), {QStringLiteral("install"), QStringLiteral("--no-audit"),
+                                          QStringLiteral("--no-fund"), QStringLiteral("@benjifs/micropub@2.0.1")});
         npm.waitForFinished(240000);
     }
     // Without the link the script installs the packages itself.

@@ -9,7 +9,8 @@
 // "screenshots" folder, beside the folder of the test programs.
 inline bool saveScreenshot(QWidget *widget, const QString &name)
 {
-    const QString folder = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../screenshots"));
+    const QString folder =
+        QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../screenshots"));
     QDir().mkpath(folder);
     return widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }

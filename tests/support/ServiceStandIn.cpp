@@ -19,10 +19,13 @@ ServiceStandIn::ServiceStandIn(const Options &options)
 {
     const QString serviceDir = TestEnvironment::sharedDir() + QStringLiteral("/service");
     const QString portFile = m_dir.path() + QStringLiteral("/port");
-    QStringList arguments{serviceDir + QStringLiteral("/tepo-service.py"), QStringLiteral("--port"), QStringLiteral("0"),
+    QStringList arguments{serviceDir + QStringLiteral("/tepo-service.py"),
+                          QStringLiteral("--port"),
+                          QStringLiteral("0"),
                           QStringLiteral("--data"),
                           options.dataDir.isEmpty() ? serviceDir + QStringLiteral("/data") : options.dataDir,
-                          QStringLiteral("--port-file"), portFile};
+                          QStringLiteral("--port-file"),
+                          portFile};
     for (const QString &token : options.tokens)
         arguments << QStringLiteral("--token") << token;
     arguments << options.extraArguments;
@@ -103,7 +106,8 @@ void ServiceStandIn::reset() const
 
 namespace TestHttp {
 
-Reply send(const QByteArray &method, const QUrl &url, const QByteArray &body, const QList<QPair<QByteArray, QByteArray>> &headers)
+Reply send(const QByteArray &method, const QUrl &url, const QByteArray &body,
+           const QList<QPair<QByteArray, QByteArray>> &headers)
 {
     QNetworkAccessManager manager;
     QNetworkRequest request(url);

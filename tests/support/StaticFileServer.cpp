@@ -36,7 +36,7 @@ void StaticFileServer::answer(QTcpSocket *socket)
             body = file.readAll();
         }
     }
-    socket->write("HTTP/1.1 " + status + "\r\nContent-Length: " + QByteArray::number(body.size())
-                  + "\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n" + body);
+    socket->write("HTTP/1.1 " + status + "\r\nContent-Length: " + QByteArray::number(body.size()) +
+                  "\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n" + body);
     socket->disconnectFromHost();
 }

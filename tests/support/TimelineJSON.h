@@ -74,10 +74,12 @@ inline std::shared_ptr<Item> makeItem(const Post &post)
 }
 
 // A profile answer: the feed plus the top-level author and "_microblog".
-inline QByteArray profileBody(const QList<Post> &posts, std::optional<bool> isFollowing, const QString &username = "ines")
+inline QByteArray profileBody(const QList<Post> &posts, std::optional<bool> isFollowing,
+                              const QString &username = "ines")
 {
     QJsonObject object = feed(posts);
-    object["author"] = QJsonObject{{"name", "Ines"}, {"url", "https://pond.example/ines"}, {"avatar", "https://pond.example/i.png"}};
+    object["author"] =
+        QJsonObject{{"name", "Ines"}, {"url", "https://pond.example/ines"}, {"avatar", "https://pond.example/i.png"}};
     QJsonObject microBlog{{"username", username}, {"bio", "Hello"}, {"following_count", 3}, {"is_you", false}};
     if (isFollowing)
         microBlog["is_following"] = *isFollowing;

@@ -22,14 +22,20 @@ TEST(MultipartFormData, WritesItsPartsToAFileTheCallerOwns)
     const QByteArray body = file.readAll();
     file.close();
     const QByteArray b = form.boundary();
-    EXPECT_EQ(body, "--" + b + "\r\n"
+    EXPECT_EQ(body, "--" + b +
+                        "\r\n"
                         "Content-Disposition: form-data; name=\"file\"; filename=\"0A1B.jpg\"\r\n"
-                        "Content-Type: image/jpeg\r\n\r\n"
-                        + image + "\r\n"
-                        "--" + b + "\r\n"
-                        "Content-Disposition: form-data; name=\"na%22me\"; filename=\"a%0D%0AContent-Type: text/html%0D%0A.jpg\"\r\n"
+                        "Content-Type: image/jpeg\r\n\r\n" +
+                        image +
+                        "\r\n"
+                        "--" +
+                        b +
+                        "\r\n"
+                        "Content-Disposition: form-data; name=\"na%22me\"; filename=\"a%0D%0AContent-Type: "
+                        "text/html%0D%0A.jpg\"\r\n"
                         "Content-Type: image/pngX-Evil: 1\r\n\r\n"
                         "x\r\n"
-                        "--" + b + "--\r\n");
+                        "--" +
+                        b + "--\r\n");
     EXPECT_TRUE(QFile::remove(*path));
 }

@@ -38,10 +38,12 @@ struct Received {
     }
     bool wait(int ms = 10000)
     {
-        return runUntil([this] {
-            QMutexLocker lock(&mutex);
-            return done;
-        }, ms);
+        return runUntil(
+            [this] {
+                QMutexLocker lock(&mutex);
+                return done;
+            },
+            ms);
     }
 };
 
@@ -55,7 +57,8 @@ TEST(URLSessionRequest, WireFormCarriesTimeoutHeadersAndRedirectPolicy)
     EXPECT_EQ(plain.timeoutInterval, 60s);
     QNetworkRequest wire = URLSession::networkRequest(plain);
     EXPECT_EQ(wire.transferTimeout(), 60000);
-    EXPECT_EQ(wire.attribute(QNetworkRequest::RedirectPolicyAttribute).toInt(), int(QNetworkRequest::NoLessSafeRedirectPolicy));
+    EXPECT_EQ(wire.attribute(QNetworkRequest::RedirectPolicyAttribute).toInt(),
+              int(QNetworkRequest::NoLessSafeRedirectPolicy));
     EXPECT_EQ(wire.attribute(QNetworkRequest::CacheLoadControlAttribute).toInt(), int(QNetworkRequest::PreferNetwork));
 
     URLRequest signed_ = plain;
@@ -67,7 +70,8 @@ TEST(URLSessionRequest, WireFormCarriesTimeoutHeadersAndRedirectPolicy)
     wire = URLSession::networkRequest(signed_);
     EXPECT_EQ(wire.rawHeader("Authorization"), "Bearer T2");
     EXPECT_EQ(wire.transferTimeout(), 1500);
-    EXPECT_EQ(wire.attribute(QNetworkRequest::RedirectPolicyAttribute).toInt(), int(QNetworkRequest::SameOriginRedirectPolicy));
+    EXPECT_EQ(wire.attribute(QNetworkRequest::RedirectPolicyAttribute).toInt(),
+              int(QNetworkRequest::SameOriginRedirectPolicy));
     signed_.setValue(std::nullopt, QStringLiteral("AUTHORIZATION"));
     EXPECT_TRUE(signed_.allHTTPHeaderFields().isEmpty());
 }
@@ -143,7 +147,8 @@ TEST_F(URLSessionTest, TransportFailuresReportNoBody)
              request.timeoutInterval = 300ms;
              return request;
          },
-         {}, URLError::Code::timedOut},
+         {},
+         URLError::Code::timedOut},
         {"cancelled",
          [] {
              service().control(QStringLiteral("delay"), QUrlQuery{{"path", "/posts/discover"}, {"ms", "3000"}});
@@ -161,27 +166,33 @@ TEST_F(URLSessionTest, TransportFailuresReportNoBody)
              service().control(QStringLiteral("drop"), QUrlQuery{{"path", "/posts/discover"}, {"count", "0"}});
              return URLRequest(service().url(QStringLiteral("/posts/discover")));
          },
-         {}, URLError::Code::networkConnectionLost},
+         {},
+         URLError::Code::networkConnectionLost},
         {"nobody listening",
          [] {
              // A port that was free a moment ago.
              ServiceStandIn gone;
              return URLRequest(gone.url(QStringLiteral("/posts/discover")));
          },
-         {}, URLError::Code::cannotConnectToHost},
+         {},
+         URLError::Code::cannotConnectToHost},
         {"answer too long",
          [] {
              // Every time: the delayed request of an earlier case may still come in.
              service().control(QStringLiteral("fail"), QUrlQuery{{"path", "/posts/discover"},
-                                                                  {"count", "0"},
-                                                                  {"status", "200"},
-                                                                  {"body", QString(2000, QLatin1Char('x'))}});
+                                                                 {"count", "0"},
+                                                                 {"status", "200"},
+                                                                 {"body", QString(2000, QLatin1Char('x'))}});
              URLRequest request(service().url(QStringLiteral("/posts/discover")));
              request.maximumBodySize = 1000;
              return request;
          },
-         {}, URLError::Code::dataLengthExceedsMaximum},
-        {"not http", [] { return URLRequest(QUrl(QStringLiteral("file:///etc/hostname"))); }, {}, URLError::Code::unsupportedURL},
+         {},
+         URLError::Code::dataLengthExceedsMaximum},
+        {"not http",
+         [] { return URLRequest(QUrl(QStringLiteral("file:///etc/hostname"))); },
+         {},
+         URLError::Code::unsupportedURL},
         {"no address", [] { return URLRequest(); }, {}, URLError::Code::unsupportedURL},
     };
     for (const QString method : {QStringLiteral("GET"), QStringLiteral("POST")}) {
@@ -304,7 +315,8 @@ TEST_F(URLSessionTest, PostsFollowRedirectsAsQtWould)
 TEST_F(URLSessionTest, CancelBeforeResumeSendsNothing)
 {
     Received received;
-    auto task = URLSession::shared().dataTask(URLRequest(service().url(QStringLiteral("/posts/discover"))), received.handler());
+    auto task =
+        URLSession::shared().dataTask(URLRequest(service().url(QStringLiteral("/posts/discover"))), received.handler());
     task->cancel();
     task->resume();
     ASSERT_TRUE(received.wait());
@@ -317,7 +329,9 @@ TEST_F(URLSessionTest, ResumedFromAPoolThreadRunsOnTheSharedManager)
 {
     Received received;
     DispatchQueue::global().async([&] {
-        URLSession::shared().dataTask(URLRequest(service().url(QStringLiteral("/posts/discover"))), received.handler())->resume();
+        URLSession::shared()
+            .dataTask(URLRequest(service().url(QStringLiteral("/posts/discover"))), received.handler())
+            ->resume();
     });
     ASSERT_TRUE(received.wait());
     EXPECT_FALSE(received.error.has_value());

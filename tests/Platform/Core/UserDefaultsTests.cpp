@@ -51,7 +51,8 @@ QString freshSuite()
 
 QByteArray childSays(const QString &suite, const QString &key)
 {
-    const ChildProcess::Outcome outcome = ChildProcess::run(QStringLiteral("defaults"), {suite, QStringLiteral("print"), key});
+    const ChildProcess::Outcome outcome =
+        ChildProcess::run(QStringLiteral("defaults"), {suite, QStringLiteral("print"), key});
     EXPECT_EQ(outcome.exitCode, 0) << outcome.errors.constData();
     return outcome.output;
 }
@@ -87,10 +88,16 @@ TEST(UserDefaults, EachProgramSeesTheOthersWrites)
     EXPECT_EQ(childSays(suite, QStringLiteral("username")), "mara");
 
     // The other program's write, of the same length, and its removal.
-    ASSERT_EQ(ChildProcess::run(QStringLiteral("defaults"), {suite, QStringLiteral("set"), QStringLiteral("username"), QStringLiteral("ines")}).exitCode, 0);
+    ASSERT_EQ(ChildProcess::run(QStringLiteral("defaults"),
+                                {suite, QStringLiteral("set"), QStringLiteral("username"), QStringLiteral("ines")})
+                  .exitCode,
+              0);
     EXPECT_EQ(defaults.string(QStringLiteral("username")), QStringLiteral("ines"));
     defaults.set(QStringLiteral("defaultSite"), QStringLiteral("ines.pond.example"));
-    ASSERT_EQ(ChildProcess::run(QStringLiteral("defaults"), {suite, QStringLiteral("remove"), QStringLiteral("username")}).exitCode, 0);
+    ASSERT_EQ(
+        ChildProcess::run(QStringLiteral("defaults"), {suite, QStringLiteral("remove"), QStringLiteral("username")})
+            .exitCode,
+        0);
     EXPECT_FALSE(defaults.value(QStringLiteral("username")).isValid());
     // Neither program's write loses the other's keys.
     EXPECT_EQ(defaults.string(QStringLiteral("defaultSite")), QStringLiteral("ines.pond.example"));

@@ -22,10 +22,7 @@ namespace {
 using Code = ImageDownloader::Error::Code;
 
 struct Fixture {
-    Fixture()
-    {
-        options.diskCacheDirectory = dir.path() + QStringLiteral("/images");
-    }
+    Fixture() { options.diskCacheDirectory = dir.path() + QStringLiteral("/images"); }
     // Waits for one answer.
     Result<QImage> load(ImageDownloader &downloader, const QUrl &url)
     {
@@ -219,7 +216,9 @@ TEST(ImageDownloader, TheDiskCacheStaysWithinItsLimit)
     ASSERT_GT(oneFile, 0);
     ASSERT_LT(oneFile * 30, 100000) << "the images should be small";
     // The newest stays.
-    const QString newest = QString::fromLatin1(QCryptographicHash::hash(
-        f.service.url("/media/tile29-120x120.png").toString(QUrl::FullyEncoded).toUtf8(), QCryptographicHash::Sha256).toHex());
+    const QString newest = QString::fromLatin1(
+        QCryptographicHash::hash(f.service.url("/media/tile29-120x120.png").toString(QUrl::FullyEncoded).toUtf8(),
+                                 QCryptographicHash::Sha256)
+            .toHex());
     EXPECT_TRUE(QFileInfo::exists(f.options.diskCacheDirectory + "/" + newest));
 }

@@ -20,7 +20,8 @@ const QString secret = QStringLiteral("s3cr\u00e9t-\U0001F511-value");
 
 // The second program: reads, or tries to store, one item of the shared keychain.
 TEPO_CHILD_ROLE("keychain", [](const QStringList &arguments) {
-    Keychain keychain(QStringLiteral("app.tepo.tests"), QStringLiteral("app.tepo.tests.shared"), Keychain::makeSecretServiceStore());
+    Keychain keychain(QStringLiteral("app.tepo.tests"), QStringLiteral("app.tepo.tests.shared"),
+                      Keychain::makeSecretServiceStore());
     const QString action = arguments.value(0), key = arguments.value(1);
     if (action == QLatin1String("print")) {
         std::printf("%s", keychain.get(key).value_or(QStringLiteral("<none>")).toUtf8().constData());
@@ -40,7 +41,8 @@ TEPO_CHILD_ROLE("keychain", [](const QStringList &arguments) {
 
 class KeychainTest : public ::testing::Test {
 protected:
-    Keychain keychain{QStringLiteral("app.tepo.tests"), QStringLiteral("app.tepo.tests.shared"), Keychain::makeSecretServiceStore()};
+    Keychain keychain{QStringLiteral("app.tepo.tests"), QStringLiteral("app.tepo.tests.shared"),
+                      Keychain::makeSecretServiceStore()};
     void TearDown() override
     {
         for (const char *key : {"token", "micropubToken"})
@@ -78,7 +80,8 @@ TEST_F(KeychainTest, StoresReadsAndRemovesItems)
 TEST_F(KeychainTest, AnotherProgramReadsWhatOneStored)
 {
     ASSERT_TRUE(keychain.set(QStringLiteral("token"), secret));
-    const ChildProcess::Outcome outcome = ChildProcess::run(QStringLiteral("keychain"), {QStringLiteral("print"), QStringLiteral("token")});
+    const ChildProcess::Outcome outcome =
+        ChildProcess::run(QStringLiteral("keychain"), {QStringLiteral("print"), QStringLiteral("token")});
     ASSERT_EQ(outcome.exitCode, 0) << outcome.errors.constData();
     EXPECT_EQ(QString::fromUtf8(outcome.output), secret);
 }
@@ -88,12 +91,15 @@ TEST_F(KeychainTest, WithoutASecretServiceWritesFailAndNothingIsStoredInTheClear
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + home.path() + QStringLiteral("/no-bus"));
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                       QStringLiteral("unix:path=") + home.path() + QStringLiteral("/no-bus"));
     environment.remove(QStringLiteral("DISPLAY"));
-    for (const char *variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"})
-        environment.insert(QString::fromLatin1(variable), home.path() + QLatin1Char('/') + QString::fromLatin1(variable));
-    const ChildProcess::Outcome outcome =
-        ChildProcess::run(QStringLiteral("keychain"), {QStringLiteral("store"), QStringLiteral("token"), secret}, environment);
+    for (const char *variable :
+         {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"})
+        environment.insert(QString::fromLatin1(variable),
+                           home.path() + QLatin1Char('/') + QString::fromLatin1(variable));
+    const ChildProcess::Outcome outcome = ChildProcess::run(
+        QStringLiteral("keychain"), {QStringLiteral("store"), QStringLiteral("token"), secret}, environment);
     ASSERT_EQ(outcome.exitCode, 0) << outcome.errors.constData();
 
     const QStringList lines = QString::fromUtf8(outcome.output).split(QLatin1Char('\n'));

@@ -30,18 +30,20 @@ protected:
         // Red, then blue from 0.5 s, then green from 1.5 s; one key frame only,
         // so a seek that stops at the key frame shows red.
         ASSERT_TRUE(TestClips::makeVideo(path("colours.mp4"),
-            "color=c=red:s=320x240:r=25:d=0.5[a];color=c=blue:s=320x240:r=25:d=1[b];"
-            "color=c=green:s=320x240:r=25:d=1.5[c];[a][b][c]concat=n=3",
-            {"-g", "250"}));
+                                         "color=c=red:s=320x240:r=25:d=0.5[a];color=c=blue:s=320x240:r=25:d=1[b];"
+                                         "color=c=green:s=320x240:r=25:d=1.5[c];[a][b][c]concat=n=3",
+                                         {"-g", "250"}));
         ASSERT_TRUE(TestClips::makeVideo(path("large.mp4"), "color=c=yellow:s=1280x720:r=25:d=2"));
         ASSERT_TRUE(TestClips::makeVideo(path("small.mp4"), "color=c=yellow:s=200x100:r=25:d=2"));
-        ASSERT_TRUE(TestClips::makeVideo(path("short.mp4"),
+        ASSERT_TRUE(TestClips::makeVideo(
+            path("short.mp4"),
             "color=c=red:s=160x120:r=25:d=0.2[a];color=c=green:s=160x120:r=25:d=0.2[b];[a][b]concat=n=2"));
         // Coded as landscape (red over blue) with a rotation in its metadata:
         // a portrait recording.
-        ASSERT_TRUE(TestClips::makeVideo(path("coded.mp4"),
-            "color=c=red:s=320x90:r=25:d=2[a];color=c=blue:s=320x90:r=25:d=2[b];[a][b]vstack"));
-        ASSERT_TRUE(TestClips::ffmpeg({"-i", path("coded.mp4"), "-c", "copy", "-metadata:s:v", "rotate=90", path("portrait.mp4")}));
+        ASSERT_TRUE(TestClips::makeVideo(
+            path("coded.mp4"), "color=c=red:s=320x90:r=25:d=2[a];color=c=blue:s=320x90:r=25:d=2[b];[a][b]vstack"));
+        ASSERT_TRUE(TestClips::ffmpeg(
+            {"-i", path("coded.mp4"), "-c", "copy", "-metadata:s:v", "rotate=90", path("portrait.mp4")}));
         ASSERT_TRUE(TestClips::ffmpeg({"-f", "lavfi", "-i", "sine=d=2", "-c:a", "aac", path("sound.m4a")}));
         QFile text(path("notes.mp4"));
         ASSERT_TRUE(text.open(QIODevice::WriteOnly));
@@ -57,7 +59,8 @@ protected:
         generator.maximumSize = maximumSize;
         generator.appliesPreferredTrackTransform = transform;
         Result<QImage> result = generator.copyImage(1000ms);
-        EXPECT_TRUE(result.has_value()) << (result ? "" : result.error().as<AssetImageGenerator::Error>()->message.toStdString());
+        EXPECT_TRUE(result.has_value())
+            << (result ? "" : result.error().as<AssetImageGenerator::Error>()->message.toStdString());
         return result.optionalValue().value_or(QImage());
     }
 
@@ -67,8 +70,8 @@ protected:
 // Dominant colour, tolerant of the encoder's rounding.
 bool near(QColor actual, QColor expected)
 {
-    return std::abs(actual.red() - expected.red()) < 40 && std::abs(actual.green() - expected.green()) < 40
-        && std::abs(actual.blue() - expected.blue()) < 40;
+    return std::abs(actual.red() - expected.red()) < 40 && std::abs(actual.green() - expected.green()) < 40 &&
+           std::abs(actual.blue() - expected.blue()) < 40;
 }
 
 } // namespace
@@ -121,12 +124,9 @@ TEST_F(AssetImageGeneratorTest, ReportsWhatCannotBeRead)
         QUrl url;
         Code code;
     } cases[] = {
-        {url("missing.mp4"), Code::cannotOpen},
-        {url("notes.mp4"), Code::cannotOpen},
-        {url("sound.m4a"), Code::noVideoTrack},
-        {QUrl("ftp://127.0.0.1/clip.mp4"), Code::unsupportedURL},
-        {QUrl("fd://0"), Code::unsupportedURL},
-        {QUrl(), Code::unsupportedURL},
+        {url("missing.mp4"), Code::cannotOpen}, {url("notes.mp4"), Code::cannotOpen},
+        {url("sound.m4a"), Code::noVideoTrack}, {QUrl("ftp://127.0.0.1/clip.mp4"), Code::unsupportedURL},
+        {QUrl("fd://0"), Code::unsupportedURL}, {QUrl(), Code::unsupportedURL},
     };
     for (const auto &c : cases) {
         Result<QImage> result = AssetImageGenerator(c.url).copyImage(1000ms);
@@ -187,7 +187,8 @@ TEST(AssetImageGeneratorAtExit, ProgramEndsPromptlyWhileAStillIsBeingMade)
 {
     QElapsedTimer clock;
     clock.start();
-    const ChildProcess::Outcome outcome = ChildProcess::run("end-while-making-a-still", {}, QProcessEnvironment::systemEnvironment(), 60000);
+    const ChildProcess::Outcome outcome =
+        ChildProcess::run("end-while-making-a-still", {}, QProcessEnvironment::systemEnvironment(), 60000);
     ASSERT_TRUE(outcome.finished) << outcome.errors.toStdString();
     EXPECT_EQ(outcome.exitCode, 0) << outcome.errors.toStdString();
     // Without giving up, the exit waits for the download to time out (15 s and more).

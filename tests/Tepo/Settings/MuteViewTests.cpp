@@ -7,9 +7,9 @@
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/Window.h"
 #include "Tepo/Helper/AppResources.h"
-#include "TepoKit/Network/DiscoveryCategoryStore.h"
 #include "TepoKit/Model/Item.h"
 #include "TepoKit/Model/UserSettings.h"
+#include "TepoKit/Network/DiscoveryCategoryStore.h"
 #include "TepoKit/Network/URLSessionClient.h"
 #include "TepoKit/ViewModel/ListViewModel.h"
 

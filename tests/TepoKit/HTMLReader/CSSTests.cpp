@@ -76,12 +76,10 @@ TEST(CSS, ConvertsSelectorsToTheirXPath)
     }
 
     // Conditions that need building blocks from above.
-    EXPECT_EQ(*CSS::toXPath(QStringLiteral("p:not(.b)")),
-              QStringLiteral("//p[not(") + kClassB + QStringLiteral(")]"));
+    EXPECT_EQ(*CSS::toXPath(QStringLiteral("p:not(.b)")), QStringLiteral("//p[not(") + kClassB + QStringLiteral(")]"));
     // Class conditions must come first in a compound: otherwise two steps follow
     // each other.
-    EXPECT_EQ(*CSS::toXPath(QStringLiteral("a[x].b")),
-              QStringLiteral("//a[@x]*[") + kClassB + QStringLiteral("]"));
+    EXPECT_EQ(*CSS::toXPath(QStringLiteral("a[x].b")), QStringLiteral("//a[@x]*[") + kClassB + QStringLiteral("]"));
 }
 
 TEST(CSS, WritesValuesAsXPathLiterals)
@@ -96,8 +94,7 @@ TEST(CSS, WritesValuesAsXPathLiterals)
         {"p:contains(\"it's\")", "//p[contains(., \"it's\")]"},
     };
     for (const Conversion &c : cases)
-        EXPECT_EQ(*CSS::toXPath(QString::fromUtf8(c.selector)), QString::fromUtf8(c.xpath))
-            << c.selector;
+        EXPECT_EQ(*CSS::toXPath(QString::fromUtf8(c.selector)), QString::fromUtf8(c.xpath)) << c.selector;
 }
 
 TEST(CSS, EmptyValuesOfThePartialOperatorsMatchNothing)
@@ -111,8 +108,7 @@ TEST(CSS, EmptyValuesOfThePartialOperatorsMatchNothing)
 
 TEST(CSS, RelativeConversionStartsEveryAlternativeAtTheNode)
 {
-    EXPECT_EQ(*CSS::toRelativeXPath(QStringLiteral("p, a > b,i")),
-              QStringLiteral(".//p | .//a/b | .//i"));
+    EXPECT_EQ(*CSS::toRelativeXPath(QStringLiteral("p, a > b,i")), QStringLiteral(".//p | .//a/b | .//i"));
     EXPECT_TRUE(CSS::toRelativeXPath(QStringLiteral("p, !")).hasError<CSSError>());
 }
 

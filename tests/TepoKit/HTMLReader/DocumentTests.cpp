@@ -40,13 +40,14 @@ TEST(Document, FindsTitleHeadAndBody)
 TEST(Document, SerialisesAsTheOperationSays)
 {
     auto x = xml(QStringLiteral("<r><br/><p>caf\u00e9</p></r>"));
-    EXPECT_EQ(x->toXMLString(), QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r><br/><p>caf\u00e9</p></r>\n"));
+    EXPECT_EQ(x->toXMLString(),
+              QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r><br/><p>caf\u00e9</p></r>\n"));
     EXPECT_EQ(x->toHTML(), QStringLiteral("<r><br><p>caf\u00e9</p></r>\n"));
 
     auto h = html(QStringLiteral("<p>a<br>b</p>"));
-    EXPECT_EQ(h->toHTML(),
-              QStringLiteral("<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\" \"http://www.w3.org/TR/REC-html40/loose.dtd\">\n"
-                             "<html><body><p>a<br>b</p></body></html>\n"));
+    EXPECT_EQ(h->toHTML(), QStringLiteral("<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\" "
+                                          "\"http://www.w3.org/TR/REC-html40/loose.dtd\">\n"
+                                          "<html><body><p>a<br>b</p></body></html>\n"));
     EXPECT_TRUE(h->toXMLString()->contains(QStringLiteral("<html><body><p>a<br/>b</p></body></html>")));
 
     // A document parsed from another encoding still serialises as UTF-8 text.
@@ -83,7 +84,8 @@ TEST(Document, WithoutARootElementStillAnswers)
 TEST(Document, ListsTheRootsNamespacesInOrder)
 {
     auto x = xml(QStringLiteral("<r xmlns='urn:default' xmlns:a='urn:a'><a:c xmlns:b='urn:b'/></r>"));
-    EXPECT_EQ(x->namespaces(), QList<Namespace>({{QString(), QStringLiteral("urn:default")}, {QStringLiteral("a"), QStringLiteral("urn:a")}}));
+    EXPECT_EQ(x->namespaces(), QList<Namespace>({{QString(), QStringLiteral("urn:default")},
+                                                 {QStringLiteral("a"), QStringLiteral("urn:a")}}));
     EXPECT_TRUE(xml(QStringLiteral("<r/>"))->namespaces().isEmpty());
 }
 
@@ -105,8 +107,8 @@ TEST(Document, NodesKeepTheTreeAfterTheDocumentIsGone)
 
 TEST(Document, KeepsWhatItWasMadeFrom)
 {
-    auto made = libxmlHTMLDocument::make(QStringLiteral("<p>x</p>"), QStringLiteral("https://example.org/"), StringEncoding::utf8,
-                                         kDefaultHtmlParseOption.rawValue());
+    auto made = libxmlHTMLDocument::make(QStringLiteral("<p>x</p>"), QStringLiteral("https://example.org/"),
+                                         StringEncoding::utf8, kDefaultHtmlParseOption.rawValue());
     ASSERT_TRUE(made.has_value());
     const auto &doc = *made;
     EXPECT_EQ(doc->html(), QStringLiteral("<p>x</p>"));

@@ -18,7 +18,8 @@ namespace {
 using X = Libxml2XMLParserOptions;
 // Everything that asks libxml2 to fetch: entities substituted, external DTDs
 // loaded and validated, default attributes from the DTD; and no NONET.
-const ParseOption kEager = ParseOption::xmlParseUseLibxml(X({X::RECOVER, X::NOENT, X::DTDLOAD, X::DTDATTR, X::DTDVALID, X::XINCLUDE}));
+const ParseOption kEager =
+    ParseOption::xmlParseUseLibxml(X({X::RECOVER, X::NOENT, X::DTDLOAD, X::DTDATTR, X::DTDVALID, X::XINCLUDE}));
 
 QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &contents)
 {
@@ -41,7 +42,8 @@ TEST(Loading, ReadsNoFileForEntitiesOrDTDs)
 {
     QTemporaryDir dir;
     const QString secret = writeFile(dir, QStringLiteral("secret.txt"), "SECRET");
-    const QString dtd = writeFile(dir, QStringLiteral("r.dtd"), "<!ATTLIST r a CDATA \"from-dtd\"><!ENTITY e \"FROM-DTD\">");
+    const QString dtd =
+        writeFile(dir, QStringLiteral("r.dtd"), "<!ATTLIST r a CDATA \"from-dtd\"><!ENTITY e \"FROM-DTD\">");
 
     auto entity = eagerXML(QStringLiteral("<!DOCTYPE r [<!ENTITY e SYSTEM \"%1\">]><r>[&e;]</r>").arg(secret));
     ASSERT_TRUE(entity);
@@ -57,8 +59,8 @@ TEST(Loading, ReadsNoFileForEntitiesOrDTDs)
     ASSERT_TRUE(parameter);
     EXPECT_FALSE(parameter->text()->contains(QStringLiteral("FROM-DTD")));
 
-    auto page = HTML(QStringLiteral("<!DOCTYPE html SYSTEM \"%1\"><p>x</p>").arg(dtd), std::nullopt, StringEncoding::utf8,
-                     ParseOption::htmlParseUseLibxml(Libxml2HTMLParserOptions::STRICT));
+    auto page = HTML(QStringLiteral("<!DOCTYPE html SYSTEM \"%1\"><p>x</p>").arg(dtd), std::nullopt,
+                     StringEncoding::utf8, ParseOption::htmlParseUseLibxml(Libxml2HTMLParserOptions::STRICT));
     ASSERT_TRUE(page.has_value());
 }
 
@@ -88,8 +90,10 @@ TEST(Loading, PrintsNothing)
         const auto strictXML = ParseOption::xmlParseUseLibxml(X::STRICT);
         const auto strictHTML = ParseOption::htmlParseUseLibxml(Libxml2HTMLParserOptions::PEDANTIC);
         XML(QStringLiteral("<r><unclosed></r>&undefined;"), std::nullopt, StringEncoding::utf8, strictXML);
-        XML(QStringLiteral("<!DOCTYPE r SYSTEM \"file:///nonexistent/x.dtd\"><r/>"), std::nullopt, StringEncoding::utf8, kEager);
-        auto page = HTML(QStringLiteral("<p><bogus foo=>&nosuch; <table></p></div>"), std::nullopt, StringEncoding::utf8, strictHTML);
+        XML(QStringLiteral("<!DOCTYPE r SYSTEM \"file:///nonexistent/x.dtd\"><r/>"), std::nullopt, StringEncoding::utf8,
+            kEager);
+        auto page = HTML(QStringLiteral("<p><bogus foo=>&nosuch; <table></p></div>"), std::nullopt,
+                         StringEncoding::utf8, strictHTML);
         ASSERT_TRUE(page.has_value());
         const auto &doc = *page;
         doc->searchXPath(QStringLiteral("//p["));

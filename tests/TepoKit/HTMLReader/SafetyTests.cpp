@@ -139,7 +139,8 @@ TEST(NodeSafety, NamespaceNodesOutliveTheirResult)
     for (const auto &node : result)
         seen << node->elementName().value_or(QStringLiteral("-")) + u'=' + node->text().value_or(QString());
     seen.sort();
-    EXPECT_EQ(seen, QStringList({QStringLiteral("-=urn:d"), QStringLiteral("a=urn:a"), QStringLiteral("xml=http://www.w3.org/XML/1998/namespace")}));
+    EXPECT_EQ(seen, QStringList({QStringLiteral("-=urn:d"), QStringLiteral("a=urn:a"),
+                                 QStringLiteral("xml=http://www.w3.org/XML/1998/namespace")}));
 
     auto a = doc->firstXPath(QStringLiteral("//*[local-name()='c']/namespace::a"));
     ASSERT_TRUE(a);
@@ -155,5 +156,7 @@ TEST(NodeSafety, NamespaceNodesOutliveTheirResult)
     a->setParentElement(c);
     c->insertSiblingBefore(a);
     c->removeChildElement(a);
-    EXPECT_EQ(doc->toXMLString(), QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r xmlns=\"urn:d\" xmlns:a=\"urn:a\"><c/></r>\n"));
+    EXPECT_EQ(
+        doc->toXMLString(),
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r xmlns=\"urn:d\" xmlns:a=\"urn:a\"><c/></r>\n"));
 }

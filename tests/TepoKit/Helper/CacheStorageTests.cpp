@@ -5,8 +5,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QJsonDocument>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QStandardPaths>
 
 #include <sys/stat.h>
@@ -70,7 +70,8 @@ TEST(CacheStorage, UnreadableFilesReadAsNoneAndStay)
     };
     for (const QByteArray &bytes : cases) {
         writeRaw(QStringLiteral("broken"), bytes);
-        EXPECT_FALSE(CacheStorage::retrieve<Author>(QStringLiteral("broken"), Directory::caches)) << bytes.toStdString();
+        EXPECT_FALSE(CacheStorage::retrieve<Author>(QStringLiteral("broken"), Directory::caches))
+            << bytes.toStdString();
         EXPECT_TRUE(QFile::exists(*CacheStorage::path(QStringLiteral("broken"), Directory::caches)));
     }
     CacheStorage::remove(QStringLiteral("broken"), Directory::caches);

@@ -13,8 +13,14 @@
 
 namespace {
 
-const Author profile{QStringLiteral("Mara"), std::nullopt, QUrl(QStringLiteral("https://pond.example/media/avatars/mara.jpg")),
-                     QStringLiteral("mara"), QStringLiteral("Librarian"), 11, std::nullopt, true};
+const Author profile{QStringLiteral("Mara"),
+                     std::nullopt,
+                     QUrl(QStringLiteral("https://pond.example/media/avatars/mara.jpg")),
+                     QStringLiteral("mara"),
+                     QStringLiteral("Librarian"),
+                     11,
+                     std::nullopt,
+                     true};
 
 // `count` items with ids "n", "n-1", ..., newest first.
 QList<std::shared_ptr<Item>> items(int count)
@@ -102,11 +108,7 @@ TEST_F(HomeTimelineCache, DeleteTopDropsOneMoreThanItsNumber)
         QStringList remaining;
     };
     const Case cases[] = {
-        {0, {"4", "3", "2", "1"}},
-        {2, {"2", "1"}},
-        {4, {}},
-        {9, {}},
-        {-1, {"5", "4", "3", "2", "1"}},
+        {0, {"4", "3", "2", "1"}}, {2, {"2", "1"}}, {4, {}}, {9, {}}, {-1, {"5", "4", "3", "2", "1"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.number);
@@ -131,12 +133,15 @@ TEST_F(HomeTimelineCache, AllCachedAnswersLaterOnTheMainQueue)
     };
     const Case cases[] = {
         {"no file", [] { Item::deleteAllCached(); }, std::nullopt},
-        {"a cached answer", [] { Item::saveAllCached(ItemResponse(std::nullopt, items(3))); }, QStringList{"3", "2", "1"}},
-        {"a corrupt file", [] {
+        {"a cached answer", [] { Item::saveAllCached(ItemResponse(std::nullopt, items(3))); },
+         QStringList{"3", "2", "1"}},
+        {"a corrupt file",
+         [] {
              QFile file(*CacheStorage::path(Item::homestreamFileName, CacheStorage::Directory::caches));
              ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
              file.write(R"({"items": [{"id": "1", "htmlCont)");
-         }, std::nullopt},
+         },
+         std::nullopt},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -20,14 +20,10 @@ TEST(JSONReader, UrlFromTextAcceptsWhatAUrlMayHold)
         bool forms;
     };
     const Case cases[] = {
-        {"https://pond.example/media/a.jpg", true},
-        {"relative/path", true},
-        {"mailto:mara@pond.example", true},
-        {"", false},
-        {"https://pond.example/a b.jpg", false},
-        {"https://pond.example/%zz", false},
-        {"https://pond.example/<b>", false},
-        {" https://pond.example/", false},
+        {"https://pond.example/media/a.jpg", true}, {"relative/path", true},
+        {"mailto:mara@pond.example", true},         {"", false},
+        {"https://pond.example/a b.jpg", false},    {"https://pond.example/%zz", false},
+        {"https://pond.example/<b>", false},        {" https://pond.example/", false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(JSONReader::url(QString::fromUtf8(c.text)).has_value(), c.forms) << c.text;
@@ -35,7 +31,8 @@ TEST(JSONReader, UrlFromTextAcceptsWhatAUrlMayHold)
 
 TEST(JSONReader, TypedReadsRejectOtherTypes)
 {
-    const QJsonObject o = object(R"({"t": "x", "n": 3, "f": 3.5, "b": true, "z": null, "o": {}, "big": 1e19, "neg": -2})");
+    const QJsonObject o =
+        object(R"({"t": "x", "n": 3, "f": 3.5, "b": true, "z": null, "o": {}, "big": 1e19, "neg": -2})");
     EXPECT_EQ(JSONReader::text(o, QLatin1String("t")), QStringLiteral("x"));
     EXPECT_FALSE(JSONReader::text(o, QLatin1String("n")));
     EXPECT_FALSE(JSONReader::text(o, QLatin1String("z")));

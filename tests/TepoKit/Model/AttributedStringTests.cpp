@@ -58,7 +58,7 @@ TEST(AttributedString, LinkRunsJoinNeighboursWithTheSameUrl)
 {
     AttributedString text(QStringLiteral("aa bb cc dd"));
     text.addAttributes(link(first, Qt::blue), 0, 2);
-    text.addAttributes(link(first), 2, 3);          // same URL, no colour: one stretch with the first
+    text.addAttributes(link(first), 2, 3);            // same URL, no colour: one stretch with the first
     text.addAttributes(link(second, Qt::blue), 5, 3); // another URL right after
     const auto runs = text.linkRuns();
     ASSERT_EQ(runs.size(), 2u);

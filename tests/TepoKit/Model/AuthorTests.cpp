@@ -31,10 +31,14 @@ TEST(Author, FromPostAuthorObject)
          true, QStringLiteral("https://mara.pond.example/"), QStringLiteral("mara")},
         {R"({"name": "", "avatar": "https://pond.example/media/avatars/mara.jpg"})", true, std::nullopt, std::nullopt},
         // Unusable home pages leave the url out but keep the author.
-        {R"({"name": "M", "avatar": "https://pond.example/media/avatars/mara.jpg", "url": null})", true, std::nullopt, std::nullopt},
-        {R"({"name": "M", "avatar": "https://pond.example/media/avatars/mara.jpg", "url": ""})", true, std::nullopt, std::nullopt},
-        {R"({"name": "M", "avatar": "https://pond.example/media/avatars/mara.jpg", "url": "not a url"})", true, std::nullopt, std::nullopt},
-        {R"({"name": "M", "avatar": "https://pond.example/media/avatars/mara.jpg", "url": 7})", true, std::nullopt, std::nullopt},
+        {R"({"name": "M", "avatar": "https://pond.example/media/avatars/mara.jpg", "url": null})", true, std::nullopt,
+         std::nullopt},
+        {R"({"name": "M", "avatar": "https://pond.example/media/avatars/mara.jpg", "url": ""})", true, std::nullopt,
+         std::nullopt},
+        {R"({"name": "M", "avatar": "https://pond.example/media/avatars/mara.jpg", "url": "not a url"})", true,
+         std::nullopt, std::nullopt},
+        {R"({"name": "M", "avatar": "https://pond.example/media/avatars/mara.jpg", "url": 7})", true, std::nullopt,
+         std::nullopt},
         // The user name: "_microblog" first, then the object's own.
         {R"({"name": "M", "avatar": "https://pond.example/media/avatars/mara.jpg", "username": "own", "_microblog": {"username": "mb"}})",
          true, std::nullopt, QStringLiteral("mb")},
@@ -42,7 +46,8 @@ TEST(Author, FromPostAuthorObject)
          true, std::nullopt, QStringLiteral("own")},
         {R"({"name": "M", "avatar": "https://pond.example/media/avatars/mara.jpg", "username": "own", "_microblog": "mb"})",
          true, std::nullopt, QStringLiteral("own")},
-        {R"({"name": "M", "avatar": "https://pond.example/media/avatars/mara.jpg", "_microblog": {}})", true, std::nullopt, std::nullopt},
+        {R"({"name": "M", "avatar": "https://pond.example/media/avatars/mara.jpg", "_microblog": {}})", true,
+         std::nullopt, std::nullopt},
         // No usable name or avatar: no author.
         {R"({"avatar": "https://pond.example/media/avatars/mara.jpg"})", false, std::nullopt, std::nullopt},
         {R"({"name": 5, "avatar": "https://pond.example/media/avatars/mara.jpg"})", false, std::nullopt, std::nullopt},
@@ -68,7 +73,8 @@ TEST(Author, FromPostAuthorObject)
 
 TEST(Author, FromFixturePost)
 {
-    const auto author = Author::fromDictionary(PostFixtures::item(QStringLiteral("5218611"))[QLatin1String("author")].toObject());
+    const auto author =
+        Author::fromDictionary(PostFixtures::item(QStringLiteral("5218611"))[QLatin1String("author")].toObject());
     ASSERT_TRUE(author);
     EXPECT_EQ(author->name, QStringLiteral("Yuki Hanamura 花村ゆき"));
     EXPECT_EQ(author->username, QStringLiteral("yuki"));
@@ -77,7 +83,8 @@ TEST(Author, FromFixturePost)
 
 TEST(Author, FromProfileAnswerTakesProfileFieldsFromMicroBlog)
 {
-    const QJsonObject authorObject = object(R"({"name": "Mara", "avatar": "https://pond.example/media/avatars/mara.jpg", "username": "own", "_microblog": {"username": "inner"}})");
+    const QJsonObject authorObject = object(
+        R"({"name": "Mara", "avatar": "https://pond.example/media/avatars/mara.jpg", "username": "own", "_microblog": {"username": "inner"}})");
     struct Case {
         const char *microBlog;
         std::optional<QString> username;
@@ -109,7 +116,8 @@ TEST(Author, FromProfileAnswerTakesProfileFieldsFromMicroBlog)
 
 TEST(Author, EqualityAndHashCoverEveryField)
 {
-    const Author base{QStringLiteral("Mara"), QUrl(QStringLiteral("https://mara.pond.example/")), avatar, QStringLiteral("mara")};
+    const Author base{QStringLiteral("Mara"), QUrl(QStringLiteral("https://mara.pond.example/")), avatar,
+                      QStringLiteral("mara")};
     std::vector<Author> variants(8, base);
     variants[0].name = QStringLiteral("Mara L");
     variants[1].url.reset();
@@ -136,8 +144,14 @@ TEST(Author, CacheFormRoundTrips)
     EXPECT_EQ(written.keys(), (QStringList{QStringLiteral("avatar"), QStringLiteral("isYou"), QStringLiteral("name")}));
     EXPECT_EQ(Author::decode(written), bare);
 
-    const Author full{QStringLiteral("Mara"), QUrl(QStringLiteral("https://mara.pond.example/")), avatar,
-                      QStringLiteral("mara"), QStringLiteral("Librarian"), 11, false, true};
+    const Author full{QStringLiteral("Mara"),
+                      QUrl(QStringLiteral("https://mara.pond.example/")),
+                      avatar,
+                      QStringLiteral("mara"),
+                      QStringLiteral("Librarian"),
+                      11,
+                      false,
+                      true};
     const QJsonObject fullWritten = full.encode();
     EXPECT_EQ(fullWritten.size(), 8);
     EXPECT_EQ(fullWritten[QLatin1String("followingCount")].toInteger(), 11);
@@ -156,6 +170,9 @@ TEST(Author, CacheFormRejectsMissingOrMistypedValues)
         R"([])",
     };
     for (const char *json : bad)
-        EXPECT_FALSE(Author::decode(QJsonDocument::fromJson(json).isArray() ? QJsonValue(QJsonArray()) : QJsonValue(object(json)))) << json;
-    EXPECT_TRUE(Author::decode(object(R"({"name": "M", "avatar": "https://pond.example/a.jpg", "isYou": false, "extra": 1})")));
+        EXPECT_FALSE(Author::decode(QJsonDocument::fromJson(json).isArray() ? QJsonValue(QJsonArray())
+                                                                            : QJsonValue(object(json))))
+            << json;
+    EXPECT_TRUE(
+        Author::decode(object(R"({"name": "M", "avatar": "https://pond.example/a.jpg", "isYou": false, "extra": 1})")));
 }

@@ -31,9 +31,9 @@ TEST(Font, SizesFollowThePreferredTextSize)
         bool italic;
     };
     const Expected atDefault[] = {
-        {font.body(), 16, QFont::Normal, false},    {font.boldBody(), 16, QFont::Bold, false},
+        {font.body(), 16, QFont::Normal, false},      {font.boldBody(), 16, QFont::Bold, false},
         {font.italicBody(), 16, QFont::Normal, true}, {font.name(), 17, QFont::DemiBold, false},
-        {font.username(), 14, QFont::Medium, false}, {font.time(), 11, QFont::Normal, false},
+        {font.username(), 14, QFont::Medium, false},  {font.time(), 11, QFont::Normal, false},
         {font.loading(), 15, QFont::Bold, false},
     };
     for (const Expected &e : atDefault) {
@@ -53,7 +53,8 @@ TEST(PreferredTextSize, ChangePostsNotificationAndIsStored)
 {
     TextSizeScope scope;
     QStringList posted;
-    auto token = NotificationCenter::defaultCenter().addObserver(PreferredTextSize::notificationName, {},
+    auto token = NotificationCenter::defaultCenter().addObserver(
+        PreferredTextSize::notificationName, {},
         [&](const Notification &n) { posted << n.userInfo.value(QStringLiteral("category")).toString(); });
 
     PreferredTextSize::setCategory(ContentSizeCategory::extraLarge);

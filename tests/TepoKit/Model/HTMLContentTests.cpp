@@ -38,23 +38,34 @@ TEST(HTMLContent, DisplayTextAndLinks)
     const Case cases[] = {
         {"empty", "", std::nullopt, {}},
         {"no body", " ", std::nullopt, {}},
-        {"one link", R"(<p>Hello <a href="https://x.example/">world</a></p>)", "Hello world",
+        {"one link",
+         R"(<p>Hello <a href="https://x.example/">world</a></p>)",
+         "Hello world",
          {textLink("world", "https://x.example/")}},
         {"paragraphs keep their line feeds", "<p>a</p>\n\n<p>b</p>", "a\n\nb", {}},
         {"line feeds at the ends go, spaces and tabs stay", "\n\n<p> a\t</p>\n", " a\t", {}},
         {"entities", "<p>&amp; &lt;b&gt; &#8217; &ldquo;x&rdquo;</p>", "& <b> ’ “x”", {}},
         {"a line break", "<p>Socks: damp.<br>\nSpirit: excellent.</p>", "Socks: damp.\nSpirit: excellent.", {}},
-        {"earlier plain occurrence is marked", R"(<p>world and <a href="https://x.example/">world</a></p>)",
-         "world and world", {textLink("world", "https://x.example/")}},
-        {"same text twice: first place, later URL", R"(<p><a href="https://a.example/">x</a> <a href="https://b.example/">x</a></p>)",
-         "x x", {textLink("x", "https://b.example/")}},
-        {"empty text, no href, unusable href", R"(<p><a href="https://a.example/"></a>a <a>b</a> <a href="bad url">c</a></p>)",
-         "a b c", {}},
+        {"earlier plain occurrence is marked",
+         R"(<p>world and <a href="https://x.example/">world</a></p>)",
+         "world and world",
+         {textLink("world", "https://x.example/")}},
+        {"same text twice: first place, later URL",
+         R"(<p><a href="https://a.example/">x</a> <a href="https://b.example/">x</a></p>)",
+         "x x",
+         {textLink("x", "https://b.example/")}},
+        {"empty text, no href, unusable href",
+         R"(<p><a href="https://a.example/"></a>a <a>b</a> <a href="bad url">c</a></p>)",
+         "a b c",
+         {}},
         {"nested markup inside a link",
          R"(<p><strong>Reminder:</strong> the <em>group <a href="https://r.example/"><strong>meets Thursday</strong></a></em>.</p>)",
-         "Reminder: the group meets Thursday.", {textLink("meets Thursday", "https://r.example/")}},
-        {"links in text order", R"(<p><a href="https://p.example/b">@b</a> and <a href="https://p.example/a">@a</a></p>)",
-         "@b and @a", {textLink("@b", "https://p.example/b"), textLink("@a", "https://p.example/a")}},
+         "Reminder: the group meets Thursday.",
+         {textLink("meets Thursday", "https://r.example/")}},
+        {"links in text order",
+         R"(<p><a href="https://p.example/b">@b</a> and <a href="https://p.example/a">@a</a></p>)",
+         "@b and @a",
+         {textLink("@b", "https://p.example/b"), textLink("@a", "https://p.example/a")}},
         {"plain text without markup", "just text", "just text", {}},
         {"a video only", R"(<video src="https://v.example/a.mp4"></video>)", "", {}},
     };
@@ -72,7 +83,8 @@ TEST(HTMLContent, DisplayTextAndLinks)
 
 TEST(HTMLContent, DisplayTextAttributes)
 {
-    const auto text = HTMLContent::attributedString(QStringLiteral(R"(<p>see <a href="https://x.example/">this</a> now</p>)"));
+    const auto text =
+        HTMLContent::attributedString(QStringLiteral(R"(<p>see <a href="https://x.example/">this</a> now</p>)"));
     ASSERT_TRUE(text);
     ASSERT_EQ(text->runs().size(), 3u);
     const TextAttributes plain = text->runs()[0].attributes;
@@ -99,28 +111,55 @@ TEST(HTMLContent, ImagesAndVideos)
     };
     const Case cases[] = {
         {"empty", "", {}, {}, "", {}},
-        {"image is listed and cut out", R"(<p>x <img src="https://i.example/1.jpg" alt="one"></p>)",
-         urls({"https://i.example/1.jpg"}), {}, "<p>x </p>", {QStringLiteral("one")}},
-        {"excluded classes stay", R"(<p>a<img class="wp-smiley" src="https://i.example/s.png" alt="🙂"><img class="mini_thumbnail" src="https://i.example/t.jpg"></p>)",
-         {}, {}, R"(<p>a<img class="wp-smiley" src="https://i.example/s.png" alt="🙂"><img class="mini_thumbnail" src="https://i.example/t.jpg"></p>)",
+        {"image is listed and cut out",
+         R"(<p>x <img src="https://i.example/1.jpg" alt="one"></p>)",
+         urls({"https://i.example/1.jpg"}),
+         {},
+         "<p>x </p>",
+         {QStringLiteral("one")}},
+        {"excluded classes stay",
+         R"(<p>a<img class="wp-smiley" src="https://i.example/s.png" alt="🙂"><img class="mini_thumbnail" src="https://i.example/t.jpg"></p>)",
+         {},
+         {},
+         R"(<p>a<img class="wp-smiley" src="https://i.example/s.png" alt="🙂"><img class="mini_thumbnail" src="https://i.example/t.jpg"></p>)",
          {QStringLiteral("🙂")}},
-        {"a class list holding an excluded name does not exclude", R"(<img class="wp-smiley big" src="https://i.example/s.png">)",
-         urls({"https://i.example/s.png"}), {}, "", {}},
+        {"a class list holding an excluded name does not exclude",
+         R"(<img class="wp-smiley big" src="https://i.example/s.png">)",
+         urls({"https://i.example/s.png"}),
+         {},
+         "",
+         {}},
         // The second image is written again with its address escaped, so its markup stays.
-        {"no src, unusable src", R"(<img alt="none"><img src="a b.jpg" alt="">)", {}, {}, R"(<img src="a b.jpg" alt="">)",
+        {"no src, unusable src",
+         R"(<img alt="none"><img src="a b.jpg" alt="">)",
+         {},
+         {},
+         R"(<img src="a b.jpg" alt="">)",
          {QStringLiteral("none"), QString()}},
-        {"markup written differently stays in the text", R"(<p><img src='https://i.example/q.jpg' /></p>)",
-         urls({"https://i.example/q.jpg"}), {}, R"(<p><img src='https://i.example/q.jpg' /></p>)", {}},
-        {"every occurrence of the markup goes", R"(<img src="https://i.example/1.jpg">-<img src="https://i.example/1.jpg">)",
-         urls({"https://i.example/1.jpg", "https://i.example/1.jpg"}), {}, "-", {}},
+        {"markup written differently stays in the text",
+         R"(<p><img src='https://i.example/q.jpg' /></p>)",
+         urls({"https://i.example/q.jpg"}),
+         {},
+         R"(<p><img src='https://i.example/q.jpg' /></p>)",
+         {}},
+        {"every occurrence of the markup goes",
+         R"(<img src="https://i.example/1.jpg">-<img src="https://i.example/1.jpg">)",
+         urls({"https://i.example/1.jpg", "https://i.example/1.jpg"}),
+         {},
+         "-",
+         {}},
         {"video with its own src, video with a source child",
          R"(<video src="https://v.example/a.mp4"></video><video><source src="https://v.example/b.mp4"></video>)",
-         {}, urls({"https://v.example/a.mp4"}),
-         R"(<video src="https://v.example/a.mp4"></video><video><source src="https://v.example/b.mp4"></video>)", {}},
+         {},
+         urls({"https://v.example/a.mp4"}),
+         R"(<video src="https://v.example/a.mp4"></video><video><source src="https://v.example/b.mp4"></video>)",
+         {}},
         {"images and a video in document order",
          R"(<img src="https://i.example/2.jpg"><video src="https://v.example/a.mp4"></video><img src="https://i.example/1.jpg">)",
-         urls({"https://i.example/2.jpg", "https://i.example/1.jpg"}), urls({"https://v.example/a.mp4"}),
-         R"(<video src="https://v.example/a.mp4"></video>)", {}},
+         urls({"https://i.example/2.jpg", "https://i.example/1.jpg"}),
+         urls({"https://v.example/a.mp4"}),
+         R"(<video src="https://v.example/a.mp4"></video>)",
+         {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,29 +177,37 @@ TEST(HTMLContent, FixturePosts)
     // A photo post: the image leaves the text, its description is kept.
     const HTMLContent bread(PostFixtures::contentHTML(QStringLiteral("5218757")), QStringLiteral("5218757"));
     EXPECT_EQ(bread.imageLinks(), QList<QUrl>{QUrl(base + QStringLiteral("/media/photos/bread-crumb.jpg"))});
-    EXPECT_EQ(bread.imageDescs(), QStringList{QStringLiteral("Cross-section of a sourdough loaf with an open, airy crumb")});
-    EXPECT_EQ(bread.attributedStringWithoutImages()->string(),
-              QStringLiteral("Sourdough update: the starter (Gerald) survived the heatwave. Loaf #14 is the best yet — open crumb, "
-                             "crackly crust, zero regrets. 🍞"));
+    EXPECT_EQ(bread.imageDescs(),
+              QStringList{QStringLiteral("Cross-section of a sourdough loaf with an open, airy crumb")});
+    EXPECT_EQ(
+        bread.attributedStringWithoutImages()->string(),
+        QStringLiteral(
+            "Sourdough update: the starter (Gerald) survived the heatwave. Loaf #14 is the best yet — open crumb, "
+            "crackly crust, zero regrets. 🍞"));
 
     // A video named only in a source element is not found; one with its own src is.
-    EXPECT_TRUE(HTMLContent(PostFixtures::contentHTML(QStringLiteral("5218720")), QStringLiteral("5218720")).videoLinks().isEmpty());
+    EXPECT_TRUE(HTMLContent(PostFixtures::contentHTML(QStringLiteral("5218720")), QStringLiteral("5218720"))
+                    .videoLinks()
+                    .isEmpty());
     EXPECT_EQ(HTMLContent(PostFixtures::contentHTML(QStringLiteral("5218708")), QStringLiteral("5218708")).videoLinks(),
               QList<QUrl>{QUrl(base + QStringLiteral("/media/video/kitchen-sarabande.mp4"))});
 
     // Right-to-left text, nested lists and profile links survive as text.
-    const auto essay = HTMLContent(PostFixtures::contentHTML(QStringLiteral("5218647")), QStringLiteral("5218647")).attributedStringWithoutImages();
+    const auto essay = HTMLContent(PostFixtures::contentHTML(QStringLiteral("5218647")), QStringLiteral("5218647"))
+                           .attributedStringWithoutImages();
     ASSERT_TRUE(essay);
     EXPECT_TRUE(essay->string().startsWith(QStringLiteral("Night trains and the art of arriving\n\nThere is")));
     EXPECT_TRUE(essay->string().contains(QStringLiteral("Mine for this spring: صباح الخير, bon dia, dzień dobry.")));
     EXPECT_TRUE(essay->string().endsWith(QStringLiteral("for the footnote I cut.")));
     EXPECT_EQ(HTMLContent::textLinks(essay),
-              (Links{{QStringLiteral("regional timetables from the 1970s"), QUrl(QStringLiteral("https://elamrani-essays.example/notes/timetables"))},
+              (Links{{QStringLiteral("regional timetables from the 1970s"),
+                      QUrl(QStringLiteral("https://elamrani-essays.example/notes/timetables"))},
                      {QStringLiteral("@yuki"), QUrl(base + QStringLiteral("/yuki"))},
                      {QStringLiteral("@oskar"), QUrl(base + QStringLiteral("/oskar"))}}));
 
     // Combining accents stay as written, not composed.
-    const auto unicode = HTMLContent(PostFixtures::contentHTML(QStringLiteral("5218384")), QStringLiteral("5218384")).attributedStringWithoutImages();
+    const auto unicode = HTMLContent(PostFixtures::contentHTML(QStringLiteral("5218384")), QStringLiteral("5218384"))
+                             .attributedStringWithoutImages();
     EXPECT_TRUE(unicode->string().endsWith(QStringLiteral("the combining one: cafe\u0301.")));
 
     // A linked image: the link has no text and marks nothing.
@@ -178,7 +225,8 @@ TEST(HTMLContent, RenderingMatchesTheSeparateOperations)
           << QStringLiteral("<p>x <img src=\"https://i.example/1.jpg\" alt=\"one\"></p>\n")
           << QStringLiteral("<p>a") + QChar(0) + QStringLiteral("b <a href=\"https://x.example/\">b</a></p>")
           << QStringLiteral("<p>lone ") + QChar(0xD800) + QStringLiteral(" half</p>")
-          << QStringLiteral("<p><img src=\"https://i.example/1.jpg\">x<a href=\"https://x.example/\"><img src=\"https://i.example/2.jpg\"></a></p>");
+          << QStringLiteral("<p><img src=\"https://i.example/1.jpg\">x<a href=\"https://x.example/\"><img "
+                            "src=\"https://i.example/2.jpg\"></a></p>");
     for (const QString &html : htmls) {
         SCOPED_TRACE(html.toStdString());
         const HTMLContent content(html, QStringLiteral("1"));
@@ -197,8 +245,8 @@ TEST(HTMLContent, CacheFormKeepsTheStoredLinks)
 {
     const HTMLContent content(PostFixtures::contentHTML(QStringLiteral("5218597")), QStringLiteral("5218597"));
     const QJsonObject written = content.encode();
-    EXPECT_EQ(written.keys(), (QStringList{QStringLiteral("imageLinks"), QStringLiteral("itemID"), QStringLiteral("rawHTMLString"),
-                                           QStringLiteral("videoLinks")}));
+    EXPECT_EQ(written.keys(), (QStringList{QStringLiteral("imageLinks"), QStringLiteral("itemID"),
+                                           QStringLiteral("rawHTMLString"), QStringLiteral("videoLinks")}));
     const auto read = HTMLContent::decode(QJsonDocument::fromJson(QJsonDocument(written).toJson()).object());
     ASSERT_TRUE(read);
     EXPECT_EQ(read->rawHTMLString(), content.rawHTMLString());
@@ -209,7 +257,8 @@ TEST(HTMLContent, CacheFormKeepsTheStoredLinks)
     // The stored lists are taken as they are, not found again in the HTML.
     QJsonObject edited = written;
     edited.insert(QStringLiteral("videoLinks"), QJsonArray{QStringLiteral("https://v.example/only-stored.mp4")});
-    EXPECT_EQ(HTMLContent::decode(edited)->videoLinks(), QList<QUrl>{QUrl(QStringLiteral("https://v.example/only-stored.mp4"))});
+    EXPECT_EQ(HTMLContent::decode(edited)->videoLinks(),
+              QList<QUrl>{QUrl(QStringLiteral("https://v.example/only-stored.mp4"))});
 
     for (const char *key : {"rawHTMLString", "itemID", "imageLinks", "videoLinks"}) {
         QJsonObject missing = written;

@@ -29,9 +29,11 @@ TEST(Item, FromServiceElement)
     EXPECT_EQ(item->date_published(), QDateTime(QDate(2025, 6, 14), QTime(17, 42, 50), Qt::UTC));
     EXPECT_EQ(item->author().username, QStringLiteral("mara"));
     EXPECT_TRUE(item->isFavorite());
-    EXPECT_EQ(item->content().string(), QStringLiteral("@priya it does! In fathoms, in very tiny handwriting. I’ll scan it next week."));
+    EXPECT_EQ(item->content().string(),
+              QStringLiteral("@priya it does! In fathoms, in very tiny handwriting. I’ll scan it next week."));
     EXPECT_EQ(HTMLContent::textLinks(item->content()),
-              (QList<HTMLContent::TextLink>{{QStringLiteral("@priya"), QUrl(PostFixtures::base + QStringLiteral("/priya"))}}));
+              (QList<HTMLContent::TextLink>{
+                  {QStringLiteral("@priya"), QUrl(PostFixtures::base + QStringLiteral("/priya"))}}));
     EXPECT_TRUE(item->media().isEmpty());
     EXPECT_FALSE(item->relativeDateString().isEmpty());
     EXPECT_EQ(item->debugDescription(), QStringLiteral("5218741"));
@@ -53,19 +55,38 @@ TEST(Item, RequiredAndOptionalFields)
         {"no url", [](QJsonObject &o) { o.remove(QStringLiteral("url")); }, false},
         {"unusable url", [](QJsonObject &o) { o.insert(QStringLiteral("url"), QStringLiteral("a b")); }, false},
         {"no date", [](QJsonObject &o) { o.remove(QStringLiteral("date_published")); }, false},
-        {"date with Z", [](QJsonObject &o) { o.insert(QStringLiteral("date_published"), QStringLiteral("2025-06-14T17:10:00Z")); }, true},
-        {"date at +02:00", [](QJsonObject &o) { o.insert(QStringLiteral("date_published"), QStringLiteral("2025-06-14T19:10:00+02:00")); }, true},
-        {"date with fractions", [](QJsonObject &o) { o.insert(QStringLiteral("date_published"), QStringLiteral("2025-06-14T17:10:00.5Z")); }, false},
+        {"date with Z",
+         [](QJsonObject &o) { o.insert(QStringLiteral("date_published"), QStringLiteral("2025-06-14T17:10:00Z")); },
+         true},
+        {"date at +02:00",
+         [](QJsonObject &o) {
+             o.insert(QStringLiteral("date_published"), QStringLiteral("2025-06-14T19:10:00+02:00"));
+         },
+         true},
+        {"date with fractions",
+         [](QJsonObject &o) { o.insert(QStringLiteral("date_published"), QStringLiteral("2025-06-14T17:10:00.5Z")); },
+         false},
         {"no author", [](QJsonObject &o) { o.remove(QStringLiteral("author")); }, false},
-        {"author without avatar", [](QJsonObject &o) {
+        {"author without avatar",
+         [](QJsonObject &o) {
              QJsonObject author = o[QLatin1String("author")].toObject();
              author.remove(QStringLiteral("avatar"));
              o.insert(QStringLiteral("author"), author);
-         }, false},
-        {"a real post whose author has no avatar", [](QJsonObject &o) { o = PostFixtures::item(QStringLiteral("5218699")); }, false},
-        {"favourite", [](QJsonObject &o) { o.insert(QStringLiteral("_microblog"), QJsonObject{{QStringLiteral("is_favorite"), true}}); }, true, true},
+         },
+         false},
+        {"a real post whose author has no avatar",
+         [](QJsonObject &o) { o = PostFixtures::item(QStringLiteral("5218699")); }, false},
+        {"favourite",
+         [](QJsonObject &o) {
+             o.insert(QStringLiteral("_microblog"), QJsonObject{{QStringLiteral("is_favorite"), true}});
+         },
+         true, true},
         {"no _microblog", [](QJsonObject &o) { o.remove(QStringLiteral("_microblog")); }, true},
-        {"is_favorite not a boolean", [](QJsonObject &o) { o.insert(QStringLiteral("_microblog"), QJsonObject{{QStringLiteral("is_favorite"), 1}}); }, true},
+        {"is_favorite not a boolean",
+         [](QJsonObject &o) {
+             o.insert(QStringLiteral("_microblog"), QJsonObject{{QStringLiteral("is_favorite"), 1}});
+         },
+         true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,23 +127,25 @@ TEST(Item, SpokenDescription)
     const Case cases[] = {
         {"empty HTML", QString(), false, QStringLiteral("Beatriz Mollo: ")},
         {"two images, one described, no links",
-         QStringLiteral(R"(<p>Look</p><img src="https://i.example/1.jpg" alt="A pier"><img src="https://i.example/2.jpg">)"), false,
-         QStringLiteral("Beatriz Mollo: Look, image: A pier, 2images")},
-        {"one link, a favourite",
-         QStringLiteral(R"(<p>Read <a href="https://r.example/">this</a></p>)"), true,
+         QStringLiteral(
+             R"(<p>Look</p><img src="https://i.example/1.jpg" alt="A pier"><img src="https://i.example/2.jpg">)"),
+         false, QStringLiteral("Beatriz Mollo: Look, image: A pier, 2images")},
+        {"one link, a favourite", QStringLiteral(R"(<p>Read <a href="https://r.example/">this</a></p>)"), true,
          QStringLiteral("Beatriz Mollo: Read this, 1link, favorited")},
         {"two links, a video is not counted",
-         QStringLiteral(R"(<p><a href="https://a.example/">a</a> <a href="https://b.example/">b</a></p><video src="https://v.example/v.mp4"></video>)"),
+         QStringLiteral(
+             R"(<p><a href="https://a.example/">a</a> <a href="https://b.example/">b</a></p><video src="https://v.example/v.mp4"></video>)"),
          false, QStringLiteral("Beatriz Mollo: a b, 2links")},
-        {"one image",
-         QStringLiteral(R"(<img src="https://i.example/1.jpg" alt="">)"), false, QStringLiteral("Beatriz Mollo: , 1image")},
+        {"one image", QStringLiteral(R"(<img src="https://i.example/1.jpg" alt="">)"), false,
+         QStringLiteral("Beatriz Mollo: , 1image")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QJsonObject element = withHTML(c.html, c.isFavorite);
         const auto item = Item::fromDictionary(element);
         ASSERT_TRUE(item);
-        EXPECT_EQ(item->accessibilityContent(), c.expectedBeforeDate + QStringLiteral(", , ") + item->relativeDateString());
+        EXPECT_EQ(item->accessibilityContent(),
+                  c.expectedBeforeDate + QStringLiteral(", , ") + item->relativeDateString());
         // Made from the cache form, the same description is computed on first use.
         const auto cached = Item::decode(item->encode());
         cached->setRelativeDateString(item->relativeDateString());
@@ -161,8 +184,9 @@ TEST(Item, CacheFormRoundTrips)
 {
     const auto item = Item::fromDictionary(PostFixtures::item(QStringLiteral("5218597"), true));
     const QJsonObject written = item->encode();
-    EXPECT_EQ(written.keys(), (QStringList{QStringLiteral("author"), QStringLiteral("date_published"), QStringLiteral("htmlContent"),
-                                           QStringLiteral("id"), QStringLiteral("isFavorite"), QStringLiteral("url")}));
+    EXPECT_EQ(written.keys(),
+              (QStringList{QStringLiteral("author"), QStringLiteral("date_published"), QStringLiteral("htmlContent"),
+                           QStringLiteral("id"), QStringLiteral("isFavorite"), QStringLiteral("url")}));
     // 2025-06-14T15:33:48Z in seconds since 2001-01-01.
     EXPECT_EQ(written[QLatin1String("date_published")].toDouble(),
               double(QDateTime(QDate(2025, 6, 14), QTime(15, 33, 48), Qt::UTC).toSecsSinceEpoch() - 978307200));

@@ -26,7 +26,8 @@ TEST(LoginInformation, ReadsTheSignInAnswer)
         std::optional<LoginInformation> expected;
     };
     const Case cases[] = {
-        {R"({"token":"abc","username":"mara","default_site":"mara.pond.example"})", LoginInformation{"abc", "mara", "mara.pond.example"}},
+        {R"({"token":"abc","username":"mara","default_site":"mara.pond.example"})",
+         LoginInformation{"abc", "mara", "mara.pond.example"}},
         {R"({"token":"abc","username":"mara"})", LoginInformation{"abc", "mara", serviceHost}},
         {R"({"token":"abc","username":"mara","default_site":null})", LoginInformation{"abc", "mara", serviceHost}},
         {R"({"token":"abc","username":"mara","default_site":7})", LoginInformation{"abc", "mara", serviceHost}},
@@ -37,7 +38,8 @@ TEST(LoginInformation, ReadsTheSignInAnswer)
         {R"({"token":null,"username":"mara"})", std::nullopt},
         {R"({"token":"abc"})", std::nullopt},
         {R"({"token":"abc","username":["mara"]})", std::nullopt},
-        {R"({"token":"abc","defaultSite":"x","default_site":"y","username":"m","extra":1})", LoginInformation{"abc", "m", "y"}},
+        {R"({"token":"abc","defaultSite":"x","default_site":"y","username":"m","extra":1})",
+         LoginInformation{"abc", "m", "y"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.json);

@@ -41,7 +41,8 @@ TEST(RelativeDateFormatter, UsesTheLargestUnitInShortStyle)
     for (const Case &c : cases)
         EXPECT_EQ(RelativeDateFormatter::string(c.date, now), QString::fromUtf8(c.expected)) << c.expected;
     // A month boundary: 31 May to 1 June is one day, not a month.
-    EXPECT_EQ(RelativeDateFormatter::string(QDateTime(QDate(2025, 5, 31), QTime(12, 0)), QDateTime(QDate(2025, 6, 1), QTime(12, 0))),
+    EXPECT_EQ(RelativeDateFormatter::string(QDateTime(QDate(2025, 5, 31), QTime(12, 0)),
+                                            QDateTime(QDate(2025, 6, 1), QTime(12, 0))),
               QStringLiteral("1 day ago"));
     EXPECT_TRUE(RelativeDateFormatter::string(QDateTime(), now).isEmpty());
 }

@@ -91,19 +91,21 @@ TEST_P(Answers, TimelineAndProfileReadings)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Answers,
-    ::testing::Values(
-        AnswerCase{"two_posts", withItems(QJsonArray{one, two}), QStringList{"2", "1"}, std::nullopt},
-        AnswerCase{"empty_items", withItems(QJsonArray{}), QStringList{}, std::nullopt},
-        AnswerCase{"no_items", QJsonObject{{"version", "1"}}, std::nullopt, std::nullopt},
-        AnswerCase{"items_not_an_array", withItems(QJsonObject{}), std::nullopt, std::nullopt},
-        AnswerCase{"an_item_that_is_a_number", withItems(QJsonArray{one, 3}), std::nullopt, std::nullopt},
-        AnswerCase{"post_without_url_skipped", withItems(QJsonArray{one, withoutKey(two, "url"), two}), QStringList{"2", "1"},
-                   std::nullopt},
-        AnswerCase{"profile", profileAnswer(withItems(QJsonArray{one, two})), QStringList{"2", "1"}, QStringList{"2", "1"}},
-        AnswerCase{"profile_without_microblog", profileAnswer(withItems(QJsonArray{one}), false), QStringList{"2"}, std::nullopt},
-        AnswerCase{"profile_author_without_name", profileAnswer(withItems(QJsonArray{one}), true, false), QStringList{"2"},
-                   std::nullopt},
-        AnswerCase{"profile_with_bad_items", profileAnswer(withItems(QJsonArray{1})), std::nullopt, std::nullopt}),
+    ::testing::Values(AnswerCase{"two_posts", withItems(QJsonArray{one, two}), QStringList{"2", "1"}, std::nullopt},
+                      AnswerCase{"empty_items", withItems(QJsonArray{}), QStringList{}, std::nullopt},
+                      AnswerCase{"no_items", QJsonObject{{"version", "1"}}, std::nullopt, std::nullopt},
+                      AnswerCase{"items_not_an_array", withItems(QJsonObject{}), std::nullopt, std::nullopt},
+                      AnswerCase{"an_item_that_is_a_number", withItems(QJsonArray{one, 3}), std::nullopt, std::nullopt},
+                      AnswerCase{"post_without_url_skipped", withItems(QJsonArray{one, withoutKey(two, "url"), two}),
+                                 QStringList{"2", "1"}, std::nullopt},
+                      AnswerCase{"profile", profileAnswer(withItems(QJsonArray{one, two})), QStringList{"2", "1"},
+                                 QStringList{"2", "1"}},
+                      AnswerCase{"profile_without_microblog", profileAnswer(withItems(QJsonArray{one}), false),
+                                 QStringList{"2"}, std::nullopt},
+                      AnswerCase{"profile_author_without_name", profileAnswer(withItems(QJsonArray{one}), true, false),
+                                 QStringList{"2"}, std::nullopt},
+                      AnswerCase{"profile_with_bad_items", profileAnswer(withItems(QJsonArray{1})), std::nullopt,
+                                 std::nullopt}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(TimelineAnswer, WritesTheCacheFileOnlyWhenNamedAlsoWhenEverythingIsMuted)
@@ -136,7 +138,8 @@ TEST_P(Muting, DropsPostsWhoseUserNameNameOrTextHoldsAWord)
     const QList<std::shared_ptr<Item>> items{
         TimelineJSON::makeItem(Post{"1", 5, "Let me concatenate these", "ines", "Ines"}),
         TimelineJSON::makeItem(Post{"2", 4, "Cat pictures", "teodor", "Teodor"}),
-        TimelineJSON::makeItem(Post{"3", 3, QStringLiteral("Caf\u00e9 au lait"), "yuki", QStringLiteral("\u7531\u7d00")}),
+        TimelineJSON::makeItem(
+            Post{"3", 3, QStringLiteral("Caf\u00e9 au lait"), "yuki", QStringLiteral("\u7531\u7d00")}),
         TimelineJSON::makeItem(Post{"4", 2, "Rain again", "harbourweather", "Harbour Weather"}),
     };
     for (const auto &item : items)
@@ -164,7 +167,8 @@ TEST(MuteFilter, ReadsTheStoredWordsAndPostsWithoutUserNameStartWithABlank)
     QJsonObject author = anonymous["author"].toObject();
     author.remove("_microblog");
     anonymous["author"] = author;
-    const QList<std::shared_ptr<Item>> items{Item::fromDictionary(anonymous), TimelineJSON::makeItem(Post{"8", 0, "loud"})};
+    const QList<std::shared_ptr<Item>> items{Item::fromDictionary(anonymous),
+                                             TimelineJSON::makeItem(Post{"8", 0, "loud"})};
     UserSettings::shared()->setBlacklist({"loud"});
     EXPECT_EQ(ids(MuteFilter::filtered(items)), QStringList{"9"});
     EXPECT_EQ(ids(MuteFilter::filtered(items, {" Ines quiet"})), QStringList{"8"});

@@ -18,7 +18,10 @@ class SwitchableStore final : public Keychain::Store {
 public:
     bool refuseWrites = false;
     std::shared_ptr<Keychain::Store> inner = Keychain::makeInMemoryStore();
-    std::optional<QString> get(const QString &s, const QString &g, const QString &k, QString *e) override { return inner->get(s, g, k, e); }
+    std::optional<QString> get(const QString &s, const QString &g, const QString &k, QString *e) override
+    {
+        return inner->get(s, g, k, e);
+    }
     bool set(const QString &s, const QString &g, const QString &k, const QString &v, QString *e) override
     {
         if (refuseWrites) {
@@ -27,7 +30,10 @@ public:
         }
         return inner->set(s, g, k, v, e);
     }
-    bool remove(const QString &s, const QString &g, const QString &k, QString *e) override { return inner->remove(s, g, k, e); }
+    bool remove(const QString &s, const QString &g, const QString &k, QString *e) override
+    {
+        return inner->remove(s, g, k, e);
+    }
 };
 
 class UserSettingsTest : public ::testing::Test {
@@ -35,7 +41,8 @@ protected:
     void SetUp() override
     {
         Keychain::setDefaultStore(store);
-        defaults = std::make_unique<UserDefaults>(QStringLiteral("settings-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+        defaults = std::make_unique<UserDefaults>(QStringLiteral("settings-") +
+                                                  QUuid::createUuid().toString(QUuid::WithoutBraces));
         settings = std::make_unique<UserSettings>(*defaults, center);
         observer = center.addObserver(UserSettings::blackListChanged(), {}, [this](const Notification &n) {
             EXPECT_FALSE(n.object.isValid());
@@ -96,7 +103,8 @@ TEST_F(UserSettingsTest, TokenLivesOnlyInTheKeychain)
     settings->setToken(QStringLiteral("secret-token"));
     EXPECT_EQ(keychain().get(QStringLiteral("token")), QStringLiteral("secret-token"));
     EXPECT_EQ(settings->token(), QStringLiteral("secret-token"));
-    settings->save(LoginInformation{QStringLiteral("other-secret"), QStringLiteral("mara"), QStringLiteral("mara.pond.example")});
+    settings->save(
+        LoginInformation{QStringLiteral("other-secret"), QStringLiteral("mara"), QStringLiteral("mara.pond.example")});
     EXPECT_TRUE(settings->loggedIn());
     EXPECT_FALSE(defaultsFile().contains("secret"));
     EXPECT_TRUE(defaultsFile().contains("mara.pond.example"));
@@ -133,9 +141,12 @@ TEST_F(UserSettingsTest, FailedMoveKeepsTheTokenAndIsTriedAgain)
 TEST_F(UserSettingsTest, RefusedKeychainWritesStoreNothingInTheDefaults)
 {
     store->refuseWrites = true;
-    settings->save(LoginInformation{QStringLiteral("secret-token"), QStringLiteral("mara"), QStringLiteral("mara.pond.example")});
-    settings->setMicropubInfo(UserSettings::MicropubInfo{QStringLiteral("https://mp.example"), QStringLiteral("secret-mp")});
-    settings->setWordpressInfo(UserSettings::WordpressInfo{QStringLiteral("https://blog.example"), QStringLiteral("ines"), QStringLiteral("secret-pw")});
+    settings->save(
+        LoginInformation{QStringLiteral("secret-token"), QStringLiteral("mara"), QStringLiteral("mara.pond.example")});
+    settings->setMicropubInfo(
+        UserSettings::MicropubInfo{QStringLiteral("https://mp.example"), QStringLiteral("secret-mp")});
+    settings->setWordpressInfo(UserSettings::WordpressInfo{QStringLiteral("https://blog.example"),
+                                                           QStringLiteral("ines"), QStringLiteral("secret-pw")});
     EXPECT_EQ(settings->token(), QString());
     EXPECT_FALSE(settings->loggedIn());
     EXPECT_FALSE(keychain().lastError().isEmpty());
@@ -167,7 +178,8 @@ TEST_F(UserSettingsTest, LoggedInNeedsBothUserNameAndToken)
         const char *token;
         bool loggedIn;
     };
-    for (const Case &c : {Case{"", "", false}, Case{"mara", "", false}, Case{"", "T1", false}, Case{"mara", "T1", true}}) {
+    for (const Case &c :
+         {Case{"", "", false}, Case{"mara", "", false}, Case{"", "T1", false}, Case{"mara", "T1", true}}) {
         settings->setUsername(QString::fromUtf8(c.username));
         settings->setToken(QString::fromUtf8(c.token));
         EXPECT_EQ(settings->loggedIn(), c.loggedIn) << c.username << "/" << c.token;
@@ -196,7 +208,8 @@ TEST_F(UserSettingsTest, BlogAndMicropubRecordsNeedEveryItem)
     EXPECT_FALSE(settings->wordPressUsername());
     EXPECT_FALSE(settings->wordPressUrlString());
 
-    const UserSettings::MicropubInfo micropub{QStringLiteral("https://mp.example/micropub"), QStringLiteral("mp-token")};
+    const UserSettings::MicropubInfo micropub{QStringLiteral("https://mp.example/micropub"),
+                                              QStringLiteral("mp-token")};
     settings->setMicropubInfo(micropub);
     EXPECT_EQ(settings->micropubInfo(), micropub);
     settings->setMicropubToken(std::nullopt);
@@ -211,7 +224,8 @@ TEST_F(UserSettingsTest, LogoutClearsTheAccountAndKeepsSiteAndMutedWords)
     settings->save(LoginInformation{QStringLiteral("T1"), QStringLiteral("mara"), QStringLiteral("mara.pond.example")});
     settings->setBlacklist({QStringLiteral("spoiler")});
     settings->setLastread_timeline(QStringLiteral("5218666"));
-    settings->setWordpressInfo(UserSettings::WordpressInfo{QStringLiteral("u"), QStringLiteral("n"), QStringLiteral("p")});
+    settings->setWordpressInfo(
+        UserSettings::WordpressInfo{QStringLiteral("u"), QStringLiteral("n"), QStringLiteral("p")});
     settings->setMicropubInfo(UserSettings::MicropubInfo{QStringLiteral("u"), QStringLiteral("t")});
     posts = 0;
 
@@ -224,14 +238,16 @@ TEST_F(UserSettingsTest, LogoutClearsTheAccountAndKeepsSiteAndMutedWords)
     EXPECT_EQ(settings->defaultSite(), QStringLiteral("mara.pond.example"));
     EXPECT_EQ(settings->blacklist(), QStringList{QStringLiteral("spoiler")});
     EXPECT_EQ(posts, 0);
-    for (const char *key : {"token", "wordPressPassword", "wordPressUrlString", "wordPressUsername", "micropubUrlString", "micropubToken"})
+    for (const char *key : {"token", "wordPressPassword", "wordPressUrlString", "wordPressUsername",
+                            "micropubUrlString", "micropubToken"})
         EXPECT_FALSE(keychain().get(QString::fromLatin1(key)).has_value()) << key;
 }
 
 TEST_F(UserSettingsTest, MutedWordListRules)
 {
-    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");    // U+1F600, two UTF-16 units from 0xD83D
-    const QString fullwidth = QString::fromUtf8("\xEF\xBD\x81"); // U+FF41, above 0xD83D as a unit, below as a code point
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // U+1F600, two UTF-16 units from 0xD83D
+    const QString fullwidth =
+        QString::fromUtf8("\xEF\xBD\x81"); // U+FF41, above 0xD83D as a unit, below as a code point
     struct Case {
         const char *name;
         std::optional<QVariant> stored; // none: the key is missing
@@ -245,23 +261,63 @@ TEST_F(UserSettingsTest, MutedWordListRules)
     const QVariant aab = QStringList{"a", "a", "b"};
     const Case cases[] = {
         {"adding sorts and announces", cab, [](S &s) { s.addToBlacklist(QStringLiteral("b")); }, {"a", "b", "c"}, 1},
-        {"adding a present word changes nothing", abc, [](S &s) { s.addToBlacklist(QStringLiteral("b")); }, {"a", "b", "c"}, 0},
-        {"adding a present word cleans an unsorted list", QStringList{"b", "a"}, [](S &s) { s.addToBlacklist(QStringLiteral("b")); }, {"a", "b"}, 1},
+        {"adding a present word changes nothing",
+         abc,
+         [](S &s) { s.addToBlacklist(QStringLiteral("b")); },
+         {"a", "b", "c"},
+         0},
+        {"adding a present word cleans an unsorted list",
+         QStringList{"b", "a"},
+         [](S &s) { s.addToBlacklist(QStringLiteral("b")); },
+         {"a", "b"},
+         1},
         {"adding drops repeats", aab, [](S &s) { s.addToBlacklist(QStringLiteral("b")); }, {"a", "b"}, 1},
         {"adding none does nothing", cab, [](S &s) { s.addToBlacklist(std::nullopt); }, {"c", "a"}, 0},
-        {"upper case before lower case", QStringList{"apple", "zoo"}, [](S &s) { s.addToBlacklist(QStringLiteral("Zebra")); }, {"Zebra", "apple", "zoo"}, 1},
-        {"the word is kept untrimmed", QStringList{"b"}, [](S &s) { s.addToBlacklist(QStringLiteral(" b ")); }, {" b ", "b"}, 1},
+        {"upper case before lower case",
+         QStringList{"apple", "zoo"},
+         [](S &s) { s.addToBlacklist(QStringLiteral("Zebra")); },
+         {"Zebra", "apple", "zoo"},
+         1},
+        {"the word is kept untrimmed",
+         QStringList{"b"},
+         [](S &s) { s.addToBlacklist(QStringLiteral(" b ")); },
+         {" b ", "b"},
+         1},
         {"an empty word is a word", std::nullopt, [](S &s) { s.addToBlacklist(QString()); }, {""}, 1},
         {"code point order", QStringList{emoji}, [&](S &s) { s.addToBlacklist(fullwidth); }, {fullwidth, emoji}, 1},
-        {"a stored text of another type counts as empty", QVariant(QStringLiteral("a")), [](S &s) { s.addToBlacklist(QStringLiteral("a")); }, {"a"}, 1},
+        {"a stored text of another type counts as empty",
+         QVariant(QStringLiteral("a")),
+         [](S &s) { s.addToBlacklist(QStringLiteral("a")); },
+         {"a"},
+         1},
         {"removing an index removes every copy", aab, [](S &s) { s.removeIndexFromBlacklist(0); }, {"b"}, 1},
         {"removing the last word", QStringList{"a"}, [](S &s) { s.removeIndexFromBlacklist(0); }, {}, 1},
         {"index past the end", aab, [](S &s) { s.removeIndexFromBlacklist(3); }, {"a", "a", "b"}, 0},
         {"negative index", aab, [](S &s) { s.removeIndexFromBlacklist(-1); }, {"a", "a", "b"}, 0},
-        {"removing a word", QStringList{"a", "b", "b"}, [](S &s) { s.removeWordFromBlacklist(QStringLiteral("b")); }, {"a"}, 1},
-        {"removing an absent word", abc, [](S &s) { s.removeWordFromBlacklist(QStringLiteral("x")); }, {"a", "b", "c"}, 0},
-        {"writing an equal list", abc, [](S &s) { s.setBlacklist({"a", "b", "c"}); }, {"a", "b", "c"}, 0},
-        {"writing a list stores it as given", abc, [](S &s) { s.setBlacklist({"c", "b", "a"}); }, {"c", "b", "a"}, 1},
+        {"removing a word",
+         QStringList{"a", "b", "b"},
+         [](S &s) { s.removeWordFromBlacklist(QStringLiteral("b")); },
+         {"a"},
+         1},
+        {"removing an absent word",
+         abc,
+         [](S &s) { s.removeWordFromBlacklist(QStringLiteral("x")); },
+         {"a", "b", "c"},
+         0},
+        {"writing an equal list",
+         abc,
+         [](S &s) {
+             s.setBlacklist({"a", "b", "c"});
+         },
+         {"a", "b", "c"},
+         0},
+        {"writing a list stores it as given",
+         abc,
+         [](S &s) {
+             s.setBlacklist({"c", "b", "a"});
+         },
+         {"c", "b", "a"},
+         1},
         {"writing an empty list where none is stored", std::nullopt, [](S &s) { s.setBlacklist({}); }, {}, 0},
     };
     for (const Case &c : cases) {

@@ -24,7 +24,8 @@ Author user(std::optional<QString> username)
     return author;
 }
 
-template <typename A> std::optional<Result<A>> loadOnce(const Resource<A> &resource)
+template <typename A>
+std::optional<Result<A>> loadOnce(const Resource<A> &resource)
 {
     std::optional<Result<A>> result;
     URLSessionClient::shared()->load(resource, [&](Result<A> r) { result = std::move(r); });
@@ -75,8 +76,8 @@ TEST_F(AuthorEndpointsOnTheWire, RefusedFollowIsAnErrorAndAMissingUserNameSendsN
 
     service().clearRequests();
     StandInAccount::signIn();
-    for (const Resource<Empty> &resource : {AuthorEndpoints::followResource(user(std::nullopt)),
-                                            AuthorEndpoints::unfollowResource(user(std::nullopt))}) {
+    for (const Resource<Empty> &resource :
+         {AuthorEndpoints::followResource(user(std::nullopt)), AuthorEndpoints::unfollowResource(user(std::nullopt))}) {
         auto result = loadOnce(resource);
         ASSERT_TRUE(result && !result->has_value());
         EXPECT_EQ(result->error().as<NetworkingError>()->kind(), NetworkingError::Kind::invalidInput);

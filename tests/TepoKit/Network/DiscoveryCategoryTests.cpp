@@ -1,6 +1,6 @@
 #include "TepoKit/Helper/CacheStorage.h"
-#include "TepoKit/Network/DiscoveryCategoryStore.h"
 #include "TepoKit/Model/DiscoveryResponse.h"
+#include "TepoKit/Network/DiscoveryCategoryStore.h"
 #include "TepoKit/Network/URLSessionClient.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/MainQueueDrain.h"
@@ -19,17 +19,22 @@ const DiscoveryCategory gardens{QStringLiteral("Gardens"), QStringLiteral("garde
 
 std::optional<DiscoveryResponse> cachedCategories()
 {
-    return CacheStorage::retrieve<DiscoveryResponse>(DiscoveryCategoryStore::cacheFileName, CacheStorage::Directory::caches);
+    return CacheStorage::retrieve<DiscoveryResponse>(DiscoveryCategoryStore::cacheFileName,
+                                                     CacheStorage::Directory::caches);
 }
 
 void cache(const QList<DiscoveryCategory> &categories)
 {
-    CacheStorage::store(DiscoveryResponse{categories}, CacheStorage::Directory::caches, DiscoveryCategoryStore::cacheFileName);
+    CacheStorage::store(DiscoveryResponse{categories}, CacheStorage::Directory::caches,
+                        DiscoveryCategoryStore::cacheFileName);
 }
 
 class DiscoveryCategories : public ::testing::Test {
 protected:
-    void SetUp() override { CacheStorage::remove(DiscoveryCategoryStore::cacheFileName, CacheStorage::Directory::caches); }
+    void SetUp() override
+    {
+        CacheStorage::remove(DiscoveryCategoryStore::cacheFileName, CacheStorage::Directory::caches);
+    }
 
     // Answers the store's one request with `body` and waits for the main queue.
     void answer(const QByteArray &body, int status = 200)
@@ -68,20 +73,20 @@ TEST_P(DiscoveryCategoriesFile, ReplacesListAndCacheOnlyWhenTheAnswerIsAnArrayOf
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DiscoveryCategoriesFile,
-    ::testing::Values(
-        FileCase{"two_categories_in_file_order",
-                 R"([{"title":"Books","category":"books","emoji":"📚","extra":1},
+    ::testing::Values(FileCase{"two_categories_in_file_order",
+                               R"([{"title":"Books","category":"books","emoji":"📚","extra":1},
                      {"title":"Gardens","category":"gardens","emoji":"🌱"}])",
-                 QList<DiscoveryCategory>{books, gardens}},
-        FileCase{"incomplete_objects_skipped",
-                 R"([{"title":"Books","category":"books","emoji":"📚"},{"title":"Gardens"},
+                               QList<DiscoveryCategory>{books, gardens}},
+                      FileCase{"incomplete_objects_skipped",
+                               R"([{"title":"Books","category":"books","emoji":"📚"},{"title":"Gardens"},
                      {"title":"Music","category":"music","emoji":3}])",
-                 QList<DiscoveryCategory>{books}},
-        FileCase{"empty_array_empties_the_list", "[]", QList<DiscoveryCategory>{}},
-        FileCase{"top_level_object", R"({"categories":[]})", std::nullopt},
-        FileCase{"array_holding_a_number", R"([{"title":"Books","category":"books","emoji":"📚"},3])", std::nullopt},
-        FileCase{"truncated", R"([{"title":"Books","categ)", std::nullopt},
-        FileCase{"html_error_page", "<html><body>Bad gateway</body></html>", std::nullopt}),
+                               QList<DiscoveryCategory>{books}},
+                      FileCase{"empty_array_empties_the_list", "[]", QList<DiscoveryCategory>{}},
+                      FileCase{"top_level_object", R"({"categories":[]})", std::nullopt},
+                      FileCase{"array_holding_a_number", R"([{"title":"Books","category":"books","emoji":"📚"},3])",
+                               std::nullopt},
+                      FileCase{"truncated", R"([{"title":"Books","categ)", std::nullopt},
+                      FileCase{"html_error_page", "<html><body>Bad gateway</body></html>", std::nullopt}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(DiscoveryCategories, StoreStartsFromTheCacheInItsOrderAndEmptyWithoutOne)

@@ -45,10 +45,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FormURLEncoded, JoinsEncodedPairsInTheGivenOrder)
 {
-    EXPECT_EQ(formURLEncoded(QList<QPair<QString, QString>>{{QStringLiteral("h"), QStringLiteral("entry")},
-                                                            {QStringLiteral("content"), QStringLiteral("Hi ~there & you")},
-                                                            {QStringLiteral("name"), QString()}}),
-              QStringLiteral("h=entry&content=Hi%20%7Ethere%20%26%20you&name="));
+    EXPECT_EQ(
+        formURLEncoded(QList<QPair<QString, QString>>{{QStringLiteral("h"), QStringLiteral("entry")},
+                                                      {QStringLiteral("content"), QStringLiteral("Hi ~there & you")},
+                                                      {QStringLiteral("name"), QString()}}),
+        QStringLiteral("h=entry&content=Hi%20%7Ethere%20%26%20you&name="));
     EXPECT_EQ(formURLEncoded(QMap<QString, QString>{{QStringLiteral("before_id"), QStringLiteral("5218666")}}),
               QStringLiteral("before_id=5218666"));
     EXPECT_EQ(formURLEncoded(QList<QPair<QString, QString>>{}), QString());

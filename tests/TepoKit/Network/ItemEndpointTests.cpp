@@ -21,7 +21,8 @@ namespace {
 using TimelineJSON::makeItem;
 using TimelineJSON::Post;
 
-template <typename A> Result<A> loadOnce(const Resource<A> &resource)
+template <typename A>
+Result<A> loadOnce(const Resource<A> &resource)
 {
     std::optional<Result<A>> result;
     URLSessionClient::shared()->load(resource, [&](Result<A> r) { result = std::move(r); });
@@ -67,28 +68,39 @@ const std::shared_ptr<Item> conversationRoot = makeItem(Post{"5218666"});
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TimelineRequestsOnTheWire,
-    ::testing::Values(
-        WireCase{"home", &ItemEndpoints::all, "/posts/all"},
-        WireCase{"mentions", &ItemEndpoints::mentions, "/posts/mentions"},
-        WireCase{"favorites", &ItemEndpoints::favorites, "/posts/favorites"},
-        WireCase{"discover", &ItemEndpoints::discover, "/posts/discover"},
-        WireCase{"photos", &ItemEndpoints::photos, "/posts/photos"},
-        WireCase{"category", [] { return ItemEndpoints::discoverCollection({"Books", "books", "x"}); }, "/posts/discover/books"},
-        WireCase{"profile_by_name", [] { return ItemEndpoints::usernamePostURL("ines"); }, "/posts/ines"},
-        WireCase{"profile_of_author",
-                 [] {
-                     Author author = conversationRoot->author();
-                     author.username = "teodor";
-                     return ItemEndpoints::resource(author);
-                 },
-                 "/posts/teodor"},
-        WireCase{"conversation", [] { return ItemEndpoints::conversation(*conversationRoot); }, "/posts/conversation?id=5218666"},
-        WireCase{"older_page", [] { return ItemEndpoints::resourceBefore(ItemEndpoints::all(), *makeItem(Post{"5218700"})); },
-                 "/posts/all?before_id=5218700"},
-        // The conversation's address has a query: the key joins it with "&".
-        WireCase{"older_page_of_a_query_address",
-                 [] { return ItemEndpoints::resourceBefore(ItemEndpoints::conversation(*conversationRoot), *makeItem(Post{"5218690"})); },
-                 "/posts/conversation?id=5218666&before_id=5218690"}),
+    ::testing::Values(WireCase{"home", &ItemEndpoints::all, "/posts/all"},
+                      WireCase{"mentions", &ItemEndpoints::mentions, "/posts/mentions"},
+                      WireCase{"favorites", &ItemEndpoints::favorites, "/posts/favorites"},
+                      WireCase{"discover", &ItemEndpoints::discover, "/posts/discover"},
+                      WireCase{"photos", &ItemEndpoints::photos, "/posts/photos"},
+                      WireCase{"category",
+                               [] {
+                                   return ItemEndpoints::discoverCollection({"Books", "books", "x"});
+                               },
+                               "/posts/discover/books"},
+                      WireCase{"profile_by_name", [] { return ItemEndpoints::usernamePostURL("ines"); }, "/posts/ines"},
+                      WireCase{"profile_of_author",
+                               [] {
+                                   Author author = conversationRoot->author();
+                                   author.username = "teodor";
+                                   return ItemEndpoints::resource(author);
+                               },
+                               "/posts/teodor"},
+                      WireCase{"conversation", [] { return ItemEndpoints::conversation(*conversationRoot); },
+                               "/posts/conversation?id=5218666"},
+                      WireCase{"older_page",
+                               [] {
+                                   return ItemEndpoints::resourceBefore(ItemEndpoints::all(),
+                                                                        *makeItem(Post{"5218700"}));
+                               },
+                               "/posts/all?before_id=5218700"},
+                      // The conversation's address has a query: the key joins it with "&".
+                      WireCase{"older_page_of_a_query_address",
+                               [] {
+                                   return ItemEndpoints::resourceBefore(ItemEndpoints::conversation(*conversationRoot),
+                                                                        *makeItem(Post{"5218690"}));
+                               },
+                               "/posts/conversation?id=5218666&before_id=5218690"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 class ItemEndpointsOnTheWire : public StandInTest {
@@ -225,13 +237,13 @@ TEST_P(FailingAnswers, AreErrors)
     EXPECT_FALSE(loadOnce(ItemEndpoints::mentions()).has_value());
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, FailingAnswers,
-                         ::testing::Values(FailureCase{"html_error_page", QUrlQuery{{"path", "/posts/mentions"}}},
-                                           FailureCase{"truncated_body", QUrlQuery{{"path", "/posts/mentions"}, {"truncate", "40"}}},
-                                           FailureCase{"html_with_ok_status",
-                                                       QUrlQuery{{"path", "/posts/mentions"}, {"status", "200"}}},
-                                           FailureCase{"unauthorized", QUrlQuery{}}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, FailingAnswers,
+    ::testing::Values(FailureCase{"html_error_page", QUrlQuery{{"path", "/posts/mentions"}}},
+                      FailureCase{"truncated_body", QUrlQuery{{"path", "/posts/mentions"}, {"truncate", "40"}}},
+                      FailureCase{"html_with_ok_status", QUrlQuery{{"path", "/posts/mentions"}, {"status", "200"}}},
+                      FailureCase{"unauthorized", QUrlQuery{}}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ItemEndpoints, TokenIsReadWhenEachResourceIsBuilt)
 {

@@ -15,8 +15,9 @@ TEST(RecordingClient, StandsInForTheSession)
     auto recording = std::make_shared<RecordingClient>();
     std::shared_ptr<Client> client = recording;
     std::vector<Result<Empty>> results;
-    const Resource<Empty> resource(QUrl(QStringLiteral("https://pond.example/users/follow?username=ines")), HttpMethod::post(),
-                                   std::nullopt, [](const QJsonValue &json) { return Empty::decode(json); });
+    const Resource<Empty> resource(QUrl(QStringLiteral("https://pond.example/users/follow?username=ines")),
+                                   HttpMethod::post(), std::nullopt,
+                                   [](const QJsonValue &json) { return Empty::decode(json); });
     for (int i = 0; i < 3; ++i)
         client->load(resource, [&](Result<Empty> result) { results.push_back(result); });
     ASSERT_EQ(recording->loads.size(), 3);
@@ -47,8 +48,8 @@ TEST(RecordingClient, CompletionIsReleasedOnTheMainThread)
     };
     std::atomic_bool releasedOnMain = false, called = false;
     auto recording = std::make_shared<RecordingClient>();
-    const Resource<Empty> resource(QUrl(QStringLiteral("https://pond.example/posts/all")), HttpMethod::get(), std::nullopt,
-                                   [](const QJsonValue &json) { return Empty::decode(json); });
+    const Resource<Empty> resource(QUrl(QStringLiteral("https://pond.example/posts/all")), HttpMethod::get(),
+                                   std::nullopt, [](const QJsonValue &json) { return Empty::decode(json); });
     {
         auto holder = std::make_shared<Holder>(&releasedOnMain);
         recording->load(resource, [holder, &called](Result<Empty>) { called = true; });

@@ -73,15 +73,25 @@ TEST(Resource, RequestCarriesMethodAuthorizationBodyAndTimeout)
         std::optional<QByteArray> body;
     };
     const Case cases[] = {
-        {"default: the stored token, plain", "T1", [&] { return Resource<Empty>(url, parse); }, "GET", QStringLiteral("T1"), std::nullopt},
-        {"default with no token: an empty header", "", [&] { return Resource<Empty>(url, HttpMethod::delete_(), parse); }, "DELETE", QString(), std::nullopt},
-        {"explicit none: no header", "T1", [&] { return Resource<Empty>(url, HttpMethod::get(), std::nullopt, parse); }, "GET", std::nullopt, std::nullopt},
+        {"default: the stored token, plain", "T1", [&] { return Resource<Empty>(url, parse); }, "GET",
+         QStringLiteral("T1"), std::nullopt},
+        {"default with no token: an empty header", "",
+         [&] { return Resource<Empty>(url, HttpMethod::delete_(), parse); }, "DELETE", QString(), std::nullopt},
+        {"explicit none: no header", "T1", [&] { return Resource<Empty>(url, HttpMethod::get(), std::nullopt, parse); },
+         "GET", std::nullopt, std::nullopt},
         {"plain keeps the token as it is", "T1",
-         [&] { return Resource<Empty>(url, HttpMethod::get(), HttpAuthoriztation::plain(QStringLiteral(" a b ")), parse); }, "GET", QStringLiteral(" a b "), std::nullopt},
+         [&] {
+             return Resource<Empty>(url, HttpMethod::get(), HttpAuthoriztation::plain(QStringLiteral(" a b ")), parse);
+         },
+         "GET", QStringLiteral(" a b "), std::nullopt},
         {"bearer", "T1",
-         [&] { return Resource<Empty>(url, HttpMethod::post(QByteArray("h=entry")), HttpAuthoriztation::bearer(QStringLiteral("mp")), parse); },
+         [&] {
+             return Resource<Empty>(url, HttpMethod::post(QByteArray("h=entry")),
+                                    HttpAuthoriztation::bearer(QStringLiteral("mp")), parse);
+         },
          "POST", QStringLiteral("Bearer mp"), QByteArray("h=entry")},
-        {"post without a payload has no body", "T1", [&] { return Resource<Empty>(url, HttpMethod::post(), parse); }, "POST", QStringLiteral("T1"), std::nullopt},
+        {"post without a payload has no body", "T1", [&] { return Resource<Empty>(url, HttpMethod::post(), parse); },
+         "POST", QStringLiteral("T1"), std::nullopt},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -102,8 +112,9 @@ TEST(Resource, RequestCarriesMethodAuthorizationBodyAndTimeout)
 
 TEST(Resource, EmptySucceedsOnlyForAJSONObjectOrArray)
 {
-    const Resource<Empty> resource(QUrl(QStringLiteral("https://pond.example/users/follow?username=x")), HttpMethod::post(),
-                                   std::nullopt, [](const QJsonValue &json) { return Empty::decode(json); });
+    const Resource<Empty> resource(QUrl(QStringLiteral("https://pond.example/users/follow?username=x")),
+                                   HttpMethod::post(), std::nullopt,
+                                   [](const QJsonValue &json) { return Empty::decode(json); });
     EXPECT_TRUE(resource.parse()("{}").has_value());
     EXPECT_TRUE(resource.parse()("[]").has_value());
     EXPECT_TRUE(isCannotParse(resource.parse()("").error()));

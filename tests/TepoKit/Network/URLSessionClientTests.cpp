@@ -17,13 +17,17 @@ using namespace std::chrono_literals;
 namespace {
 
 // What a load reported, and where.
-template <typename A> struct Outcome {
+template <typename A>
+struct Outcome {
     int calls = 0;
     bool onMainThread = false;
     bool afterTheCallReturned = false;
     std::optional<Result<A>> result;
 
-    bool wait(int ms = 10000) const { return runUntil([this] { return calls > 0; }, ms); }
+    bool wait(int ms = 10000) const
+    {
+        return runUntil([this] { return calls > 0; }, ms);
+    }
     std::optional<NetworkingError> networkingError() const
     {
         if (!result || result->has_value() || !result->error().template is<NetworkingError>())
@@ -32,7 +36,8 @@ template <typename A> struct Outcome {
     }
 };
 
-template <typename A> std::shared_ptr<Outcome<A>> load(Client &client, const Resource<A> &resource)
+template <typename A>
+std::shared_ptr<Outcome<A>> load(Client &client, const Resource<A> &resource)
 {
     auto outcome = std::make_shared<Outcome<A>>();
     bool returned = false;
@@ -52,7 +57,8 @@ template <typename A> std::shared_ptr<Outcome<A>> load(Client &client, const Res
 
 Resource<Empty> emptyResource(const QUrl &url, HttpMethod method, std::optional<HttpAuthoriztation> authorization)
 {
-    return Resource<Empty>(url, std::move(method), std::move(authorization), [](const QJsonValue &json) { return Empty::decode(json); });
+    return Resource<Empty>(url, std::move(method), std::move(authorization),
+                           [](const QJsonValue &json) { return Empty::decode(json); });
 }
 
 class URLSessionClientTest : public ::testing::Test {
@@ -104,10 +110,13 @@ TEST_F(URLSessionClientTest, AuthorizationFormsOnTheWire)
     };
     const Case cases[] = {
         {"stored token by default", Resource<Empty>(url, parse), QStringLiteral("T1"), true},
-        {"plain", emptyResource(url, HttpMethod::get(), HttpAuthoriztation::plain(QStringLiteral("T1"))), QStringLiteral("T1"), true},
-        {"bearer", emptyResource(url, HttpMethod::get(), HttpAuthoriztation::bearer(QStringLiteral("T1"))), QStringLiteral("Bearer T1"), false},
+        {"plain", emptyResource(url, HttpMethod::get(), HttpAuthoriztation::plain(QStringLiteral("T1"))),
+         QStringLiteral("T1"), true},
+        {"bearer", emptyResource(url, HttpMethod::get(), HttpAuthoriztation::bearer(QStringLiteral("T1"))),
+         QStringLiteral("Bearer T1"), false},
         {"none", emptyResource(url, HttpMethod::get(), std::nullopt), std::nullopt, false},
-        {"empty token: an empty header", emptyResource(url, HttpMethod::get(), HttpAuthoriztation::plain(QString())), QString(), false},
+        {"empty token: an empty header", emptyResource(url, HttpMethod::get(), HttpAuthoriztation::plain(QString())),
+         QString(), false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,9 +142,13 @@ TEST_F(URLSessionClientTest, MethodsAndBodiesOnTheWire)
         QString body;
     };
     const Case cases[] = {
-        {emptyResource(service->url(QStringLiteral("/posts/favorites?id=5218666")), HttpMethod::post(QByteArray("x=1")), plain), "POST", QStringLiteral("x=1")},
-        {emptyResource(service->url(QStringLiteral("/posts/favorites?id=5218666")), HttpMethod::post(), plain), "POST", QString()},
-        {emptyResource(service->url(QStringLiteral("/posts/favorites/5218666")), HttpMethod::delete_(), plain), "DELETE", QString()},
+        {emptyResource(service->url(QStringLiteral("/posts/favorites?id=5218666")), HttpMethod::post(QByteArray("x=1")),
+                       plain),
+         "POST", QStringLiteral("x=1")},
+        {emptyResource(service->url(QStringLiteral("/posts/favorites?id=5218666")), HttpMethod::post(), plain), "POST",
+         QString()},
+        {emptyResource(service->url(QStringLiteral("/posts/favorites/5218666")), HttpMethod::delete_(), plain),
+         "DELETE", QString()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.method);
@@ -168,7 +181,8 @@ TEST_F(URLSessionClientTest, AnswersAreJudgedByStatusThenBody)
         {"404 with a JSON body", QUrlQuery{{"status", "404"}, {"body", "{}"}}, false, 404},
         {"500 with an HTML page", QUrlQuery{{"status", "500"}}, false, 500},
     };
-    const auto resource = emptyResource(service->url(QStringLiteral("/posts/all")), HttpMethod::get(), HttpAuthoriztation::plain(QStringLiteral("T1")));
+    const auto resource = emptyResource(service->url(QStringLiteral("/posts/all")), HttpMethod::get(),
+                                        HttpAuthoriztation::plain(QStringLiteral("T1")));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         service->reset();
@@ -248,7 +262,8 @@ TEST_F(URLSessionClientTest, TokenNeverFollowsARedirectToAnotherOrigin)
 {
     const auto signedResource = emptyResource(service->url(QStringLiteral("/posts/all")), HttpMethod::get(),
                                               HttpAuthoriztation::plain(QStringLiteral("T1")));
-    service->control(QStringLiteral("redirect"), QUrlQuery{{"path", "/posts/all"}, {"to", other->baseUrl().toString()}});
+    service->control(QStringLiteral("redirect"),
+                     QUrlQuery{{"path", "/posts/all"}, {"to", other->baseUrl().toString()}});
     const auto refused = load(*client, signedResource);
     EXPECT_FALSE(refused->result->has_value());
     for (const QJsonValue &entry : other->requests())
@@ -256,7 +271,8 @@ TEST_F(URLSessionClientTest, TokenNeverFollowsARedirectToAnotherOrigin)
 
     // Within the same origin the token goes along.
     service->clearRequests();
-    service->control(QStringLiteral("redirect"), QUrlQuery{{"path", "/posts/all"}, {"to", service->baseUrl().toString()}});
+    service->control(QStringLiteral("redirect"),
+                     QUrlQuery{{"path", "/posts/all"}, {"to", service->baseUrl().toString()}});
     const auto followed = load(*client, signedResource);
     EXPECT_TRUE(followed->result->has_value());
     const QJsonArray log = service->requests(QStringLiteral("/posts/all"));
@@ -264,8 +280,10 @@ TEST_F(URLSessionClientTest, TokenNeverFollowsARedirectToAnotherOrigin)
     EXPECT_EQ(log.at(1).toObject().value("headers").toObject().value("Authorization").toString(), QStringLiteral("T1"));
 
     // A request without a token may go to another origin.
-    service->control(QStringLiteral("redirect"), QUrlQuery{{"path", "/posts/discover"}, {"to", other->baseUrl().toString()}});
-    const auto open = load(*client, emptyResource(service->url(QStringLiteral("/posts/discover")), HttpMethod::get(), std::nullopt));
+    service->control(QStringLiteral("redirect"),
+                     QUrlQuery{{"path", "/posts/discover"}, {"to", other->baseUrl().toString()}});
+    const auto open =
+        load(*client, emptyResource(service->url(QStringLiteral("/posts/discover")), HttpMethod::get(), std::nullopt));
     EXPECT_TRUE(open->result->has_value());
     EXPECT_EQ(other->requests(QStringLiteral("/posts/discover")).size(), 1);
 }

@@ -108,7 +108,8 @@ protected:
 TEST_F(ComposeViewModelTest, EachPostGoesToItsDestinationWithItsImageLines)
 {
     enum class Destination { reply, blog, serviceMicropub, ownMicropub };
-    const QList<Image> two{{"first", QUrl("https://media.example/a.jpg")}, {"second", QUrl("https://media.example/b%20c.jpg")}};
+    const QList<Image> two{{"first", QUrl("https://media.example/a.jpg")},
+                           {"second", QUrl("https://media.example/b%20c.jpg")}};
     const struct {
         const char *name;
         bool reply;
@@ -169,11 +170,14 @@ TEST_F(ComposeViewModelTest, EachPostGoesToItsDestinationWithItsImageLines)
         service().clearRequests();
         client->loads.clear();
         client->dataLoads.clear();
-        settings->setWordpressInfo(c.blog ? std::optional(UserSettings::WordpressInfo{blogAddress, "ann", "s3cret"}) : std::nullopt);
-        settings->setMicropubInfo(c.micropub ? std::optional(UserSettings::MicropubInfo{service().url("/micropub").toString(), micropubToken})
-                                             : std::nullopt);
+        settings->setWordpressInfo(c.blog ? std::optional(UserSettings::WordpressInfo{blogAddress, "ann", "s3cret"})
+                                          : std::nullopt);
+        settings->setMicropubInfo(
+            c.micropub ? std::optional(UserSettings::MicropubInfo{service().url("/micropub").toString(), micropubToken})
+                       : std::nullopt);
         const std::shared_ptr<Item> item = fixtureItem();
-        auto viewModel = c.reply ? makeViewModel(ComposeViewModel::Reply{item}) : makeViewModel(ComposeViewModel::Post{});
+        auto viewModel =
+            c.reply ? makeViewModel(ComposeViewModel::Reply{item}) : makeViewModel(ComposeViewModel::Post{});
         for (const Image &image : c.images)
             viewModel->insertImage(image);
 
@@ -309,7 +313,8 @@ TEST_F(ComposeViewModelTest, BlogAddressesAndAnswers)
         if (a.status)
             response = HTTPURLResponse(client->dataLoads.first().request.url, a.status, {});
         // The handler runs on the session's queue.
-        QThread *queue = QThread::create([&] { client->dataLoads.first().completionHandler(a.data, response, a.transport); });
+        QThread *queue =
+            QThread::create([&] { client->dataLoads.first().completionHandler(a.data, response, a.transport); });
         queue->start();
         queue->wait();
         delete queue;
@@ -367,10 +372,10 @@ TEST_F(ComposeViewModelTest, ModesGiveTheirStartTextAndButtons)
         bool canUploadImage;
         std::shared_ptr<Item> replyItem;
     } cases[] = {
-        {"share link", ComposeViewModel::ShareURL{QUrl("https://site.example/a?b=1"), "A page"}, "[A page](https://site.example/a?b=1)",
-         false, nullptr},
-        {"share link without title", ComposeViewModel::ShareURL{QUrl("https://site.example/"), ""}, "[](https://site.example/)", false,
-         nullptr},
+        {"share link", ComposeViewModel::ShareURL{QUrl("https://site.example/a?b=1"), "A page"},
+         "[A page](https://site.example/a?b=1)", false, nullptr},
+        {"share link without title", ComposeViewModel::ShareURL{QUrl("https://site.example/"), ""},
+         "[](https://site.example/)", false, nullptr},
         {"share image", ComposeViewModel::ShareImage{shared}, "", true, nullptr},
         {"share text", ComposeViewModel::ShareText{"Shared words"}, "Shared words", false, nullptr},
         {"reply", ComposeViewModel::Reply{item}, "@" + item->author().username.value_or("?") + " ", true, item},
@@ -380,7 +385,8 @@ TEST_F(ComposeViewModelTest, ModesGiveTheirStartTextAndButtons)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         for (bool blog : {false, true}) {
-            settings->setWordpressInfo(blog ? std::optional(UserSettings::WordpressInfo{blogAddress, "ann", "pw"}) : std::nullopt);
+            settings->setWordpressInfo(blog ? std::optional(UserSettings::WordpressInfo{blogAddress, "ann", "pw"})
+                                            : std::nullopt);
             auto viewModel = makeViewModel(c.mode);
             int updates = 0;
             viewModel->didUpdateImages = [&] { ++updates; };
@@ -546,9 +552,12 @@ TEST_F(ComposeViewModelTest, BlogPasswordFollowsNoRedirectToAnotherHost)
         SCOPED_TRACE(status);
         service().reset();
         elsewhere.reset();
-        service().control("redirect", QUrlQuery{{"path", "/blog/xmlrpc.php"}, {"status", status}, {"to", elsewhere.baseUrl().toString()}});
+        service().control(
+            "redirect",
+            QUrlQuery{{"path", "/blog/xmlrpc.php"}, {"status", status}, {"to", elsewhere.baseUrl().toString()}});
         settings->setWordpressInfo(UserSettings::WordpressInfo{service().url("/blog").toString(), "ann", "s3cret"});
-        auto viewModel = std::make_shared<ComposeViewModel>(ComposeViewModel::Post{}, settings, URLSessionClient::shared());
+        auto viewModel =
+            std::make_shared<ComposeViewModel>(ComposeViewModel::Post{}, settings, URLSessionClient::shared());
         const auto outcome = post(*viewModel, "Redirected");
         ASSERT_TRUE(wait(outcome));
         EXPECT_TRUE(outcome->error.has_value());

@@ -22,7 +22,6 @@ using namespace PostingTest;
 
 namespace {
 
-
 struct UploadOutcome {
     int calls = 0;
     bool onMainThread = false;
@@ -100,7 +99,8 @@ protected:
         QJsonArray matching;
         for (const QJsonValue &entry : service().requests()) {
             const QJsonObject request = entry.toObject();
-            if (request.value("route").toString() == route && (method.isEmpty() || request.value("method").toString() == method))
+            if (request.value("route").toString() == route &&
+                (method.isEmpty() || request.value("method").toString() == method))
                 matching.append(request);
         }
         return matching;
@@ -117,11 +117,8 @@ TEST_F(MicropubTest, PostSendsTheFormToTheServiceEndpoint)
         QString text;
         QString encoded;
     } cases[] = {
-        {"Hello world", "Hello%20world"},
-        {"1+1 & done!", "1%2B1%20%26%20done%21"},
-        {"caf\u00e9", "caf%C3%A9"},
-        {"AZaz09*-._", "AZaz09*-._"},
-        {"~line\nbreak", "%7Eline%0Abreak"},
+        {"Hello world", "Hello%20world"}, {"1+1 & done!", "1%2B1%20%26%20done%21"}, {"caf\u00e9", "caf%C3%A9"},
+        {"AZaz09*-._", "AZaz09*-._"},     {"~line\nbreak", "%7Eline%0Abreak"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -281,15 +278,18 @@ TEST_F(MicropubTest, UploadSendsOneJpegPartAndGivesItsLocation)
     EXPECT_FALSE(outcome->error.has_value());
     ASSERT_TRUE(outcome->image.has_value());
 
-    static const QRegularExpression uuidName(
-        "^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.jpg$");
+    static const QRegularExpression uuidName("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.jpg$");
     EXPECT_TRUE(uuidName.match(outcome->image->title()).hasMatch()) << outcome->image->title().toStdString();
 
     const QJsonArray uploads = logged("/micropub/media", "POST");
     ASSERT_EQ(uploads.size(), 1);
     const QJsonObject request = uploads.first().toObject();
     EXPECT_EQ(request.value("headers").toObject().value("Authorization").toString(), "Bearer " + serviceToken);
-    EXPECT_TRUE(request.value("headers").toObject().value("Content-Type").toString().startsWith("multipart/form-data; boundary="));
+    EXPECT_TRUE(request.value("headers")
+                    .toObject()
+                    .value("Content-Type")
+                    .toString()
+                    .startsWith("multipart/form-data; boundary="));
     const QJsonArray parts = request.value("multipart").toArray();
     ASSERT_EQ(parts.size(), 1);
     const QJsonObject part = parts.first().toObject();
@@ -433,7 +433,8 @@ TEST_F(MicropubTest, CancelEndsTheUploadAtEveryStage)
     service().reset();
     outcome = startUpload(makeImage(2000, 1500), MicropubEndpoint::micropub());
     ASSERT_EQ(recording->loads.size(), 1);
-    recording->answer(0, QStringLiteral("{\"media-endpoint\":\"%1\"}").arg(service().url("/micropub/media").toString()).toUtf8());
+    recording->answer(
+        0, QStringLiteral("{\"media-endpoint\":\"%1\"}").arg(service().url("/micropub/media").toString()).toUtf8());
     // The configuration's answer arrives through the main queue; then cancel.
     QCoreApplication::processEvents();
     controller->currentlyRunningTask()->cancel();

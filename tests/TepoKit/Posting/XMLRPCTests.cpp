@@ -50,9 +50,9 @@ DecodedCall decode(const QByteArray &body)
 TEST(XMLRPC, MethodCallCarriesEveryParameterInOrder)
 {
     const QString content = QString::fromUtf8("Caf\u00e9 & <b>bold</b> \"quoted\" 'single' \U0001F600\nsecond line");
-    const auto body = XMLRPC::encodeMethodCall(
-        "wp.newPost", {1, QString("admin"), QString("p&ss<word>"),
-                       XMLRPC::Struct{{"post_content", content}, {"post_status", "publish"}}});
+    const auto body =
+        XMLRPC::encodeMethodCall("wp.newPost", {1, QString("admin"), QString("p&ss<word>"),
+                                                XMLRPC::Struct{{"post_content", content}, {"post_status", "publish"}}});
     ASSERT_TRUE(body.has_value());
     EXPECT_TRUE(body->startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
 
@@ -73,7 +73,14 @@ TEST(XMLRPC, TextsLoseOnlyWhatXmlCannotCarry)
         QString text;
         QString carried;
     } cases[] = {
-        {"control characters", QString::fromUtf8("a\x01" "b\x0b" "c\x1f" "d\x7f" "e"), QString::fromUtf8("abcd\x7f" "e")},
+        {"control characters",
+         QString::fromUtf8("a\x01"
+                           "b\x0b"
+                           "c\x1f"
+                           "d\x7f"
+                           "e"),
+         QString::fromUtf8("abcd\x7f"
+                           "e")},
         {"tab and line feed", QString("a\tb\nc"), QString("a\tb\nc")},
         {"carriage return", QString("a\r\nb\rc"), QString("a\r\nb\rc")},
         {"only forbidden", QString::fromUtf8("\x02\x03"), QString()},

@@ -29,7 +29,8 @@ const QString blogPassword = QStringLiteral("admin-pass-123");
 
 // A text that must arrive exactly as written: accents, emoji, markup
 // characters, an ampersand, a plus, blanks and a second line.
-const QString writtenText = QString::fromUtf8("Caf\u00e9 cr\u00e8me \U0001F600 & <b>not bold</b> a < b, 1+1=2\nsecond line");
+const QString writtenText =
+    QString::fromUtf8("Caf\u00e9 cr\u00e8me \U0001F600 & <b>not bold</b> a < b, 1+1=2\nsecond line");
 
 std::optional<NetworkingError::Kind> kindOf(const std::optional<AnyError> &error)
 {
@@ -76,7 +77,8 @@ std::shared_ptr<PostOutcome> post(ComposeViewModel &viewModel, const QString &te
 
 std::shared_ptr<ComposeViewModel> makeViewModel()
 {
-    return std::make_shared<ComposeViewModel>(ComposeViewModel::Post{}, UserSettings::shared(), URLSessionClient::shared());
+    return std::make_shared<ComposeViewModel>(ComposeViewModel::Post{}, UserSettings::shared(),
+                                              URLSessionClient::shared());
 }
 
 // The text of the first member of that name in an XML-RPC answer.
@@ -161,7 +163,8 @@ TEST_F(MicropubPeerTest, PostWithAnUploadedImageIsStoredAsWritten)
     const QByteArray bytes = file.readAll();
     EXPECT_EQ(bytes, jpegOf(image));
     EXPECT_EQ(QImage::fromData(bytes, "jpeg").size(), image.size());
-    EXPECT_TRUE(uploaded.link().toString().endsWith("_" + uploaded.title())) << uploaded.link().toString().toStdString();
+    EXPECT_TRUE(uploaded.link().toString().endsWith("_" + uploaded.title()))
+        << uploaded.link().toString().toStdString();
 
     const QStringList before = storedNotes();
     const auto outcome = post(*viewModel, writtenText);
@@ -171,7 +174,8 @@ TEST_F(MicropubPeerTest, PostWithAnUploadedImageIsStoredAsWritten)
     for (const QString &note : before)
         added.removeOne(note);
     ASSERT_EQ(added.size(), 1);
-    const QString expected = writtenText + "\n![" + uploaded.title() + "](" + uploaded.link().toString(QUrl::FullyEncoded) + ")";
+    const QString expected =
+        writtenText + "\n![" + uploaded.title() + "](" + uploaded.link().toString(QUrl::FullyEncoded) + ")";
     EXPECT_EQ(added.first().trimmed(), expected);
     EXPECT_EQ(added.first().toUtf8().left(expected.toUtf8().size()), expected.toUtf8()) << "byte for byte";
 }
@@ -218,16 +222,18 @@ protected:
     static QByteArray call(const QString &method, const QList<XMLRPC::Value> &parameters)
     {
         const auto body = XMLRPC::encodeMethodCall(method, parameters);
-        const auto reply = TestHttp::send("POST", QUrl(QStringLiteral("http://127.0.0.1:%1/xmlrpc.php").arg(peer->port())),
-                                          body.value_or(QByteArray()), {{"Content-Type", "text/xml"}});
+        const auto reply =
+            TestHttp::send("POST", QUrl(QStringLiteral("http://127.0.0.1:%1/xmlrpc.php").arg(peer->port())),
+                           body.value_or(QByteArray()), {{"Content-Type", "text/xml"}});
         EXPECT_EQ(reply.status, 200);
         return reply.body;
     }
     // The content of the newest post, read back with wp.getPost.
     static std::optional<QString> newestPostContent()
     {
-        const QByteArray posts = call("wp.getPosts", {1, blogUser, blogPassword,
-                                                      XMLRPC::Struct{{"number", "1"}, {"orderby", "ID"}, {"order", "DESC"}}});
+        const QByteArray posts =
+            call("wp.getPosts",
+                 {1, blogUser, blogPassword, XMLRPC::Struct{{"number", "1"}, {"orderby", "ID"}, {"order", "DESC"}}});
         const std::optional<QString> id = memberValue(posts, "post_id");
         if (!id)
             return std::nullopt;
@@ -250,10 +256,14 @@ TEST_F(WordPressPeerTest, PostIsStoredAsWritten)
         QString stored;
     } cases[] = {
         {"text with markup characters", writtenText, {}, writtenText},
-        {"text and two images", "Two pictures",
+        {"text and two images",
+         "Two pictures",
          {{"one", QUrl("https://media.example/a.jpg")}, {"two", QUrl("https://media.example/b.jpg?size=2&x=1")}},
          "Two pictures\n![one](https://media.example/a.jpg)\n![two](https://media.example/b.jpg?size=2&x=1)"},
-        {"control characters are dropped", QString::fromUtf8("bell\x07 and escape\x1b gone"), {}, "bell and escape gone"},
+        {"control characters are dropped",
+         QString::fromUtf8("bell\x07 and escape\x1b gone"),
+         {},
+         "bell and escape gone"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -282,8 +292,8 @@ TEST_F(WordPressPeerTest, FaultsAreErrors)
     EXPECT_EQ(kindOf(outcome->error), NetworkingError::Kind::wordPressURLError);
 
     // A blog address whose path holds no blog answers 404.
-    UserSettings::shared()->setWordpressInfo(
-        UserSettings::WordpressInfo{QStringLiteral("http://127.0.0.1:%1/no-blog-here").arg(peer->port()), blogUser, blogPassword});
+    UserSettings::shared()->setWordpressInfo(UserSettings::WordpressInfo{
+        QStringLiteral("http://127.0.0.1:%1/no-blog-here").arg(peer->port()), blogUser, blogPassword});
     outcome = post(*viewModel, "Nowhere");
     EXPECT_EQ(kindOf(outcome->error), NetworkingError::Kind::wordPressURLError);
 

@@ -46,35 +46,36 @@ TEST_P(ListKinds, TitlesSymbolsAndFirstPage)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ListKinds,
-    ::testing::Values(
-        KindCase{"discover_category", ListType::discoverCollection(music),
-                 QStringLiteral("LISTVIEWMODEL_RESOURCETITLE_DISCOVER - \U0001F3A7"), std::nullopt, std::nullopt,
-                 "/posts/discover/music"},
-        KindCase{"user", ListType::user(author("teodor")), "teodor", Symbol::person_fill, "TABBARVIEWCONTROLLER_TABTILE_PROFILE",
-                 "/posts/teodor"},
-        KindCase{"user_without_name", ListType::user(author(std::nullopt)), "", Symbol::person_fill,
-                 "TABBARVIEWCONTROLLER_TABTILE_PROFILE", "/posts/"},
-        KindCase{"username", ListType::username("ines"), "ines", Symbol::person_fill, "TABBARVIEWCONTROLLER_TABTILE_PROFILE",
-                 "/posts/ines"},
-        KindCase{"conversation", ListType::conversation(makeItem(Post{"5218666"})), "LISTVIEWMODEL_RESOURCETITLE_CONVERSATION",
-                 std::nullopt, std::nullopt, "/posts/conversation?id=5218666"},
-        KindCase{"timeline", ListType::timeline(), "LISTVIEWMODEL_RESOURCETITLE_TIMELINE", Symbol::house_fill,
-                 "TABBARVIEWCONTROLLER_TABTILE_TIMELINE", "/posts/all"},
-        KindCase{"photos", ListType::photos(), "LISTVIEWMODEL_RESOURCETITLE_PHOTOS", std::nullopt, std::nullopt, "/posts/photos"},
-        KindCase{"mentions", ListType::mentions(), "LISTVIEWMODEL_RESOURCETITLE_MENTIONS", Symbol::text_bubble_fill,
-                 "TABBARVIEWCONTROLLER_TABTILE_MENTIONS", "/posts/mentions"},
-        KindCase{"favorites", ListType::favorites(), "LISTVIEWMODEL_RESOURCETITLE_FAVORITES", Symbol::heart_fill,
-                 "TABBARVIEWCONTROLLER_TABTILE_FAVORITES", "/posts/favorites"},
-        KindCase{"discover", ListType::discover(), "LISTVIEWMODEL_RESOURCETITLE_DISCOVER", Symbol::safari_fill,
-                 "TABBARVIEWCONTROLLER_TABTILE_DISCOVER", "/posts/discover"}),
+    ::testing::Values(KindCase{"discover_category", ListType::discoverCollection(music),
+                               QStringLiteral("LISTVIEWMODEL_RESOURCETITLE_DISCOVER - \U0001F3A7"), std::nullopt,
+                               std::nullopt, "/posts/discover/music"},
+                      KindCase{"user", ListType::user(author("teodor")), "teodor", Symbol::person_fill,
+                               "TABBARVIEWCONTROLLER_TABTILE_PROFILE", "/posts/teodor"},
+                      KindCase{"user_without_name", ListType::user(author(std::nullopt)), "", Symbol::person_fill,
+                               "TABBARVIEWCONTROLLER_TABTILE_PROFILE", "/posts/"},
+                      KindCase{"username", ListType::username("ines"), "ines", Symbol::person_fill,
+                               "TABBARVIEWCONTROLLER_TABTILE_PROFILE", "/posts/ines"},
+                      KindCase{"conversation", ListType::conversation(makeItem(Post{"5218666"})),
+                               "LISTVIEWMODEL_RESOURCETITLE_CONVERSATION", std::nullopt, std::nullopt,
+                               "/posts/conversation?id=5218666"},
+                      KindCase{"timeline", ListType::timeline(), "LISTVIEWMODEL_RESOURCETITLE_TIMELINE",
+                               Symbol::house_fill, "TABBARVIEWCONTROLLER_TABTILE_TIMELINE", "/posts/all"},
+                      KindCase{"photos", ListType::photos(), "LISTVIEWMODEL_RESOURCETITLE_PHOTOS", std::nullopt,
+                               std::nullopt, "/posts/photos"},
+                      KindCase{"mentions", ListType::mentions(), "LISTVIEWMODEL_RESOURCETITLE_MENTIONS",
+                               Symbol::text_bubble_fill, "TABBARVIEWCONTROLLER_TABTILE_MENTIONS", "/posts/mentions"},
+                      KindCase{"favorites", ListType::favorites(), "LISTVIEWMODEL_RESOURCETITLE_FAVORITES",
+                               Symbol::heart_fill, "TABBARVIEWCONTROLLER_TABTILE_FAVORITES", "/posts/favorites"},
+                      KindCase{"discover", ListType::discover(), "LISTVIEWMODEL_RESOURCETITLE_DISCOVER",
+                               Symbol::safari_fill, "TABBARVIEWCONTROLLER_TABTILE_DISCOVER", "/posts/discover"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ListType, StandardTabsEndWithTheSignedInUsersProfile)
 {
     UserSettings::shared()->logout();
     const QList<ListType> signedOut = ListType::standardTabs(*UserSettings::shared());
-    EXPECT_EQ(signedOut, (QList<ListType>{ListType::timeline(), ListType::mentions(), ListType::favorites(), ListType::discover(),
-                                          ListType::username("")}));
+    EXPECT_EQ(signedOut, (QList<ListType>{ListType::timeline(), ListType::mentions(), ListType::favorites(),
+                                          ListType::discover(), ListType::username("")}));
     UserSettings::shared()->setUsername("mara");
     EXPECT_EQ(ListType::standardTabs(*UserSettings::shared()).last(), ListType::username("mara"));
     UserSettings::shared()->logout();
@@ -82,7 +83,8 @@ TEST(ListType, StandardTabsEndWithTheSignedInUsersProfile)
 
 TEST(ListType, EqualByKindAndPayload)
 {
-    EXPECT_EQ(ListType::conversation(makeItem(Post{"7", 1, "one"})), ListType::conversation(makeItem(Post{"7", 2, "two"})));
+    EXPECT_EQ(ListType::conversation(makeItem(Post{"7", 1, "one"})),
+              ListType::conversation(makeItem(Post{"7", 2, "two"})));
     EXPECT_NE(ListType::conversation(makeItem(Post{"7"})), ListType::conversation(makeItem(Post{"8"})));
     EXPECT_NE(ListType::user(author("a", std::nullopt)), ListType::user(author("a", false)));
     EXPECT_EQ(ListType::user(author("a", true)), ListType::user(author("a", true)));

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "TepoKit/Helper/CacheStorage.h"
-#include "TepoKit/Network/DiscoveryCategoryStore.h"
 #include "TepoKit/Model/DiscoveryResponse.h"
 #include "TepoKit/Model/Item.h"
 #include "TepoKit/Model/UserSettings.h"
+#include "TepoKit/Network/DiscoveryCategoryStore.h"
 #include "TepoKit/Network/NetworkingError.h"
 #include "TepoKit/ViewModel/ListViewModel.h"
 #include "tests/support/EventLoop.h"

@@ -27,9 +27,9 @@ protected:
 
     std::shared_ptr<ListViewModel> make(ListType type)
     {
-        auto viewModel = std::make_shared<ListViewModel>(type, UserSettings::shared(),
-                                                         std::make_shared<DiscoveryCategoryStore>(URLSessionClient::shared()),
-                                                         URLSessionClient::shared());
+        auto viewModel = std::make_shared<ListViewModel>(
+            type, UserSettings::shared(), std::make_shared<DiscoveryCategoryStore>(URLSessionClient::shared()),
+            URLSessionClient::shared());
         ScreenLog::attach(logHolder, *viewModel);
         return viewModel;
     }
@@ -94,8 +94,8 @@ TEST_F(ListViewModelOnTheWire, CachedOlderPostsGetAGapRowThatItsPressCloses)
     const QStringList second = pageIds("/posts/all?before_id=" + first.last());
     ASSERT_EQ(second.size(), 10);
     // The cache holds the second page: what an earlier session had seen.
-    const TestHttp::Reply reply
-        = TestHttp::send("GET", service().url("/posts/all?before_id=" + first.last()), {}, {{"Authorization", "T1"}});
+    const TestHttp::Reply reply =
+        TestHttp::send("GET", service().url("/posts/all?before_id=" + first.last()), {}, {{"Authorization", "T1"}});
     const auto response = TimelineAnswer::timeline(QJsonDocument::fromJson(reply.body).object());
     ASSERT_TRUE(response);
     Item::saveAllCached(*response);
@@ -153,7 +153,8 @@ TEST_F(ListViewModelOnTheWire, FollowAndUnfollowFromAProfile)
     ASSERT_TRUE(finished([&] { profile->toggleFollowForLoadedAuthor(); }));
     EXPECT_EQ(lastRequest()["path"].toString(), "/users/follow?username=bea");
     EXPECT_EQ(profile->author()->isFollowing, true);
-    const TestHttp::Reply following = TestHttp::send("GET", service().url("/users/following/mara"), {}, {{"Authorization", "T1"}});
+    const TestHttp::Reply following =
+        TestHttp::send("GET", service().url("/users/following/mara"), {}, {{"Authorization", "T1"}});
     EXPECT_TRUE(following.body.contains("\"bea\""));
 
     ASSERT_TRUE(finished([&] { profile->toggleFollowForLoadedAuthor(); }));
@@ -169,9 +170,9 @@ TEST_F(ListViewModelOnTheWire, FailingAnswersReachTheErrorCallbackAndKeepTheRows
     const QStringList shown = rows(*mentions);
     ASSERT_EQ(mentions->items().size(), 9);
 
-    const QList<QUrlQuery> failures{QUrlQuery{{"path", "/posts/mentions"}},
-                                    QUrlQuery{{"path", "/posts/mentions"}, {"truncate", "60"}},
-                                    QUrlQuery{{"path", "/posts/mentions"}, {"status", "401"}, {"body", R"({"error":"x"})"}}};
+    const QList<QUrlQuery> failures{
+        QUrlQuery{{"path", "/posts/mentions"}}, QUrlQuery{{"path", "/posts/mentions"}, {"truncate", "60"}},
+        QUrlQuery{{"path", "/posts/mentions"}, {"status", "401"}, {"body", R"({"error":"x"})"}}};
     for (const QUrlQuery &failure : failures) {
         service().control("fail", failure);
         log.events.clear();

@@ -32,5 +32,6 @@ TEST(ErrorText, EachErrorShowsTheTextOfItsKey)
         EXPECT_EQ(Error::text(c.error), TepoUIKitBundle::localizedString(key)) << c.key;
         EXPECT_NE(Error::text(c.error), key) << c.key;
     }
-    EXPECT_EQ(TepoUIKitBundle::localizedString(QStringLiteral("UIVIEWCONTROLLERLOADING_LOADING_TEXT")), QStringLiteral("Loading…"));
+    EXPECT_EQ(TepoUIKitBundle::localizedString(QStringLiteral("UIVIEWCONTROLLERLOADING_LOADING_TEXT")),
+              QStringLiteral("Loading…"));
 }

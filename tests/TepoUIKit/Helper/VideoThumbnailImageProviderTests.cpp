@@ -41,8 +41,8 @@ std::shared_ptr<Answer> ask(const VideoThumbnailImageProvider &provider)
 
 bool near(QColor actual, QColor expected)
 {
-    return std::abs(actual.red() - expected.red()) < 40 && std::abs(actual.green() - expected.green()) < 40
-        && std::abs(actual.blue() - expected.blue()) < 40;
+    return std::abs(actual.red() - expected.red()) < 40 && std::abs(actual.green() - expected.green()) < 40 &&
+           std::abs(actual.blue() - expected.blue()) < 40;
 }
 
 } // namespace
@@ -64,10 +64,13 @@ protected:
         dir = new QTemporaryDir;
         // Landscape frames coded with a rotation: a portrait recording, red
         // over blue before 1 s, green over blue after.
-        ASSERT_TRUE(TestClips::makeVideo(dir->filePath("coded.mp4"),
+        ASSERT_TRUE(TestClips::makeVideo(
+            dir->filePath("coded.mp4"),
             "color=c=red:s=1280x360:r=25:d=1.5[a];color=c=green:s=1280x360:r=25:d=1.5[c];[a][c]concat=n=2[top];"
-            "color=c=blue:s=1280x360:r=25:d=3[b];[top][b]vstack", {"-g", "250"}));
-        ASSERT_TRUE(TestClips::ffmpeg({"-i", dir->filePath("coded.mp4"), "-c", "copy", "-metadata:s:v", "rotate=90", dir->filePath("portrait.mp4")}));
+            "color=c=blue:s=1280x360:r=25:d=3[b];[top][b]vstack",
+            {"-g", "250"}));
+        ASSERT_TRUE(TestClips::ffmpeg({"-i", dir->filePath("coded.mp4"), "-c", "copy", "-metadata:s:v", "rotate=90",
+                                       dir->filePath("portrait.mp4")}));
         QFile text(dir->filePath("page.html"));
         ASSERT_TRUE(text.open(QIODevice::WriteOnly));
         text.write("<html><body>not a video</body></html>");
@@ -108,6 +111,7 @@ TEST_F(VideoThumbnailFromClips, WhatIsNoPlayableWebVideoGivesTheHandlerAnError)
         const auto answer = ask(VideoThumbnailImageProvider(c.url));
         ASSERT_EQ(answer->calls, 1);
         ASSERT_TRUE(answer->result->hasError<AssetImageGenerator::Error>()) << c.url.toString().toStdString();
-        EXPECT_EQ(answer->result->error().as<AssetImageGenerator::Error>()->code, c.code) << c.url.toString().toStdString();
+        EXPECT_EQ(answer->result->error().as<AssetImageGenerator::Error>()->code, c.code)
+            << c.url.toString().toStdString();
     }
 }

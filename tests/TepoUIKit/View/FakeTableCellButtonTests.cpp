@@ -53,7 +53,8 @@ TEST(FakeTableCellButton, AChangeAnnouncedOffTheMainThreadIsAppliedOnIt)
     FakeTableCellButton button(QStringLiteral("Insert"));
     const qreal before = button.font().pointSizeF();
 
-    std::unique_ptr<QThread> thread(QThread::create([] { PreferredTextSize::setCategory(ContentSizeCategory::extraLarge); }));
+    std::unique_ptr<QThread> thread(
+        QThread::create([] { PreferredTextSize::setCategory(ContentSizeCategory::extraLarge); }));
     thread->start();
     thread->wait();
     EXPECT_EQ(button.font().pointSizeF(), before);

@@ -26,14 +26,20 @@ public:
     void open(const Author &author) override { calls << QStringLiteral("open author ") + author.name; }
     void open(const QString &username) override { calls << QStringLiteral("open username ") + username; }
     void openFollowing(const Author &author) override { calls << QStringLiteral("following ") + author.name; }
-    void openConversation(const std::shared_ptr<Item> &item) override { calls << QStringLiteral("conversation ") + item->id(); }
+    void openConversation(const std::shared_ptr<Item> &item) override
+    {
+        calls << QStringLiteral("conversation ") + item->id();
+    }
     void openMedia(const QList<Media> &m, int index) override
     {
         media = m;
         calls << QStringLiteral("media %1 of %2").arg(index).arg(m.size());
     }
     void reply(const std::shared_ptr<Item> &item) override { calls << QStringLiteral("reply ") + item->id(); }
-    void share(const std::shared_ptr<Item> &item, QWidget *) override { calls << QStringLiteral("share ") + item->id(); }
+    void share(const std::shared_ptr<Item> &item, QWidget *) override
+    {
+        calls << QStringLiteral("share ") + item->id();
+    }
     void showLinks(const Links &l, const QString &t, QWidget *view) override
     {
         links = l;
@@ -41,8 +47,14 @@ public:
         sourceView = view;
         calls << QStringLiteral("links %1").arg(l.size());
     }
-    void showMoreActions(const std::shared_ptr<Item> &item, QWidget *) override { calls << QStringLiteral("more ") + item->id(); }
-    void showDiscoverCategories(const QList<DiscoveryCategory> &, QWidget *) override { calls << QStringLiteral("categories"); }
+    void showMoreActions(const std::shared_ptr<Item> &item, QWidget *) override
+    {
+        calls << QStringLiteral("more ") + item->id();
+    }
+    void showDiscoverCategories(const QList<DiscoveryCategory> &, QWidget *) override
+    {
+        calls << QStringLiteral("categories");
+    }
     void showLogin() override { calls << QStringLiteral("login"); }
 };
 
@@ -51,8 +63,11 @@ std::shared_ptr<Item> post(const QString &id, const QString &html, const QString
     QJsonObject author{{"name", "Mara Lindqvist"}, {"avatar", "https://pond.example/media/avatars/mara.jpg"}};
     if (!username.isEmpty())
         author.insert("_microblog", QJsonObject{{"username", username}});
-    const QJsonObject json{{"id", id}, {"content_html", html}, {"url", "https://pond.example/mara/" + id},
-                           {"date_published", "2025-06-14T17:52:00+00:00"}, {"author", author}};
+    const QJsonObject json{{"id", id},
+                           {"content_html", html},
+                           {"url", "https://pond.example/mara/" + id},
+                           {"date_published", "2025-06-14T17:52:00+00:00"},
+                           {"author", author}};
     auto item = Item::fromDictionary(json);
     EXPECT_NE(item, nullptr);
     return item;
@@ -61,7 +76,8 @@ std::shared_ptr<Item> post(const QString &id, const QString &html, const QString
 const QString threeLinksTwoImagesAndAVideo = QStringLiteral(
     "<p>Reading <a href=\"https://pond.example/salt\">the salt road</a> with <a href=\"https://ink.example/\">ink</a> "
     "and some <a href=\"https://gulls.example/\">gulls</a> today</p>"
-    "<img src=\"https://pond.example/media/photos/a.jpg\" alt=\"Pier\"><img src=\"https://pond.example/media/photos/b.jpg\">"
+    "<img src=\"https://pond.example/media/photos/a.jpg\" alt=\"Pier\"><img "
+    "src=\"https://pond.example/media/photos/b.jpg\">"
     "<video src=\"https://pond.example/media/video/c.mp4\"></video>");
 
 // The centre of the drawn pixels of a colour inside `widget`, if any.
@@ -72,8 +88,8 @@ std::optional<QPoint> drawnAt(QWidget *widget, QColor colour)
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const QColor c = image.pixelColor(x, y);
-            if (std::abs(c.red() - colour.red()) < 30 && std::abs(c.green() - colour.green()) < 30
-                && std::abs(c.blue() - colour.blue()) < 30)
+            if (std::abs(c.red() - colour.red()) < 30 && std::abs(c.green() - colour.green()) < 30 &&
+                std::abs(c.blue() - colour.blue()) < 30)
                 return QPoint(int(x / ratio) + 1, int(y / ratio) + 3);
         }
     }
@@ -169,7 +185,8 @@ TEST_F(ItemCellConfiguratorTest, EachTapReachesItsNavigatorOperation)
 
     runAction(QStringLiteral("Links (3)"));
     EXPECT_EQ(navigator->calls.last(), QStringLiteral("links 3"));
-    EXPECT_EQ(navigator->links.first(), std::make_pair(QStringLiteral("the salt road"), QUrl("https://pond.example/salt")));
+    EXPECT_EQ(navigator->links.first(),
+              std::make_pair(QStringLiteral("the salt road"), QUrl("https://pond.example/salt")));
     EXPECT_EQ(navigator->text, item->content().string());
     EXPECT_EQ(navigator->sourceView, cell);
 }
@@ -183,8 +200,14 @@ TEST_F(ItemCellConfiguratorTest, SpokenActionsFollowWhatThePostHolds)
         QString atText;
     } cases[] = {
         {"<p>Just words</p>", "", {"Mara Lindqvist, @"}, "@"},
-        {"<p>Only a clip</p><video src=\"https://pond.example/v.mp4\"></video>", "mara", {"Mara Lindqvist, @mara"}, "@mara"},
-        {"<p>See <a href=\"https://pond.example/x\">this</a></p>", "mara", {"Mara Lindqvist, @mara", "Links (1)"}, "@mara"},
+        {"<p>Only a clip</p><video src=\"https://pond.example/v.mp4\"></video>",
+         "mara",
+         {"Mara Lindqvist, @mara"},
+         "@mara"},
+        {"<p>See <a href=\"https://pond.example/x\">this</a></p>",
+         "mara",
+         {"Mara Lindqvist, @mara", "Links (1)"},
+         "@mara"},
     };
     for (const auto &c : cases) {
         show(post("103", c.html, c.username));

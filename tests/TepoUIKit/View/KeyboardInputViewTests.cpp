@@ -48,8 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A thumbs-up with a skin tone is one character though four UTF-16 units.
         BarCase{"skinTone", QStringLiteral("\U0001F44D\U0001F3FD"), 0, true, QStringLiteral("1c")},
         BarCase{"flagAndCombiningMark", QStringLiteral("\U0001F1E9\U0001F1EA e\u0301"), 0, true, QStringLiteral("3c")},
-        BarCase{"familyJoinedByZeroWidthJoiners", QStringLiteral("\U0001F469\u200D\U0001F469\u200D\U0001F467!"), 2, true,
-                QStringLiteral("2c")},
+        BarCase{"familyJoinedByZeroWidthJoiners", QStringLiteral("\U0001F469\u200D\U0001F469\u200D\U0001F467!"), 2,
+                true, QStringLiteral("2c")},
         BarCase{"lineBreakPair", QStringLiteral("a\r\nb"), 0, true, QStringLiteral("3c")}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -80,7 +80,8 @@ TEST(KeyboardInputView, UploadingDisablesPostAndImageAndShowsProgressUntilIdleAg
     EXPECT_TRUE(bar->cancelButton()->isEnabled());
     EXPECT_TRUE(bar->progressView()->isVisible());
     const QProgressBar *progress = bar->progressView();
-    EXPECT_DOUBLE_EQ(double(progress->value() - progress->minimum()) / (progress->maximum() - progress->minimum()), 0.4);
+    EXPECT_DOUBLE_EQ(double(progress->value() - progress->minimum()) / (progress->maximum() - progress->minimum()),
+                     0.4);
     EXPECT_EQ(bar->characterCountLabel()->text(), QStringLiteral("9c"));
 
     bar->update(QStringLiteral("with text"), 1, ImageState::uploading(1.0f));

@@ -32,7 +32,10 @@ struct Screen {
         QApplication::processEvents();
     }
 
-    void keyboard(const QVariantMap &userInfo) { center.post(KeyboardLayoutGuide::keyboardWillChangeFrameNotification, {}, userInfo); }
+    void keyboard(const QVariantMap &userInfo)
+    {
+        center.post(KeyboardLayoutGuide::keyboardWillChangeFrameNotification, {}, userInfo);
+    }
     void keyboardAt(int top, double seconds = 0)
     {
         keyboard({{KeyboardLayoutGuide::frameEndUserInfoKey, QRect(0, top, 400, 600 - top)},

@@ -37,8 +37,8 @@ std::vector<QPoint> drawnPixels(QWidget &widget, QColor colour)
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const QColor c = image.pixelColor(x, y);
-            if (std::abs(c.red() - colour.red()) < 60 && std::abs(c.green() - colour.green()) < 60
-                && std::abs(c.blue() - colour.blue()) < 60)
+            if (std::abs(c.red() - colour.red()) < 60 && std::abs(c.green() - colour.green()) < 60 &&
+                std::abs(c.blue() - colour.blue()) < 60)
                 pixels.emplace_back(int(x / ratio), int(y / ratio));
         }
     }
@@ -57,8 +57,8 @@ std::vector<QRect> drawnBands(QWidget &widget, QColor colour)
         QRect row;
         for (int x = 0; x < image.width(); ++x) {
             const QColor c = image.pixelColor(x, y);
-            if (std::abs(c.red() - colour.red()) < 60 && std::abs(c.green() - colour.green()) < 60
-                && std::abs(c.blue() - colour.blue()) < 60)
+            if (std::abs(c.red() - colour.red()) < 60 && std::abs(c.green() - colour.green()) < 60 &&
+                std::abs(c.blue() - colour.blue()) < 60)
                 row |= QRect(int(x / ratio), int(y / ratio), 1, 1);
         }
         if (!row.isNull())
@@ -151,8 +151,8 @@ TEST_F(LinkLabelTest, LinkRunningOverALineBreakAnswersOnBothLines)
     // pixels lie on the second line, its rightmost on the first.
     const std::vector<QPoint> pixels = drawnPixels(label, linkColour);
     ASSERT_FALSE(pixels.empty());
-    const auto [leftmost, rightmost] = std::minmax_element(pixels.begin(), pixels.end(),
-        [](QPoint a, QPoint b) { return a.x() < b.x(); });
+    const auto [leftmost, rightmost] =
+        std::minmax_element(pixels.begin(), pixels.end(), [](QPoint a, QPoint b) { return a.x() < b.x(); });
     ASSERT_GT(leftmost->y() - rightmost->y(), 10) << "the link should wrap onto a second line";
     EXPECT_EQ(tapAt(*leftmost + QPoint(2, 0)), std::vector<std::optional<QUrl>>{gulls});
     EXPECT_EQ(tapAt(*rightmost - QPoint(2, 0)), std::vector<std::optional<QUrl>>{gulls});

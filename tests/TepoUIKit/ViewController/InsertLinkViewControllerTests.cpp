@@ -33,7 +33,9 @@ struct Host {
         window.show();
         screen = new InsertLinkViewController;
         if (withCompletion)
-            screen->completion = [this](std::optional<QString> title, std::optional<QUrl> url) { calls.push_back({title, url}); };
+            screen->completion = [this](std::optional<QString> title, std::optional<QUrl> url) {
+                calls.push_back({title, url});
+            };
         navigation->pushViewController(screen, false);
         QApplication::setActiveWindow(&window);
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -113,17 +115,19 @@ TEST_P(InsertLinkViewControllerInsert, TheInsertButtonHandsOverTheTitleAndTheAdd
     EXPECT_TRUE(host.popped());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, InsertLinkViewControllerInsert,
-    ::testing::Values(
-        InsertCase{"titleAndAddress", QStringLiteral("Docs"), QStringLiteral("https://example.org/docs"),
-                   QUrl(QStringLiteral("https://example.org/docs"))},
-        InsertCase{"emptyTitle", QString(), QStringLiteral("https://example.org/"), QUrl(QStringLiteral("https://example.org/"))},
-        InsertCase{"emptyAddress", QStringLiteral("Docs"), QString(), std::nullopt},
-        InsertCase{"addressWithABlank", QStringLiteral("Docs"), QStringLiteral("https://exa mple.org/"), std::nullopt},
-        InsertCase{"unicodeTitle", QStringLiteral("Café 🙂"), QStringLiteral("https://example.org/caf%C3%A9"),
-                   QUrl(QStringLiteral("https://example.org/caf%C3%A9"))}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, InsertLinkViewControllerInsert,
+                         ::testing::Values(InsertCase{"titleAndAddress", QStringLiteral("Docs"),
+                                                      QStringLiteral("https://example.org/docs"),
+                                                      QUrl(QStringLiteral("https://example.org/docs"))},
+                                           InsertCase{"emptyTitle", QString(), QStringLiteral("https://example.org/"),
+                                                      QUrl(QStringLiteral("https://example.org/"))},
+                                           InsertCase{"emptyAddress", QStringLiteral("Docs"), QString(), std::nullopt},
+                                           InsertCase{"addressWithABlank", QStringLiteral("Docs"),
+                                                      QStringLiteral("https://exa mple.org/"), std::nullopt},
+                                           InsertCase{"unicodeTitle", QStringLiteral("Café 🙂"),
+                                                      QStringLiteral("https://example.org/caf%C3%A9"),
+                                                      QUrl(QStringLiteral("https://example.org/caf%C3%A9"))}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(InsertLinkViewController, InsertWithoutACompletionStillLeavesAndGoingBackInsertsNothing)
 {

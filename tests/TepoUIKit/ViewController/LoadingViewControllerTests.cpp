@@ -141,7 +141,8 @@ TEST_F(LoadingViewControllerTest, NewMessageReplacesTheBannerAtOnceAndItsTimedHi
 {
     screen->showError(NetworkingError::invalidInput(), LoadingPosition::top);
     advance(1s);
-    screen->showMessage(QStringLiteral("Second"), Qt::darkGreen, LoadingPosition::top, LoadingIndicatorDismissalTime::forever());
+    screen->showMessage(QStringLiteral("Second"), Qt::darkGreen, LoadingPosition::top,
+                        LoadingIndicatorDismissalTime::forever());
     ASSERT_EQ(banners().size(), 1) << "the first banner must go without animation";
     LoadingView *second = banner();
     EXPECT_EQ(second->label()->text(), QStringLiteral("Second"));
@@ -172,10 +173,12 @@ TEST_F(LoadingViewControllerTest, TimedHideRemovesOnlyTheBannerItWasMadeFor)
 TEST_F(LoadingViewControllerTest, LongTextWrapsAndTheBannerGrowsWithIt)
 {
     screen->view()->resize(300, 600);
-    screen->showMessage(QStringLiteral("Short"), Qt::darkRed, LoadingPosition::top, LoadingIndicatorDismissalTime::forever());
+    screen->showMessage(QStringLiteral("Short"), Qt::darkRed, LoadingPosition::top,
+                        LoadingIndicatorDismissalTime::forever());
     const int oneLine = banner()->height();
-    screen->showMessage(QStringLiteral("A much longer message that cannot fit on one line of a narrow screen and wraps"),
-                        Qt::darkRed, LoadingPosition::top, LoadingIndicatorDismissalTime::forever());
+    screen->showMessage(
+        QStringLiteral("A much longer message that cannot fit on one line of a narrow screen and wraps"), Qt::darkRed,
+        LoadingPosition::top, LoadingIndicatorDismissalTime::forever());
     LoadingView *tall = banner();
     EXPECT_GT(tall->height(), 2 * oneLine - 8);
     EXPECT_EQ(tall->label()->geometry(), QRect(4, 4, 292, tall->height() - 8));
