@@ -302,6 +302,30 @@ void GalleryViewController::viewDidLayoutSubviews()
     layoutScrubber();
 }
 
+namespace {
+
+// Where a header or footer view goes across a gallery of the given width;
+// a view pinned to both sides is first stretched between them.
+template <typename Layout>
+int placeHorizontally(QWidget *view, const Layout &l, int W)
+{
+    switch (l.kind) {
+    case EdgeViewLayout::Kind::pinLeft:
+        return int(l.left);
+    case EdgeViewLayout::Kind::pinRight:
+        return W - int(l.right) - view->width();
+    case EdgeViewLayout::Kind::pinBoth:
+        view->resize(W - int(l.left) - int(l.right),
+                     view->sizeHint().height() > 0 ? view->sizeHint().height() : view->height());
+        return int(l.left);
+    case EdgeViewLayout::Kind::center:
+        return (W - view->width()) / 2;
+    }
+    return 0;
+}
+
+} // namespace
+
 void GalleryViewController::layoutButton(QAbstractButton *button, const ButtonLayout &layout)
 {
     QWidget *root = viewIfLoaded();
@@ -323,23 +347,7 @@ void GalleryViewController::layoutHeaderView()
     const int W = root->width();
     QWidget *view = headerView;
     const HeaderLayout &l = headerLayout;
-    int x = 0;
-    switch (l.kind) {
-    case EdgeViewLayout::Kind::pinLeft:
-        x = int(l.left);
-        break;
-    case EdgeViewLayout::Kind::pinRight:
-        x = W - int(l.right) - view->width();
-        break;
-    case EdgeViewLayout::Kind::pinBoth:
-        view->resize(W - int(l.left) - int(l.right),
-                     view->sizeHint().height() > 0 ? view->sizeHint().height() : view->height());
-        x = int(l.left);
-        break;
-    case EdgeViewLayout::Kind::center:
-        x = (W - view->width()) / 2;
-        break;
-    }
+    const int x = placeHorizontally(view, l, W);
     view->move(x, T + int(l.margin));
 }
 
@@ -353,23 +361,7 @@ void GalleryViewController::layoutFooterView()
     const int H = root->height();
     QWidget *view = footerView;
     const FooterLayout &l = footerLayout;
-    int x = 0;
-    switch (l.kind) {
-    case EdgeViewLayout::Kind::pinLeft:
-        x = int(l.left);
-        break;
-    case EdgeViewLayout::Kind::pinRight:
-        x = W - int(l.right) - view->width();
-        break;
-    case EdgeViewLayout::Kind::pinBoth:
-        view->resize(W - int(l.left) - int(l.right),
-                     view->sizeHint().height() > 0 ? view->sizeHint().height() : view->height());
-        x = int(l.left);
-        break;
-    case EdgeViewLayout::Kind::center:
-        x = (W - view->width()) / 2;
-        break;
-    }
+    const int x = placeHorizontally(view, l, W);
     view->move(x, H - view->height() - int(l.margin) - B);
 }
 
