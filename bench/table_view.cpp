@@ -7,6 +7,8 @@
 #include "Platform/UI/DiffableDataSource.h"
 #include "Platform/UI/TableView.h"
 
+#include "bench/support/BenchMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -145,8 +147,9 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return Bench::run(argc, argv,
+                      {
+                          {"first show 5,000 rows / 50 rows", "FirstShow/5000", "FirstShow/50", 1.2},
+                          {"scroll step", "ScrollStep", "", 1.0},
+                      });
 }
