@@ -468,15 +468,12 @@ void ListViewModel::toggleFollowForLoadedAuthor()
         wasFollowing ? AuthorEndpoints::unfollowResource(*profile) : AuthorEndpoints::followResource(*profile);
     didStartLoading();
     QPointer<ListViewModel> self(this);
-    m_client->load(resource, [self, kept = *profile, wasFollowing](Result<Empty> result) {
+    // The answer is not looked at: success or failure, the header shows the
+    // other state once the request has ended, and no error is reported. Each
+    // completion applies the copy it kept, in the order the answers arrive.
+    m_client->load(resource, [self, kept = *profile, wasFollowing](const Result<Empty> &) {
         if (!self)
             return;
-        if (!result) {
-            // Not followed (or still followed): the header keeps
-            // showing so.
-            self->didFinishWithError(result.error());
-            return;
-        }
         Author changed = kept;
         changed.isFollowing = !wasFollowing;
         self->m_loadedAuthor = std::move(changed);

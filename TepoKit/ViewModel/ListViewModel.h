@@ -99,7 +99,8 @@ public:
     // The position of the first post with the item's id.
     std::optional<int> index(const Item &item) const;
     // Follows or unfollows the profile's author, once its follow state is
-    // known; the new state is shown when the request succeeded.
+    // known; once the request has ended, whatever its outcome, the header
+    // shows the other state.
     void toggleFollowForLoadedAuthor();
 
     // Home timeline only: how many posts lie above the last-read one.

@@ -44,6 +44,14 @@ TEST_F(ProfileRow, ShowsTheProfileAndItsFollowButtonFollowsAndUnfollows)
     EXPECT_EQ(lastPostsRequest()["path"].toString(), "/users/follow?username=priya");
     EXPECT_EQ(profileCell(screen)->followButton()->text(), "Unfollow");
 
+    // A refused unfollow still shows the other state, and the button works again.
+    service().control("fail", QUrlQuery{{"path", "/users/unfollow"}, {"status", "503"}});
+    ASSERT_TRUE(loads(screen, [&] { QTest::mouseClick(profileCell(screen)->followButton(), Qt::LeftButton); }));
+    EXPECT_EQ(lastPostsRequest()["status"].toInt(), 503);
+    cell = profileCell(screen);
+    EXPECT_EQ(cell->followButton()->text(), "Follow");
+    EXPECT_TRUE(cell->followButton()->isEnabled());
+
     // The web site, the following count and the avatar go to the navigator.
     cell = profileCell(screen);
     QTest::mouseClick(cell->profileButton(), Qt::LeftButton);

@@ -607,27 +607,55 @@ TEST_F(ListViewModelTest, FailedFavouriteRestoresThePostBeforeTheScreenRedrawsAn
     }
 }
 
-TEST_F(ListViewModelTest, FollowTogglesTheHeaderOnlyWhenTheRequestSucceeds)
+TEST_F(ListViewModelTest, FollowShowsTheOtherStateOnceTheRequestEndsWhateverItsOutcome)
+{
+    enum class Outcome { success, serverError, transportFailure };
+    for (const Outcome outcome : {Outcome::success, Outcome::serverError, Outcome::transportFailure}) {
+        SCOPED_TRACE(static_cast<int>(outcome));
+        auto viewModel = make(ListType::username("ines"));
+        loaded(*viewModel, TimelineJSON::profileBody({Post{"5", 5}}, false));
+        ASSERT_EQ(rows(*viewModel), (QStringList{"@ines", "5"}));
+        log.events.clear();
+
+        viewModel->toggleFollowForLoadedAuthor();
+        EXPECT_EQ(client->lastRequest().httpMethod, "POST");
+        EXPECT_EQ(lastPathAndQuery(), "/users/follow?username=ines");
+        EXPECT_EQ(viewModel->author()->isFollowing, false); // not until the request ends
+        const qsizetype follow = client->loads.size() - 1;
+        switch (outcome) {
+        case Outcome::success:
+            answer(follow, "{}");
+            break;
+        case Outcome::serverError:
+            answer(follow, "<html>nope</html>", 500);
+            break;
+        case Outcome::transportFailure:
+            client->failTransport(follow);
+            ASSERT_TRUE(drainMainQueue());
+            break;
+        }
+        EXPECT_EQ(viewModel->author()->isFollowing, true);
+        EXPECT_EQ(viewModel->viewType(0), ViewType::author(*viewModel->author())); // the header row was rebuilt
+        EXPECT_EQ(log.events, (QStringList{"start", "network"}));                  // never reported as an error
+
+        viewModel->toggleFollowForLoadedAuthor();
+        EXPECT_EQ(lastPathAndQuery(), "/users/unfollow?username=ines");
+    }
+}
+
+TEST_F(ListViewModelTest, FollowCompletionsApplyTheirKeptStateInArrivalOrder)
 {
     auto viewModel = make(ListType::username("ines"));
     loaded(*viewModel, TimelineJSON::profileBody({Post{"5", 5}}, false));
-    ASSERT_EQ(rows(*viewModel), (QStringList{"@ines", "5"}));
-    log.events.clear();
-
+    // Both taps happen before any answer, so both send a follow.
     viewModel->toggleFollowForLoadedAuthor();
-    EXPECT_EQ(client->lastRequest().httpMethod, "POST");
-    EXPECT_EQ(lastPathAndQuery(), "/users/follow?username=ines");
-    EXPECT_EQ(viewModel->author()->isFollowing, false); // not until the answer
-    answer(1, "<html>nope</html>", 500);
-    EXPECT_EQ(viewModel->author()->isFollowing, false);
-
     viewModel->toggleFollowForLoadedAuthor();
+    ASSERT_EQ(client->loads.size(), 3);
+    EXPECT_EQ(client->loads.at(2).urlRequest().url.path(), "/users/follow");
     answer(2, "{}");
     EXPECT_EQ(viewModel->author()->isFollowing, true);
-    EXPECT_EQ(viewModel->viewType(0), ViewType::author(*viewModel->author()));
-    viewModel->toggleFollowForLoadedAuthor();
-    EXPECT_EQ(lastPathAndQuery(), "/users/unfollow?username=ines");
-    EXPECT_EQ(log.events, (QStringList{"start", "error", "start", "network", "start"}));
+    answer(1, "<html>late</html>", 502);
+    EXPECT_EQ(viewModel->author()->isFollowing, true);
 }
 
 TEST_F(ListViewModelTest, FollowNeedsAKnownFollowState)
