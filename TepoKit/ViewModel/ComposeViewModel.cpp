@@ -110,19 +110,24 @@ void ComposeViewModel::setImageState(ImageState state)
 
 void ComposeViewModel::upload(const QImage &image)
 {
+    // Only the latest upload drives the state: a cancelled or superseded
+    // upload's late progress or completion must not mark a newer one idle.
+    const quint64 upload = ++m_latestUpload;
     setImageState(ImageState::uploading(0.0f));
     const std::weak_ptr<ComposeViewModel> weakSelf = weak_from_this();
     m_imageUploadService->upload(
         image, MicropubEndpoint::from(*m_userSettings),
-        [weakSelf](float fraction) {
-            if (const auto self = weakSelf.lock())
+        [weakSelf, upload](float fraction) {
+            const auto self = weakSelf.lock();
+            if (self && self->m_latestUpload == upload)
                 self->setImageState(ImageState::uploading(fraction));
         },
-        [weakSelf](std::optional<Image> uploaded, std::optional<AnyError> error) {
+        [weakSelf, upload](std::optional<Image> uploaded, std::optional<AnyError> error) {
             const auto self = weakSelf.lock();
             if (!self)
                 return;
-            self->setImageState(ImageState::idle());
+            if (self->m_latestUpload == upload)
+                self->setImageState(ImageState::idle());
             if (uploaded)
                 self->insertImage(*uploaded);
             else if (error && self->didFailImageUpload)
@@ -132,6 +137,7 @@ void ComposeViewModel::upload(const QImage &image)
 
 void ComposeViewModel::cancelImageUpload()
 {
+    ++m_latestUpload; // the cancelled upload no longer drives the state
     setImageState(ImageState::idle());
     if (const auto &task = m_imageUploadService->currentlyRunningTask())
         task->cancel();

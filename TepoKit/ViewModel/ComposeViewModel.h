@@ -84,7 +84,8 @@ public:
     // Uploads to the Micropub media endpoint, reporting `uploading` with each
     // fraction and `idle` at the end; an uploaded image is attached. A failed
     // upload returns to `idle` and reports its error through
-    // `didFailImageUpload`, so the screen can tell the user.
+    // `didFailImageUpload`, so the screen can tell the user. Only the latest
+    // upload changes the state: one cancelled or started over leaves it alone.
     void upload(const QImage &image);
     void cancelImageUpload();
 
@@ -115,5 +116,8 @@ private:
     std::shared_ptr<UserSettings> m_userSettings;
     std::shared_ptr<Client> m_client;
     ImageState m_imageState = ImageState::idle();
+    // Counts upload() and cancelImageUpload() calls; an upload's callbacks
+    // change the state only while it is still the latest.
+    quint64 m_latestUpload = 0;
     bool m_sharedImageAttached = false;
 };

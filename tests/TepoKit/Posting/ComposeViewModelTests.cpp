@@ -529,6 +529,24 @@ TEST_F(ComposeViewModelTest, CancelledUploadIsNeverAttached)
     EXPECT_EQ(failures, 0) << "a cancel is no failure";
 }
 
+TEST_F(ComposeViewModelTest, CancelledUploadsLateEndLeavesTheNextUploadRunning)
+{
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    auto viewModel = makeViewModel(ComposeViewModel::Post{});
+    QList<ImageState> states;
+    viewModel->didChangeImageState = [&](ImageState state) { states << state; };
+    viewModel->upload(picture);
+    viewModel->cancelImageUpload(); // its end arrives later on the main queue
+    states.clear();
+    viewModel->upload(picture);
+    ASSERT_TRUE(runUntil([&] { return viewModel->numberOfImages() == 1; }));
+    ASSERT_FALSE(states.isEmpty());
+    EXPECT_EQ(states.last(), ImageState::idle());
+    for (const ImageState &state : states.mid(0, states.size() - 1))
+        EXPECT_TRUE(state.isUploading()) << "idle while the second upload ran";
+}
+
 TEST_F(ComposeViewModelTest, UploadOutlivingItsViewModelReportsNothing)
 {
     QImage picture(40, 30, QImage::Format_RGB32);
