@@ -320,6 +320,20 @@ void ListViewController::viewWillAppear(bool animated)
         item->setEnabled(enabled);
 }
 
+void ListViewController::viewWillTransition(const QSize &size)
+{
+    // Heights measured for the old size are no estimate for the new one.
+    m_rowHeightEstimate.clear();
+    ViewController::viewWillTransition(size);
+}
+
+void ListViewController::traitCollectionDidChange(const TraitCollection &previous)
+{
+    // A light/dark change alters colours only: the heights stay.
+    ViewController::traitCollectionDidChange(previous);
+    updateAppearance();
+}
+
 void ListViewController::updateAppearance()
 {
     if (m_titleView) {

@@ -71,6 +71,8 @@ public:
     // Shift+Ctrl+Down to the top and the bottom. The window's dispatcher
     // asks for them while the focus is inside the list.
     QList<KeyCommand> keyCommands() const override;
+    void viewWillTransition(const QSize &size) override;
+    void traitCollectionDidChange(const TraitCollection &previous) override;
 
     void scrollToTop() override;
 

@@ -7,6 +7,8 @@
 #include "TepoKit/Model/PreferredTextSize.h"
 #include "tests/Tepo/ViewController/ListScreenFixture.h"
 
+#include <QGuiApplication>
+#include <QPalette>
 #include <QScrollBar>
 #include <QTest>
 
@@ -211,6 +213,29 @@ TEST_F(ListLayout, HeightsAreMeasuredAgainWhenTheWidthOrTheTextSizeChanges)
     expectRowsFit(screen);
     EXPECT_GT(screen.tableView()->cellForRow({0, 5})->height(), narrow);
     PreferredTextSize::setCategory(before);
+}
+
+TEST_F(ListLayout, AWindowResizeForgetsTheHeightsAndALookChangeRestylesButKeepsThem)
+{
+    ListViewController &screen = make(ListType::timeline());
+    ASSERT_TRUE(appear(screen));
+    screen.tableView()->scrollToRow({0, 5}, TableView::ScrollPosition::top, false);
+    screen.tableView()->layoutIfNeeded();
+    const QString id = screen.viewModel()->items().at(5)->id();
+    ASSERT_TRUE(screen.rowHeightEstimate().contains(id));
+
+    const QPalette before = QGuiApplication::palette();
+    QPalette dark = before;
+    dark.setColor(QPalette::Base, QColor(20, 20, 24));
+    QGuiApplication::setPalette(dark);
+    screen.traitCollectionDidChange({});
+    EXPECT_EQ(screen.tableView()->viewport()->palette().color(QPalette::Window), QColor(20, 20, 24));
+    EXPECT_TRUE(screen.rowHeightEstimate().contains(id));
+    QGuiApplication::setPalette(before);
+    screen.traitCollectionDidChange({});
+
+    screen.viewWillTransition(QSize(900, 700));
+    EXPECT_TRUE(screen.rowHeightEstimate().isEmpty());
 }
 
 TEST_F(ListLayout, ScrollingKeysMoveAScreenfulAndToTheEnds)
