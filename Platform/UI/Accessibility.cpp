@@ -7,8 +7,10 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 
 namespace {
@@ -31,6 +33,7 @@ ActionHolder *holderOf(const QWidget *widget)
 }
 
 const char alertProperty[] = "tepoAccessibilityAlert";
+const char descriptionProperty[] = "tepoAccessibilityDescription";
 
 QAccessible::Role roleOf(QWidget *widget)
 {
@@ -220,8 +223,111 @@ private:
     }
 };
 
+// A popup menu's entry that has a description. Qt's own menu entries say
+// only their name and shortcut, so this stands in for them, with the same
+// role, name, place, states and press.
+class DescribedMenuEntry : public QAccessibleObject, public QAccessibleActionInterface {
+public:
+    explicit DescribedMenuEntry(QAction *entry) : QAccessibleObject(entry) {}
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ActionInterface)
+            return static_cast<QAccessibleActionInterface *>(this);
+        return QAccessibleObject::interface_cast(type);
+    }
+
+    bool isValid() const override { return QAccessibleObject::isValid() && menu(); }
+    QWindow *window() const override { return menu() ? menu()->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(menu()); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessible::Role role() const override { return QAccessible::MenuItem; }
+
+    QString text(QAccessible::Text t) const override
+    {
+        switch (t) {
+        case QAccessible::Name:
+            return withoutMnemonic(entry()->text());
+        case QAccessible::Description:
+            return Accessibility::description(entry());
+        case QAccessible::Accelerator:
+            return entry()->shortcut().toString(QKeySequence::NativeText);
+        default:
+            return {};
+        }
+    }
+
+    QRect rect() const override
+    {
+        QMenu *shown = menu();
+        if (!shown)
+            return {};
+        const QRect geometry = shown->actionGeometry(entry());
+        return {shown->mapToGlobal(geometry.topLeft()), geometry.size()};
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        QMenu *shown = menu();
+        state.focusable = true;
+        state.focused = shown && shown->activeAction() == entry();
+        state.disabled = !entry()->isEnabled();
+        state.invisible = !entry()->isVisible() || !shown || !shown->isVisible();
+        state.checkable = entry()->isCheckable();
+        state.checked = entry()->isChecked();
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        return entry()->isEnabled() ? QStringList{pressAction()} : QStringList();
+    }
+    void doAction(const QString &name) override
+    {
+        if (name != pressAction() || !entry()->isEnabled())
+            return;
+        // As a click does: the entry fires and its menu closes.
+        const QPointer<QMenu> shown = menu();
+        entry()->trigger();
+        if (shown)
+            shown->hide();
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    QAction *entry() const { return static_cast<QAction *>(object()); }
+    QMenu *menu() const
+    {
+        for (QObject *holder : entry()->associatedObjects()) {
+            if (auto *shown = qobject_cast<QMenu *>(holder))
+                return shown;
+        }
+        return nullptr;
+    }
+    // "Salt && Pepper" reads "Salt & Pepper"; a lone "&" marks a key.
+    static QString withoutMnemonic(const QString &text)
+    {
+        QString plain;
+        plain.reserve(text.size());
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text.at(i) == QLatin1Char('&')) {
+                if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('&'))
+                    plain.append(text.at(++i));
+                continue;
+            }
+            plain.append(text.at(i));
+        }
+        return plain;
+    }
+};
+
 QAccessibleInterface *factory(const QString &, QObject *object)
 {
+    if (auto *entry = qobject_cast<QAction *>(object))
+        return entry->property(descriptionProperty).toString().isEmpty() ? nullptr : new DescribedMenuEntry(entry);
     auto *widget = qobject_cast<QWidget *>(object);
     if (!widget)
         return nullptr;
@@ -302,4 +408,23 @@ QList<AccessibilityCustomAction> Accessibility::customActions(const QWidget *wid
 {
     const ActionHolder *holder = holderOf(widget);
     return holder ? holder->actions : QList<AccessibilityCustomAction>{};
+}
+
+void Accessibility::setDescription(QAction *entry, const QString &description)
+{
+    if (!entry)
+        return;
+    installFactoryOnce();
+    entry->setProperty(descriptionProperty, description.isEmpty() ? QVariant() : QVariant(description));
+    // An interface Qt made before says no description: forget it, so the
+    // next query builds ours (which reads the text when asked).
+    if (QAccessibleInterface *existing = QAccessible::queryAccessibleInterface(entry)) {
+        if (!dynamic_cast<DescribedMenuEntry *>(existing))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(existing));
+    }
+}
+
+QString Accessibility::description(const QAction *entry)
+{
+    return entry ? entry->property(descriptionProperty).toString() : QString();
 }

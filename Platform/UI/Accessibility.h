@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAction>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -27,6 +28,12 @@ QString label(const QWidget *widget);
 // actions go with the widget.
 void setCustomActions(QWidget *widget, const QList<AccessibilityCustomAction> &actions);
 QList<AccessibilityCustomAction> customActions(const QWidget *widget);
+
+// What a screen reader says of a popup menu's entry after its name (that
+// choosing it destroys something, say); an empty text removes it. Set it
+// before the menu is shown.
+void setDescription(QAction *entry, const QString &description);
+QString description(const QAction *entry);
 
 // Installs the interfaces of our own views: tables and collection views
 // are lists whose children are the rows (items) in sight, each a focusable

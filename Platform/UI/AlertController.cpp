@@ -1,5 +1,6 @@
 #include "Platform/UI/AlertController.h"
 
+#include "Platform/UI/Accessibility.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/ViewController.h"
 
@@ -8,6 +9,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
+#include <QStyleOptionMenuItem>
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
@@ -57,6 +59,36 @@ QWidgetAction *makeHeader(QMenu *menu, const std::optional<QString> &title, cons
     return action;
 }
 
+const char destructiveProperty[] = "alertDestructive";
+
+// Red on the menu's background, readable on light and dark palettes.
+QColor destructiveColor(const QPalette &palette)
+{
+    return palette.color(QPalette::Window).lightness() < 128 ? QColor(0xff, 0x7b, 0x6b) : QColor(0xb3, 0x1b, 0x1b);
+}
+
+// The sheet's menu: destructive entries are drawn in red, and red with
+// white text while highlighted, so they never look like the others.
+class AlertMenu : public QMenu {
+public:
+    using QMenu::QMenu;
+
+protected:
+    void initStyleOption(QStyleOptionMenuItem *option, const QAction *action) const override
+    {
+        QMenu::initStyleOption(option, action);
+        if (!action || !action->property(destructiveProperty).toBool())
+            return;
+        const QColor red = destructiveColor(option->palette);
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+                option->palette.setColor(group, role, red);
+            option->palette.setColor(group, QPalette::Highlight, red);
+            option->palette.setColor(group, QPalette::HighlightedText, Qt::white);
+        }
+    }
+};
+
 } // namespace
 
 AlertController::AlertController(std::optional<QString> title, std::optional<QString> message, QObject *parent)
@@ -82,7 +114,7 @@ void AlertController::present(ViewController *presenter)
 {
     if (!beginPresentation(presenter))
         return;
-    m_menu = new QMenu(presenter->view());
+    m_menu = new AlertMenu(presenter->view());
     m_menu->setObjectName(QStringLiteral("alertMenu"));
     const QString name = m_title.value_or(QString()).isEmpty() ? m_message.value_or(QString()) : *m_title;
     if (!name.isEmpty())
@@ -96,6 +128,10 @@ void AlertController::present(ViewController *presenter)
     auto addEntry = [this](int index) {
         QAction *entry = m_menu->addAction(menuText(m_actions.at(index).title()));
         connect(entry, &QAction::triggered, this, [this, index] { m_chosen = index; });
+        if (m_actions.at(index).style() == AlertAction::Style::destructive) {
+            entry->setProperty(destructiveProperty, true);
+            Accessibility::setDescription(entry, tr("Destructive"));
+        }
         m_menuActions[index] = entry;
     };
     for (int index = 0; index < m_actions.size(); ++index) {

@@ -18,7 +18,8 @@
 // shown as a popup menu that points at the view that asked for it and
 // never blocks. The title and message are plain text; action titles are
 // shown exactly as given (an "&" stays an "&", it marks no shortcut key).
-// Cancel actions come last, after a separator.
+// Cancel actions come last, after a separator. Destructive actions are
+// drawn in red, and a screen reader says "Destructive" after their name.
 //
 // A choice closes the sheet and then runs the chosen action's handler, on
 // a later turn of the event loop, so a handler may present the next thing.

@@ -4,6 +4,7 @@
 #include "tests/support/PopupMenus.h"
 #include "tests/support/Screenshots.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -64,6 +65,70 @@ TEST(AlertController, ShowsTitleMessageAndActionsWithCancelLastAndAmpersandsLite
     ASSERT_TRUE(PopupMenus::choose(alert, QStringLiteral("Salt & Pepper")));
     EXPECT_EQ(ran, QStringList{"salt"});
     EXPECT_EQ(PopupMenus::presentedAlert(&shown.screen), nullptr);
+}
+
+TEST(AlertController, ADestructiveActionIsRedAndSaysSoToAScreenReader)
+{
+    ShownScreen shown;
+    QStringList ran;
+    auto *alert = new AlertController(QStringLiteral("Image"));
+    alert->addAction(AlertAction(QStringLiteral("Keep"), AlertAction::Style::defaultStyle, [&] { ran << "keep"; }));
+    alert->addAction(AlertAction(QStringLiteral("Delete"), AlertAction::Style::destructive, [&] { ran << "delete"; }));
+    alert->addAction(AlertAction(QStringLiteral("Cancel"), AlertAction::Style::cancel));
+    alert->setSourceView(shown.button);
+    alert->present(&shown.screen);
+    ASSERT_TRUE(alert->menu() && alert->menu()->isVisible());
+    QMenu *menu = alert->menu();
+
+    // Count the reddish pixels of each entry, as drawn.
+    QImage picture = menu->grab().toImage();
+    auto redPixels = [&](int index) {
+        const QRect area = menu->actionGeometry(alert->menuAction(index)) & picture.rect();
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor colour =
+                    picture.pixelColor(x * picture.width() / menu->width(), y * picture.height() / menu->height());
+                count += colour.red() > 140 && colour.green() < 100 && colour.blue() < 100;
+            }
+        }
+        return count;
+    };
+    EXPECT_EQ(redPixels(0), 0);
+    EXPECT_GT(redPixels(1), 10);
+    EXPECT_EQ(redPixels(2), 0);
+    saveScreenshot(menu, QStringLiteral("alert-controller-destructive"));
+    // Highlighted, it stays red: a red bar rather than the usual highlight.
+    menu->setActiveAction(alert->menuAction(1));
+    picture = menu->grab().toImage();
+    const QRect deleteArea = menu->actionGeometry(alert->menuAction(1));
+    EXPECT_GT(redPixels(1), deleteArea.width() * deleteArea.height() / 2);
+    saveScreenshot(menu, QStringLiteral("alert-controller-destructive-highlighted"));
+
+    // A screen reader reads the same entries, the destructive one described.
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(menu);
+    ASSERT_TRUE(list);
+    QAccessibleInterface *keep = nullptr;
+    QAccessibleInterface *destroy = nullptr;
+    for (int i = 0; i < list->childCount(); ++i) {
+        QAccessibleInterface *entry = list->child(i);
+        if (entry && entry->text(QAccessible::Name) == "Keep")
+            keep = entry;
+        if (entry && entry->text(QAccessible::Name) == "Delete")
+            destroy = entry;
+    }
+    ASSERT_TRUE(keep && destroy);
+    EXPECT_EQ(keep->text(QAccessible::Description), "");
+    EXPECT_EQ(destroy->text(QAccessible::Description), "Destructive");
+    EXPECT_EQ(destroy->role(), QAccessible::MenuItem);
+    EXPECT_EQ(destroy->parent(), list);
+    EXPECT_EQ(destroy->rect().center(), menu->mapToGlobal(menu->actionGeometry(alert->menuAction(1)).center()));
+    EXPECT_FALSE(destroy->state().invisible);
+    ASSERT_TRUE(destroy->actionInterface());
+    QPointer<AlertController> guard(alert);
+    destroy->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(runUntil([&] { return !guard || !guard->isPresented(); }));
+    EXPECT_EQ(ran, QStringList{"delete"});
 }
 
 TEST(AlertController, EscapeRunsTheCancelHandlerAndDismissRunsNone)
