@@ -1,5 +1,7 @@
 #include "Tepo/Settings/SettingsViewModel.h"
 
+#include "Tepo/Helper/LoggingCategories.h"
+
 #include <QDebug>
 
 SettingsViewModel::SettingsViewModel(std::shared_ptr<UserSettings> userSettings)
@@ -97,5 +99,6 @@ void SettingsViewModel::reportIfNotStored(const std::optional<UserSettings::Word
     if (stored)
         return;
     m_reportedNotStored = true;
-    qWarning().noquote() << "Settings: the keychain is not available, so the posting credentials were not stored";
+    qCWarning(lcSettings).noquote()
+        << "Settings: the keychain is not available, so the posting credentials were not stored";
 }

@@ -141,6 +141,14 @@ TEST_F(SettingsKeychainTest, WithoutASecretServiceTheFormWorksAndSaysOnceThatNot
     EXPECT_FALSE(errors.contains(QStringLiteral("no-keychain-pw")));
     EXPECT_FALSE(outcome.output.contains("no-keychain-pw"));
     EXPECT_FALSE(suiteFileContents().contains(QStringLiteral("no-keychain-pw")));
+
+    // The line belongs to the settings' logging category, so a rule silences it.
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("tepo.app.settings.warning=false"));
+    const ChildProcess::Outcome silenced =
+        ChildProcess::run(QStringLiteral("set-up-without-keychain"), {}, environment);
+    ASSERT_TRUE(silenced.finished);
+    EXPECT_EQ(silenced.exitCode, 0);
+    EXPECT_FALSE(silenced.errors.contains("were not stored")) << silenced.errors.toStdString();
 }
 
 class NoNavigation : public ItemNavigatorProtocol, public ComposeNavigatorProtocol {

@@ -1,0 +1,3 @@
+#include "Tepo/Helper/LoggingCategories.h"
+
+Q_LOGGING_CATEGORY(lcSettings, "tepo.app.settings")
