@@ -1,8 +1,11 @@
 // A 1,000-post timeline answer turned into items with their display text,
 // beside the floor of the same work: reading the JSON and parsing each post's
-// HTML once with libxml2. Also reports the memory the 1,000 items hold.
+// HTML once with libxml2. Also reports the memory the 1,000 items hold, and
+// how rendering one post grows with its size: a post of 20,000 images and
+// links against one of 2,000 (linear is 10).
 #include "TepoKit/Model/Item.h"
 
+#include "bench/support/BenchMain.h"
 #include "tests/support/PostFixtures.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -68,6 +71,33 @@ void FloorJsonAndOneLibxml2ParseEach(benchmark::State &state)
     }
 }
 
+// One paragraph per image: a line of text, a link, the image.
+QString largePost(int images)
+{
+    QString html;
+    for (int i = 0; i < images; ++i) {
+        const QString n = QString::number(i);
+        html += QStringLiteral("<p>Photo ") + n +
+                QStringLiteral(" of the walk, see <a href=\"https://pond.example/notes/") + n +
+                QStringLiteral("\">note ") + n + QStringLiteral("</a>. <img src=\"https://pond.example/media/") + n +
+                QStringLiteral(".jpg\" alt=\"photo ") + n + QStringLiteral("\"></p>\n");
+    }
+    return html;
+}
+
+void RenderLargePost(benchmark::State &state)
+{
+    const QString html = largePost(int(state.range(0)));
+    qsizetype links = 0;
+    for (auto _ : state) {
+        auto [content, rendering] = HTMLContent::makeRendered(html, QStringLiteral("1"));
+        links = rendering.content.linkRuns().size();
+        benchmark::DoNotOptimize(content);
+    }
+    state.counters["links"] = double(links);
+    state.counters["post_kB"] = double(html.size()) / 1000.0;
+}
+
 long residentKiB()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -102,13 +132,14 @@ void MemoryOf1000Items(benchmark::State &state)
 BENCHMARK(MemoryOf1000Items)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(TimelineAnswerToItems)->Unit(benchmark::kMillisecond);
 BENCHMARK(FloorJsonAndOneLibxml2ParseEach)->Unit(benchmark::kMillisecond);
+BENCHMARK(RenderLargePost)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
     TestEnvironment::isolateUserFolders();
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return Bench::run(
+        argc, argv,
+        {Bench::Ratio{"1,000-post answer / floor", "TimelineAnswerToItems", "FloorJsonAndOneLibxml2ParseEach", 1.5},
+         Bench::Ratio{"post of 20,000 images and links / 2,000", "RenderLargePost/20000", "RenderLargePost/2000", 12}});
 }

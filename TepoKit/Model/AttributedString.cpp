@@ -51,6 +51,107 @@ void AttributedString::addAttributes(const TextAttributes &attributes, qsizetype
     coalesce();
 }
 
+void AttributedString::addLinks(const TextAttributes &attributes, const std::vector<LinkMark> &marks)
+{
+    const qsizetype size = m_string.size();
+    // The one-pass form needs the text as it was made: one run, or none.
+    if (m_runs.size() > 1) {
+        for (const LinkMark &mark : marks) {
+            TextAttributes link = attributes;
+            link.link = mark.url;
+            addAttributes(link, mark.location, mark.length);
+        }
+        return;
+    }
+    if (size == 0 || marks.empty())
+        return;
+
+    // Each character takes the URL of the last mark covering it. Marks that
+    // follow each other without overlapping (the usual case) own their ranges
+    // as they are; otherwise the marks are painted from the last to the first,
+    // each only over characters no later mark has taken, `next` skipping
+    // painted stretches (a disjoint-set forest with path halving).
+    struct Segment {
+        qsizetype start, end;
+        int mark;
+    };
+    std::vector<Segment> segments;
+    auto clipped = [size](const LinkMark &mark) {
+        const qsizetype start = std::clamp<qsizetype>(mark.location, 0, size);
+        const qsizetype end = std::clamp<qsizetype>(mark.location + std::max<qsizetype>(mark.length, 0), start, size);
+        return std::pair(start, end);
+    };
+    bool ordered = true;
+    qsizetype reached = 0;
+    for (const LinkMark &mark : marks) {
+        const auto [start, end] = clipped(mark);
+        if (start == end)
+            continue;
+        if (start < reached) {
+            ordered = false;
+            break;
+        }
+        reached = end;
+    }
+    if (ordered) {
+        qsizetype position = 0;
+        for (std::size_t i = 0; i < marks.size(); ++i) {
+            const auto [start, end] = clipped(marks[i]);
+            if (start == end)
+                continue;
+            if (position < start)
+                segments.push_back(Segment{position, start, -1});
+            segments.push_back(Segment{start, end, int(i)});
+            position = end;
+        }
+        if (position < size)
+            segments.push_back(Segment{position, size, -1});
+    } else {
+        std::vector<int> owner(std::size_t(size), -1);
+        std::vector<qsizetype> next(std::size_t(size) + 1);
+        for (qsizetype i = 0; i <= size; ++i)
+            next[std::size_t(i)] = i;
+        auto find = [&next](qsizetype position) {
+            while (next[std::size_t(position)] != position) {
+                next[std::size_t(position)] = next[std::size_t(next[std::size_t(position)])];
+                position = next[std::size_t(position)];
+            }
+            return position;
+        };
+        for (std::size_t i = marks.size(); i-- > 0;) {
+            const auto [start, end] = clipped(marks[i]);
+            for (qsizetype position = find(start); position < end; position = find(position)) {
+                owner[std::size_t(position)] = int(i);
+                next[std::size_t(position)] = position + 1;
+            }
+        }
+        for (qsizetype start = 0; start < size;) {
+            qsizetype end = start + 1;
+            while (end < size && owner[std::size_t(end)] == owner[std::size_t(start)])
+                ++end;
+            segments.push_back(Segment{start, end, owner[std::size_t(start)]});
+            start = end;
+        }
+    }
+
+    const TextAttributes base = m_runs.front().attributes;
+    std::vector<Run> runs;
+    runs.reserve(segments.size());
+    for (const Segment &segment : segments) {
+        TextAttributes segmentAttributes = base;
+        if (segment.mark >= 0) {
+            TextAttributes link = attributes;
+            link.link = marks[std::size_t(segment.mark)].url;
+            segmentAttributes.merge(link);
+        }
+        if (!runs.empty() && runs.back().attributes == segmentAttributes)
+            runs.back().length += segment.end - segment.start;
+        else
+            runs.push_back(Run{segment.start, segment.end - segment.start, std::move(segmentAttributes)});
+    }
+    m_runs = std::move(runs);
+}
+
 void AttributedString::coalesce()
 {
     std::vector<Run> merged;

@@ -55,6 +55,16 @@ public:
     // same attributes. A range reaching outside the text is clipped.
     void addAttributes(const TextAttributes &attributes, qsizetype location, qsizetype length);
 
+    // Marks ranges as links: the same as calling addAttributes() for each mark
+    // in order with `attributes` and the mark's URL as the link, but in one
+    // pass over the text and the marks however many there are.
+    struct LinkMark {
+        qsizetype location = 0;
+        qsizetype length = 0;
+        QUrl url;
+    };
+    void addLinks(const TextAttributes &attributes, const std::vector<LinkMark> &marks);
+
     const std::vector<Run> &runs() const { return m_runs; }
     TextAttributes attributes(qsizetype position) const;
     // The stretches where the link attribute is set; neighbouring characters

@@ -11,6 +11,8 @@
 #include "TepoKit/Model/Font.h"
 
 #include <QJsonArray>
+#include <QSet>
+#include <QStringDecoder>
 
 #include <libxml/HTMLparser.h>
 #include <libxml/HTMLtree.h>
@@ -18,6 +20,7 @@
 
 #include <limits>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -30,7 +33,7 @@ struct Scanned {
     struct Medium {
         std::optional<QString> classes;
         std::optional<QString> source;
-        QString markup; // images only: how the parser writes the element
+        QString markup; // images that are not excluded: how the parser writes the element
     };
     struct Link {
         std::optional<QString> text;
@@ -60,6 +63,14 @@ ElementKind kindOf(const char *name)
     return ElementKind::other;
 }
 
+// Small pictures that belong to the text (emoji, book covers) are not media.
+// Only a class attribute that is exactly one of these names counts.
+bool isExcluded(const Scanned::Medium &medium)
+{
+    return medium.classes &&
+           (*medium.classes == QLatin1String("mini_thumbnail") || *medium.classes == QLatin1String("wp-smiley"));
+}
+
 // Adds one found element; `read` gives an attribute, `markup` the element's
 // HTML and `text` its text, each when the element's kind needs it.
 template <typename Read, typename Markup, typename Text>
@@ -68,7 +79,9 @@ void collect(Scanned &scanned, ElementKind kind, Read read, Markup markup, Text 
     switch (kind) {
     case ElementKind::img:
     case ElementKind::src: {
-        Scanned::Medium medium{read("class"), read("src"), markup()};
+        Scanned::Medium medium{read("class"), read("src"), QString()};
+        if (!isExcluded(medium))
+            medium.markup = markup();
         if (kind == ElementKind::src)
             scanned.videos.push_back(Scanned::Medium{medium.classes, medium.source, QString()});
         else
@@ -117,27 +130,59 @@ std::optional<Scanned> scanWithReader(const QString &html)
     return scanned;
 }
 
+// libxml2's UTF-8 as text, as the reader reads node contents: none when the
+// bytes are not valid UTF-8.
+std::optional<QString> strictText(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
 std::optional<QString> attributeOf(xmlNodePtr element, const char *name)
 {
     for (xmlAttrPtr attribute = element->properties; attribute; attribute = attribute->next) {
         if (qstrcmp(reinterpret_cast<const char *>(attribute->name), name) != 0)
             continue;
-        if (!attribute->children)
+        const xmlNodePtr value = attribute->children;
+        if (!value)
             return QString();
-        return Libxml::content(attribute->children);
+        // The HTML parser gives an attribute one text node: its content is
+        // what xmlNodeGetContent() would copy.
+        if (value->type == XML_TEXT_NODE) {
+            if (!value->content)
+                return std::nullopt;
+            return strictText(reinterpret_cast<const char *>(value->content));
+        }
+        return Libxml::content(value);
     }
     return std::nullopt;
 }
 
+// How the parser writes an element again, through one buffer per thread.
 QString markupOf(xmlDocPtr doc, xmlNodePtr element)
 {
-    return Libxml::htmlDump(doc, element).value_or(QString());
+    thread_local const Libxml::Buffer buffer(xmlBufferCreate());
+    if (!buffer)
+        return Libxml::htmlDump(doc, element).value_or(QString());
+    xmlBufferEmpty(buffer.get());
+    htmlNodeDump(buffer.get(), doc, element);
+    return QString::fromUtf8(reinterpret_cast<const char *>(xmlBufferContent(buffer.get())),
+                             xmlBufferLength(buffer.get()));
 }
 
 // The same reads straight over libxml2's tree, for the posts of a timeline
 // answer, where the reader's per-search set-up would cost more than the
-// parse; RawHTMLDocument parses with the reader's guarantees. It gives what scanWithReader() gives (the tests and the
-// fuzz target compare the two); text the reader would not encode the same way goes to the reader.
+// parse; RawHTMLDocument parses with the reader's guarantees. One walk in
+// document order finds the elements; the first body's text is gathered into
+// one buffer as the walk passes its text nodes (what xmlNodeGetContent()
+// concatenates), and the text of each link inside it is the stretch of that
+// buffer its subtree added. It gives what scanWithReader() gives (the tests
+// and the fuzz target compare the two); text the reader would not encode the
+// same way goes to the reader.
 std::optional<Scanned> scanDirect(const QString &html)
 {
     if (!html.isValidUtf16())
@@ -147,34 +192,83 @@ std::optional<Scanned> scanDirect(const QString &html)
     if (!doc)
         return std::nullopt;
     Scanned scanned;
-    // Every element below the document node, in document order.
+    thread_local QByteArray bodyBytes;
+    bodyBytes.resize(0);
+    bodyBytes.reserve(html.size());
+    xmlNodePtr body = nullptr; // the first body, while the walk is inside it
+    struct OpenLink {
+        xmlNodePtr node;
+        qsizetype start;
+        std::size_t index;
+    };
+    std::vector<OpenLink> openLinks;
+    struct LinkText {
+        std::size_t index;
+        qsizetype start, end;
+    };
+    std::vector<LinkText> linkTexts;
+
+    auto enter = [&](xmlNodePtr node) {
+        if (node->type != XML_ELEMENT_NODE) {
+            if (body && (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) && node->content)
+                bodyBytes.append(reinterpret_cast<const char *>(node->content));
+            return;
+        }
+        if (node->ns)
+            return;
+        const ElementKind kind = kindOf(reinterpret_cast<const char *>(node->name));
+        const auto read = [&](const char *name) { return attributeOf(node, name); };
+        switch (kind) {
+        case ElementKind::link:
+            scanned.links.push_back(Scanned::Link{std::nullopt, read("href")});
+            if (body)
+                openLinks.push_back(OpenLink{node, bodyBytes.size(), scanned.links.size() - 1});
+            else
+                scanned.links.back().text = Libxml::content(node);
+            break;
+        case ElementKind::body:
+            if (!scanned.hasBody) {
+                scanned.hasBody = true;
+                body = node;
+            }
+            break;
+        default:
+            collect(
+                scanned, kind, read, [&] { return markupOf(doc, node); }, [] { return std::nullopt; });
+            break;
+        }
+    };
+    auto leave = [&](xmlNodePtr node) {
+        if (!openLinks.empty() && openLinks.back().node == node) {
+            linkTexts.push_back(LinkText{openLinks.back().index, openLinks.back().start, bodyBytes.size()});
+            openLinks.pop_back();
+        }
+        if (node == body) {
+            body = nullptr;
+            scanned.bodyText = strictText(bodyBytes);
+            for (const LinkText &link : linkTexts)
+                scanned.links[link.index].text =
+                    strictText(QByteArrayView(bodyBytes).sliced(link.start, link.end - link.start));
+        }
+    };
+
     xmlNodePtr node = doc->children;
     while (node) {
-        if (node->type == XML_ELEMENT_NODE && !node->ns) {
-            const ElementKind kind = kindOf(reinterpret_cast<const char *>(node->name));
-            if (kind != ElementKind::other)
-                collect(
-                    scanned, kind, [&](const char *name) { return attributeOf(node, name); },
-                    [&] { return markupOf(doc, node); }, [&] { return Libxml::content(node); });
-        }
+        enter(node);
         if (node->type == XML_ELEMENT_NODE && node->children) {
             node = node->children;
             continue;
         }
-        while (node && !node->next)
+        while (node) {
+            leave(node);
+            if (node->next) {
+                node = node->next;
+                break;
+            }
             node = node->parent == reinterpret_cast<xmlNodePtr>(doc) ? nullptr : node->parent;
-        if (node)
-            node = node->next;
+        }
     }
     return scanned;
-}
-
-// Small pictures that belong to the text (emoji, book covers) are not media.
-// Only a class attribute that is exactly one of these names counts.
-bool isExcluded(const Scanned::Medium &medium)
-{
-    return medium.classes &&
-           (*medium.classes == QLatin1String("mini_thumbnail") || *medium.classes == QLatin1String("wp-smiley"));
 }
 
 QList<QUrl> mediaLinks(const std::vector<Scanned::Medium> &media)
@@ -189,14 +283,176 @@ QList<QUrl> mediaLinks(const std::vector<Scanned::Medium> &media)
     return links;
 }
 
-// Cuts every occurrence of each image's markup out of `html`.
-QString withoutImages(QString html, const std::vector<Scanned::Medium> &images)
+// The reader's operations work as their rules are written, one image and one
+// link after another; a post rendered for a timeline takes the roads that
+// cost time linear in its size. The tests and the fuzz target hold the two to
+// the same results.
+enum class Road { oneByOne, onePass };
+
+// Cuts every occurrence of each image's markup out of `html`, one image after
+// another in document order, as QString::remove() does.
+//
+// The markup of an image is one tag, "<" up to the first ">" with no other
+// bracket inside, whenever it has no children. Such a text occurs only as a
+// stretch from a "<" to the next ">" with no "<" between, so all occurrences
+// of all markups are found in one pass over `html`, each stretch looked up
+// once. Cutting one after another gives the same text as long as no cut
+// joins its two sides into a new occurrence; that needs an unclosed "<"
+// before the cut (the last bracket kept before it is a "<"). Markups of
+// another shape, and a cut with an unclosed "<" before it, take the
+// image-by-image removal.
+QString withoutImages(const QString &html, const std::vector<Scanned::Medium> &images, Road road)
 {
+    auto oneByOne = [&] {
+        QString result = html;
+        for (const auto &image : images) {
+            if (!isExcluded(image) && !image.markup.isEmpty())
+                result.remove(image.markup);
+        }
+        return result;
+    };
+    if (road == Road::oneByOne)
+        return oneByOne();
+    auto isTag = [](QStringView markup) {
+        if (markup.size() < 2 || markup.front() != u'<' || markup.back() != u'>')
+            return false;
+        const QStringView inside = markup.sliced(1, markup.size() - 2);
+        return !inside.contains(u'<') && !inside.contains(u'>');
+    };
+    QSet<QStringView> markups;
     for (const auto &image : images) {
-        if (!isExcluded(image) && !image.markup.isEmpty())
-            html.remove(image.markup);
+        if (isExcluded(image) || image.markup.isEmpty())
+            continue;
+        if (!isTag(image.markup))
+            return oneByOne();
+        markups.insert(image.markup);
     }
-    return html;
+    if (markups.isEmpty())
+        return html;
+
+    const QStringView text(html);
+    const qsizetype size = text.size();
+    auto nextBracket = [&](qsizetype from) {
+        while (from < size && text[from] != u'<' && text[from] != u'>')
+            ++from;
+        return from;
+    };
+    QString result;
+    qsizetype copied = 0; // text before this is in the result or cut
+    bool open = false;    // the last bracket kept is a "<"
+    for (qsizetype at = nextBracket(0); at < size;) {
+        if (text[at] == u'>') {
+            open = false;
+            at = nextBracket(at + 1);
+            continue;
+        }
+        const qsizetype close = nextBracket(at + 1);
+        if (close < size && text[close] == u'>' && markups.contains(text.sliced(at, close + 1 - at))) {
+            if (open)
+                return oneByOne();
+            if (result.isEmpty())
+                result.reserve(size);
+            result.append(text.sliced(copied, at - copied));
+            copied = close + 1;
+            at = nextBracket(close + 1);
+            continue;
+        }
+        open = true;
+        at = close;
+    }
+    if (copied == 0)
+        return html;
+    result.append(text.sliced(copied));
+    return result;
+}
+
+// Where each needle first occurs in `text` (a literal search from the start),
+// or -1. A few needles are searched one by one; many, as a post of thousands
+// of links has, are found together in one pass (Aho-Corasick), so the cost
+// stays linear in the text and the needles.
+std::vector<qsizetype> firstOccurrences(QStringView text, const std::vector<QStringView> &needles, Road road)
+{
+    std::vector<qsizetype> found(needles.size(), -1);
+    if (road == Road::oneByOne || needles.size() <= 16) {
+        for (std::size_t i = 0; i < needles.size(); ++i)
+            found[i] = needles[i].isEmpty() ? -1 : text.indexOf(needles[i]);
+        return found;
+    }
+    struct Node {
+        int fail = 0;
+        int output = -1;  // the nearest node on the failure chain that ends a needle
+        int pattern = -1; // the distinct needle ending here
+        int firstChild = -1, nextSibling = -1;
+        char16_t unit = 0;
+    };
+    std::vector<Node> nodes(1);
+    std::unordered_map<quint64, int> edges;
+    auto child = [&](int node, char16_t unit) {
+        const auto edge = edges.find((quint64(node) << 16) | unit);
+        return edge == edges.end() ? -1 : edge->second;
+    };
+    std::vector<qsizetype> lengths;
+    std::vector<int> patternOf(needles.size(), -1);
+    for (std::size_t i = 0; i < needles.size(); ++i) {
+        if (needles[i].isEmpty())
+            continue;
+        int node = 0;
+        for (const QChar c : needles[i]) {
+            int next = child(node, c.unicode());
+            if (next < 0) {
+                next = int(nodes.size());
+                nodes.push_back(Node{});
+                nodes.back().unit = c.unicode();
+                nodes.back().nextSibling = nodes[std::size_t(node)].firstChild;
+                nodes[std::size_t(node)].firstChild = next;
+                edges.emplace((quint64(node) << 16) | c.unicode(), next);
+            }
+            node = next;
+        }
+        if (nodes[std::size_t(node)].pattern < 0) {
+            nodes[std::size_t(node)].pattern = int(lengths.size());
+            lengths.push_back(needles[i].size());
+        }
+        patternOf[i] = nodes[std::size_t(node)].pattern;
+    }
+    // Failure links breadth first.
+    std::vector<int> queue{0};
+    for (std::size_t head = 0; head < queue.size(); ++head) {
+        const int parent = queue[head];
+        for (int node = nodes[std::size_t(parent)].firstChild; node >= 0; node = nodes[std::size_t(node)].nextSibling) {
+            int fail = 0;
+            if (parent != 0) {
+                int candidate = nodes[std::size_t(parent)].fail;
+                while (candidate != 0 && child(candidate, nodes[std::size_t(node)].unit) < 0)
+                    candidate = nodes[std::size_t(candidate)].fail;
+                fail = std::max(child(candidate, nodes[std::size_t(node)].unit), 0);
+            }
+            nodes[std::size_t(node)].fail = fail;
+            nodes[std::size_t(node)].output =
+                nodes[std::size_t(fail)].pattern >= 0 ? fail : nodes[std::size_t(fail)].output;
+            queue.push_back(node);
+        }
+    }
+    // A node once reported has had its whole output chain reported, so each
+    // chain is walked only as far as the first node reported before.
+    std::vector<qsizetype> first(lengths.size(), -1);
+    std::vector<bool> reported(nodes.size(), false);
+    int state = 0;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const char16_t unit = text[at].unicode();
+        while (state != 0 && child(state, unit) < 0)
+            state = nodes[std::size_t(state)].fail;
+        state = std::max(child(state, unit), 0);
+        for (int node = nodes[std::size_t(state)].pattern >= 0 ? state : nodes[std::size_t(state)].output;
+             node > 0 && !reported[std::size_t(node)]; node = nodes[std::size_t(node)].output) {
+            reported[std::size_t(node)] = true;
+            const int pattern = nodes[std::size_t(node)].pattern;
+            first[std::size_t(pattern)] = at + 1 - lengths[std::size_t(pattern)];
+        }
+    }
+    for (std::size_t i = 0; i < needles.size(); ++i)
+        found[i] = patternOf[i] < 0 ? -1 : first[std::size_t(patternOf[i])];
+    return found;
 }
 
 QStringView trimmedLineFeeds(QStringView text)
@@ -210,33 +466,48 @@ QStringView trimmedLineFeeds(QStringView text)
 }
 
 // The display text of a scanned post (see HTMLContent::attributedString).
-std::optional<AttributedString> displayText(const Scanned &scanned)
+std::optional<AttributedString> displayText(const Scanned &scanned, Road road)
 {
     if (!scanned.hasBody || !scanned.bodyText)
         return std::nullopt;
-    const QString text = trimmedLineFeeds(*scanned.bodyText).toString();
+    const QString &body = *scanned.bodyText;
+    const QStringView trimmed = trimmedLineFeeds(body);
+    QString text = trimmed.size() == body.size() ? body : trimmed.toString();
 
     TextAttributes base;
     base.font = Font().body();
     base.foregroundColor = Color::textColor();
     base.paragraphStyle = ParagraphStyle{1.2};
-    AttributedString result(text, base);
 
-    TextAttributes link;
-    link.foregroundColor = Color::main();
+    // A link marks the first place its text appears, which may be plain text
+    // before the link itself.
+    std::vector<QStringView> needles;
+    std::vector<QUrl> urls;
     for (const auto &anchor : scanned.links) {
         if (!anchor.text || anchor.text->isEmpty() || !anchor.href)
             continue;
         auto url = JSONReader::url(*anchor.href);
         if (!url)
             continue;
-        // A link marks the first place its text appears, which may be
-        // plain text before the link itself.
-        const qsizetype location = text.indexOf(*anchor.text);
-        if (location < 0)
-            continue;
-        link.link = std::move(url);
-        result.addAttributes(link, location, anchor.text->size());
+        needles.push_back(*anchor.text);
+        urls.push_back(std::move(*url));
+    }
+    const std::vector<qsizetype> locations = firstOccurrences(text, needles, road);
+    std::vector<AttributedString::LinkMark> marks;
+    for (std::size_t i = 0; i < needles.size(); ++i) {
+        if (locations[i] >= 0)
+            marks.push_back(AttributedString::LinkMark{locations[i], needles[i].size(), std::move(urls[i])});
+    }
+    AttributedString result(std::move(text), base);
+    TextAttributes link;
+    link.foregroundColor = Color::main();
+    if (road == Road::onePass) {
+        result.addLinks(link, marks);
+        return result;
+    }
+    for (const auto &mark : marks) {
+        link.link = mark.url;
+        result.addAttributes(link, mark.location, mark.length);
     }
     return result;
 }
@@ -262,11 +533,11 @@ HTMLContent::Rendering render(const QString &html, const std::optional<Scanned> 
     if (!scanned) {
         text = HTMLContent::attributedString(html);
     } else {
-        const QString cut = withoutImages(html, scanned->images);
+        const QString cut = withoutImages(html, scanned->images, Road::onePass);
         if (cut.size() == html.size() && !html.startsWith(u'\n') && !html.endsWith(u'\n')) {
-            text = displayText(*scanned);
+            text = displayText(*scanned, Road::onePass);
         } else if (const auto again = scanDirect(trimmedLineFeeds(cut).toString())) {
-            text = displayText(*again);
+            text = displayText(*again, Road::onePass);
         }
         rendering.imageDescs = descriptions(*scanned);
     }
@@ -295,7 +566,7 @@ QString HTMLContent::htmlStringWithoutImages(const QString &html)
     const auto scanned = scanWithReader(html);
     if (!scanned)
         return html;
-    return withoutImages(html, scanned->images);
+    return withoutImages(html, scanned->images, Road::oneByOne);
 }
 
 std::optional<AttributedString> HTMLContent::attributedString(const QString &fromHTML)
@@ -303,7 +574,7 @@ std::optional<AttributedString> HTMLContent::attributedString(const QString &fro
     const auto scanned = scanWithReader(trimmedLineFeeds(fromHTML).toString());
     if (!scanned)
         return std::nullopt;
-    return displayText(*scanned);
+    return displayText(*scanned, Road::oneByOne);
 }
 
 std::optional<AttributedString> HTMLContent::attributedStringWithoutImages() const

@@ -61,11 +61,14 @@ std::shared_ptr<Item> Item::fromDictionary(const QJsonObject &dictionary)
 
     auto [htmlContent, rendering] = HTMLContent::makeRendered(*html, *id);
     auto item = std::make_shared<Item>(*id, std::move(htmlContent), *url, *date, std::move(*author), isFavorite);
-    // Everything the cell shows is made here, on the parsing queue.
+    // The display text and the media are made here, on the parsing queue, from
+    // the one parse of the post. The relative date and the spoken description
+    // wait until the post is first shown (most posts of a long timeline never
+    // are); the image descriptions are kept for the latter so that it needs no
+    // parse then.
     item->m_media = mediaOf(*item->m_htmlContent);
     item->m_content = std::move(rendering.content);
-    item->relativeDateString();
-    item->m_accessibilityContent = item->makeAccessibilityContent(rendering.imageDescs);
+    item->m_imageDescs = std::move(rendering.imageDescs);
     return item;
 }
 
@@ -92,8 +95,11 @@ const QString &Item::relativeDateString() const
 
 const QString &Item::accessibilityContent() const
 {
-    if (!m_accessibilityContent)
-        m_accessibilityContent = makeAccessibilityContent(m_htmlContent->render().imageDescs);
+    if (!m_accessibilityContent) {
+        if (!m_imageDescs)
+            m_imageDescs = m_htmlContent->render().imageDescs;
+        m_accessibilityContent = makeAccessibilityContent(*m_imageDescs);
+    }
     return *m_accessibilityContent;
 }
 
@@ -119,7 +125,8 @@ void Item::resetContent()
 {
     HTMLContent::Rendering rendering = m_htmlContent->render();
     m_content = std::move(rendering.content);
-    m_accessibilityContent = makeAccessibilityContent(rendering.imageDescs);
+    m_imageDescs = std::move(rendering.imageDescs);
+    m_accessibilityContent = makeAccessibilityContent(*m_imageDescs);
 }
 
 QJsonObject Item::encode() const

@@ -97,6 +97,9 @@ private:
     mutable std::optional<QList<Media>> m_media;
     mutable std::optional<QString> m_relativeDateString;
     mutable std::optional<QString> m_accessibilityContent;
+    // The image descriptions the spoken description is made from, kept from
+    // the parse that made the display text.
+    mutable std::optional<QStringList> m_imageDescs;
 };
 
 inline bool operator==(const Item &a, const Item &b)

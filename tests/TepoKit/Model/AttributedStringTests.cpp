@@ -70,6 +70,49 @@ TEST(AttributedString, LinkRunsJoinNeighboursWithTheSameUrl)
     EXPECT_TRUE(AttributedString().linkRuns().empty());
 }
 
+TEST(AttributedString, AddingLinksAtOnceEqualsAddingThemInTurn)
+{
+    using Mark = AttributedString::LinkMark;
+    struct Case {
+        const char *name;
+        std::vector<Mark> marks;
+    };
+    const Case cases[] = {
+        {"none", {}},
+        {"apart, in order", {{0, 2, first}, {5, 3, second}}},
+        {"touching with one URL join", {{0, 2, first}, {2, 3, first}, {5, 1, second}}},
+        {"whole text", {{0, 11, second}}},
+        {"later marks win where they overlap", {{0, 8, first}, {3, 2, second}, {2, 6, first}}},
+        {"out of order", {{6, 3, first}, {0, 2, second}}},
+        {"clipped, empty and outside", {{-3, 5, first}, {4, 0, second}, {9, 10, second}, {20, 2, first}}},
+    };
+    TextAttributes base = colour(Qt::black);
+    base.font = QFont(QStringLiteral("Sans"), 16);
+    const TextAttributes linkColour = colour(Qt::blue);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AttributedString inTurn(QStringLiteral("aa bb cc dd"), base);
+        for (const Mark &mark : c.marks) {
+            TextAttributes attributes = linkColour;
+            attributes.link = mark.url;
+            inTurn.addAttributes(attributes, mark.location, mark.length);
+        }
+        AttributedString atOnce(QStringLiteral("aa bb cc dd"), base);
+        atOnce.addLinks(linkColour, c.marks);
+        EXPECT_EQ(atOnce, inTurn);
+        // A text that already has several runs takes the marks in turn too.
+        inTurn.addLinks(linkColour, {{1, 4, second}});
+        atOnce.addAttributes(
+            [&] {
+                TextAttributes attributes = linkColour;
+                attributes.link = second;
+                return attributes;
+            }(),
+            1, 4);
+        EXPECT_EQ(atOnce, inTurn);
+    }
+}
+
 TEST(AttributedString, FormatsCarryFontColourAndLink)
 {
     TextAttributes base = colour(Qt::black);

@@ -227,6 +227,31 @@ TEST(HTMLContent, RenderingMatchesTheSeparateOperations)
           << QStringLiteral("<p>lone ") + QChar(0xD800) + QStringLiteral(" half</p>")
           << QStringLiteral("<p><img src=\"https://i.example/1.jpg\">x<a href=\"https://x.example/\"><img "
                             "src=\"https://i.example/2.jpg\"></a></p>");
+    // Many links, more than are searched one by one,
+    // whose texts hold one another ("b" inside "ab" and "abc"), repeat, and
+    // occur earlier as plain text.
+    const QStringList texts = {QStringLiteral("ab"), QStringLiteral("b"), QStringLiteral("bc"), QStringLiteral("c"),
+                               QStringLiteral("x")};
+    QString links = QStringLiteral("<p>zabc b <a href=\"https://x.example/0\">abc</a> ");
+    for (int i = 0; i < 30; ++i) {
+        const QString text = i % 6 == 5 ? QStringLiteral("a") + QString::number(i % 12) : texts[i % 6];
+        links += QStringLiteral("<a href=\"https://x.example/%1\">%2</a> <a href=\"https://y.example/\">b%3</a>, ")
+                     .arg(QString::number(i), text, QString::number(i % 12));
+    }
+    htmls << links + QStringLiteral("</p>");
+    // Image markup where cutting it is not cutting the element: in a comment,
+    // a script, an attribute, after an unclosed "<", joined into new markup
+    // once cut; an element with children; space around images.
+    const QString image = QStringLiteral("<img src=\"https://i.example/1.jpg\">");
+    htmls << QStringLiteral("<p>a ") + image + QStringLiteral("</p><!-- ") + image + QStringLiteral(" -->")
+          << QStringLiteral("<p>a ") + image + QStringLiteral("</p><script>var s = '") + image +
+                 QStringLiteral("';</script>")
+          << QStringLiteral("<p><a title='") + image + QStringLiteral("' href=\"https://x.example/\">t</a>") + image
+          << QStringLiteral("<p>x < ") + image + QStringLiteral(" y</p>")
+          << image + QStringLiteral("<p><img src=\"https://i.example/1.jpg") + image + QStringLiteral("\">z</p>") +
+                 image
+          << QStringLiteral("<p>s<src src=\"https://i.example/2.jpg\">t<b>u</b></src>v</p>")
+          << QStringLiteral("<div>") + image + QStringLiteral(" <p>z</p></div>\n") + image + QStringLiteral(" \n");
     for (const QString &html : htmls) {
         SCOPED_TRACE(html.toStdString());
         const HTMLContent content(html, QStringLiteral("1"));
