@@ -1,13 +1,15 @@
-// Merging a page of 50 new posts into a long timeline, and building the
-// rows' snapshot of the merged list, at 1,000 and 10,000 posts. The merge is
-// a hash-set pass and a stable sort, so the cost should grow as n log n: the
-// 10,000-post times should stay near 13 times the 1,000-post ones (10 x
-// log 10000 / log 1000), well short of the 100 times of a quadratic merge.
+// Merging a page of 50 posts into a long timeline, and building the rows'
+// snapshot of the list, at 1,000, 10,000 and 100,000 posts. Both read the
+// list's contiguous keys and rows, not the posts, so each tenfold step
+// should cost about ten times as much (judged: at most 12), even once the
+// posts no longer fit in the processor's caches.
 
 #include "Platform/Core/Keychain.h"
 #include "TepoKit/Model/Item.h"
 #include "TepoKit/Network/DiscoveryCategoryStore.h"
+#include "TepoKit/ViewModel/ItemList.h"
 #include "TepoKit/ViewModel/ListViewModel.h"
+#include "bench/support/BenchMain.h"
 #include "tests/support/RecordingClient.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TimelineJSON.h"
@@ -15,6 +17,8 @@
 #include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 namespace {
 
@@ -38,12 +42,20 @@ const QList<std::shared_ptr<Item>> &timeline(int count)
 void mergePage(benchmark::State &state)
 {
     const int count = int(state.range(0));
-    const QList<std::shared_ptr<Item>> &old = timeline(count);
-    // Half of the page is new, half repeats the newest posts.
+    ItemList list(timeline(count));
+    // Half of the page is new, half repeats the newest posts with new copies.
     const QList<std::shared_ptr<Item>> page = posts(100025, 50);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(ListViewModel::merged(page, old));
-    state.SetComplexityN(count);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        list.merge(page);
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        // The 25 new posts, now on top, go again, so every merge finds the
+        // same list; untimed, and without touching the other posts.
+        list.remove(0, 25);
+    }
+    if (list.size() != qsizetype(count))
+        state.SkipWithError("the merge lost or kept posts");
 }
 
 void buildSnapshot(benchmark::State &state)
@@ -65,11 +77,10 @@ void buildSnapshot(benchmark::State &state)
         QCoreApplication::processEvents();
     for (auto _ : state)
         benchmark::DoNotOptimize(viewModel->snapshot());
-    state.SetComplexityN(count);
 }
 
-BENCHMARK(mergePage)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oNLogN);
-BENCHMARK(buildSnapshot)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oNLogN);
+BENCHMARK(mergePage)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK(buildSnapshot)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
@@ -78,8 +89,11 @@ int main(int argc, char **argv)
     TestEnvironment::isolateUserFolders();
     QGuiApplication app(argc, argv);
     Keychain::setDefaultStore(Keychain::makeInMemoryStore());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return Bench::run(argc, argv,
+                      {
+                          {"merge 10,000 posts / 1,000", "mergePage/10000", "mergePage/1000", 12},
+                          {"merge 100,000 posts / 10,000", "mergePage/100000", "mergePage/10000", 12},
+                          {"snapshot 10,000 posts / 1,000", "buildSnapshot/10000", "buildSnapshot/1000", 12},
+                          {"snapshot 100,000 posts / 10,000", "buildSnapshot/100000", "buildSnapshot/10000", 12},
+                      });
 }

@@ -4,10 +4,14 @@
 
 #include <QDebug>
 #include <QHash>
+#include <QHashFunctions>
 #include <QList>
 #include <QSet>
 
+#include <algorithm>
+#include <functional>
 #include <optional>
+#include <vector>
 
 // The rows of a list as plain values: ordered sections, each with ordered
 // item identifiers, and no widgets. A view model builds one; a
@@ -23,6 +27,10 @@
 // Items are counted in one running order over all sections: indexOfItem()
 // of the first item of the second section is the number of items in the
 // first.
+//
+// Membership is a table of item hashes and places, so building a snapshot,
+// copying it and looking items up read the identifiers only where hashes
+// agree; items appended to a section that is empty share the caller's list.
 template <typename SectionId, typename ItemId>
 class Snapshot {
 public:
@@ -64,18 +72,17 @@ public:
             const auto at = sectionIndexOrWarn(id);
             if (!at)
                 continue;
-            for (const auto &item : m_sections[*at].items) {
-                m_members.remove(item);
+            for (const auto &item : m_sections[*at].items)
                 m_reloaded.remove(item);
-            }
+            m_count -= int(m_sections[*at].items.size());
             m_sections.removeAt(*at);
-            changed();
+            placesMoved();
         }
     }
 
     // Items
 
-    int numberOfItems() const { return int(m_members.size()); }
+    int numberOfItems() const { return m_count; }
     int numberOfItems(const SectionId &section) const
     {
         const auto at = indexOfSection(section);
@@ -83,8 +90,10 @@ public:
     }
     QList<ItemId> itemIdentifiers() const
     {
+        if (m_sections.size() == 1)
+            return m_sections.first().items;
         QList<ItemId> ids;
-        ids.reserve(m_members.size());
+        ids.reserve(m_count);
         for (const auto &section : m_sections)
             ids.append(section.items);
         return ids;
@@ -94,22 +103,19 @@ public:
         const auto at = indexOfSection(section);
         return at ? m_sections[*at].items : QList<ItemId>{};
     }
-    bool contains(const ItemId &item) const { return m_members.contains(item); }
+    bool contains(const ItemId &item) const { return find(item) >= 0; }
     // The item's place in the running order over all sections.
     std::optional<int> indexOfItem(const ItemId &item) const
     {
-        if (!m_members.contains(item))
-            return std::nullopt;
-        buildIndex();
-        return m_index.value(item);
+        const int position = find(item);
+        return position >= 0 ? std::optional<int>(position) : std::nullopt;
     }
     std::optional<SectionId> sectionIdentifier(const ItemId &containingItem) const
     {
-        for (const auto &section : m_sections) {
-            if (section.items.contains(containingItem))
-                return section.id;
-        }
-        return std::nullopt;
+        const int position = find(containingItem);
+        if (position < 0)
+            return std::nullopt;
+        return m_sections[place(position).first].id;
     }
 
     // Appends to the given section, or to the last one when none is named.
@@ -128,33 +134,47 @@ public:
     }
     void insertItems(const QList<ItemId> &items, const ItemId &beforeItem)
     {
-        if (const auto place = placeOrWarn(beforeItem))
-            insertItemsAt(place->first, place->second, items);
+        if (const auto at = placeOrWarn(beforeItem))
+            insertItemsAt(at->first, at->second, items);
     }
     void insertItemsAfter(const QList<ItemId> &items, const ItemId &afterItem)
     {
-        if (const auto place = placeOrWarn(afterItem))
-            insertItemsAt(place->first, place->second + 1, items);
+        if (const auto at = placeOrWarn(afterItem))
+            insertItemsAt(at->first, at->second + 1, items);
     }
     void deleteItems(const QList<ItemId> &items)
     {
+        // All places are found first, then removed from the back, so the
+        // table of places is built once.
+        std::vector<int> positions;
+        positions.reserve(size_t(items.size()));
         for (const auto &item : items) {
-            const auto place = placeOrWarn(item);
-            if (!place)
+            const int position = find(item);
+            if (position < 0 || std::find(positions.cbegin(), positions.cend(), position) != positions.cend()) {
+                qCWarning(lcPlatformCore, "Snapshot: no such item");
                 continue;
-            m_sections[place->first].items.removeAt(place->second);
-            m_members.remove(item);
-            m_reloaded.remove(item);
-            changed();
+            }
+            positions.push_back(position);
         }
+        if (positions.empty())
+            return;
+        std::sort(positions.begin(), positions.end(), std::greater<>());
+        for (const int position : positions) {
+            const auto [section, index] = place(position);
+            m_reloaded.remove(m_sections[section].items.at(index));
+            m_sections[section].items.removeAt(index);
+        }
+        m_count -= int(positions.size());
+        placesMoved();
     }
     // Removes every item and every section.
     void deleteAllItems()
     {
         m_sections.clear();
-        m_members.clear();
         m_reloaded.clear();
-        changed();
+        m_count = 0;
+        m_slots.clear();
+        m_slotsValid = true;
     }
 
     // Marks items whose contents changed, so the view fills and measures
@@ -162,7 +182,7 @@ public:
     void reloadItems(const QList<ItemId> &items)
     {
         for (const auto &item : items) {
-            if (m_members.contains(item))
+            if (contains(item))
                 m_reloaded.insert(item);
             else
                 qCWarning(lcPlatformCore, "Snapshot: reload of an item it does not hold");
@@ -176,8 +196,6 @@ private:
         QList<ItemId> items;
     };
 
-    void changed() { m_indexValid = false; }
-
     std::optional<int> sectionIndexOrWarn(const SectionId &id) const
     {
         const auto at = indexOfSection(id);
@@ -186,18 +204,25 @@ private:
         return at;
     }
 
-    // (section index, index in that section)
+    // (section index, index in that section) of a place in the running order
+    std::pair<int, int> place(int position) const
+    {
+        int section = 0;
+        while (position >= int(m_sections[section].items.size())) {
+            position -= int(m_sections[section].items.size());
+            ++section;
+        }
+        return {section, position};
+    }
+
     std::optional<std::pair<int, int>> placeOrWarn(const ItemId &item) const
     {
-        if (m_members.contains(item)) {
-            for (int s = 0; s < int(m_sections.size()); ++s) {
-                const int i = int(m_sections[s].items.indexOf(item));
-                if (i >= 0)
-                    return std::make_pair(s, i);
-            }
+        const int position = find(item);
+        if (position < 0) {
+            qCWarning(lcPlatformCore, "Snapshot: no such item");
+            return std::nullopt;
         }
-        qCWarning(lcPlatformCore, "Snapshot: no such item");
-        return std::nullopt;
+        return place(position);
     }
 
     void insertSectionsAt(int at, const QList<SectionId> &sections)
@@ -209,41 +234,178 @@ private:
             }
             m_sections.insert(at++, Section{id, {}});
         }
-        changed();
+        placesMoved();
     }
 
     void insertItemsAt(int section, int at, const QList<ItemId> &items)
     {
-        auto &list = m_sections[section].items;
-        list.reserve(list.size() + items.size());
-        for (const auto &item : items) {
-            if (m_members.contains(item)) {
-                qCWarning(lcPlatformCore, "Snapshot: item added twice");
-                continue;
+        if (items.isEmpty())
+            return;
+        reserveSlots(m_count + int(items.size()));
+        // While they are checked against the snapshot and each other, the new
+        // items stand after the last one in the order given; refusing one
+        // moves the places of those after it, so the table is built again.
+        std::vector<int> refused;
+        forEachHash(items, [&](int i, size_t hash) {
+            const ItemId &item = items[i];
+            const auto same = [&](int position) {
+                return (position < m_count ? itemAt(position) : items[position - m_count]) == item;
+            };
+            if (findOrStore(hash, same, m_count + i) >= 0)
+                refused.push_back(i);
+        });
+        QList<ItemId> added;
+        if (!refused.empty()) {
+            qCWarning(lcPlatformCore, "Snapshot: item added twice");
+            std::sort(refused.begin(), refused.end());
+            added.reserve(items.size() - qsizetype(refused.size()));
+            auto next = refused.cbegin();
+            for (int i = 0; i < int(items.size()); ++i) {
+                if (next != refused.cend() && *next == i)
+                    ++next;
+                else
+                    added.append(items[i]);
             }
-            m_members.insert(item);
-            list.insert(at++, item);
         }
-        changed();
+        const QList<ItemId> &kept = refused.empty() ? items : added;
+        const int count = int(kept.size());
+        if (count == 0)
+            return;
+
+        const bool atEnd = section == int(m_sections.size()) - 1 && at == int(m_sections[section].items.size());
+        auto &list = m_sections[section].items;
+        if (list.isEmpty()) {
+            list = kept;
+        } else {
+            list.append(kept);
+            if (at != list.size() - count)
+                std::rotate(list.begin() + at, list.end() - count, list.end());
+        }
+        m_count += count;
+        // Items put before others move those, and their places in the table.
+        if (!atEnd || !refused.empty())
+            placesMoved();
     }
 
-    void buildIndex() const
+    const ItemId &itemAt(int position) const
     {
-        if (m_indexValid)
-            return;
-        m_index.clear();
-        m_index.reserve(m_members.size());
-        int running = 0;
-        for (const auto &section : m_sections) {
-            for (const auto &item : section.items)
-                m_index.insert(item, running++);
-        }
-        m_indexValid = true;
+        const auto [section, index] = place(position);
+        return m_sections[section].items[index];
     }
+
+    // The table of places: a slot holds the upper half of an item's hash
+    // and its place + 1 (0: empty), and the table is at most half full.
+    // Appending at the end keeps it; anything that moves places marks it
+    // for building again when next asked.
+    static size_t seed() { return QHashSeed::globalSeed(); }
+    static quint32 tag(size_t hash) { return quint32(quint64(hash) >> 32); }
+    size_t firstSlot(size_t hash) const { return size_t((quint64(hash) * 0x9E3779B97F4A7C15ull) >> m_shift); }
+
+    template <typename Same>
+    int find(size_t hash, const Same &same) const
+    {
+        ensureSlots();
+        if (m_slots.isEmpty())
+            return -1;
+        const quint64 *table = m_slots.constData();
+        const size_t mask = size_t(m_slots.size()) - 1;
+        for (size_t i = firstSlot(hash);; i = (i + 1) & mask) {
+            const quint64 slot = table[i];
+            if (!slot)
+                return -1;
+            if (quint32(slot >> 32) == tag(hash) && same(int(quint32(slot)) - 1))
+                return int(quint32(slot)) - 1;
+        }
+    }
+    // Like find(), but stores `position` for the hash where the search
+    // ended when no item is found.
+    template <typename Same>
+    int findOrStore(size_t hash, const Same &same, int position)
+    {
+        quint64 *table = m_slots.data();
+        const size_t mask = size_t(m_slots.size()) - 1;
+        for (size_t i = firstSlot(hash);; i = (i + 1) & mask) {
+            const quint64 slot = table[i];
+            if (!slot) {
+                table[i] = (quint64(tag(hash)) << 32) | quint32(position + 1);
+                return -1;
+            }
+            if (quint32(slot >> 32) == tag(hash) && same(int(quint32(slot)) - 1))
+                return int(quint32(slot)) - 1;
+        }
+    }
+    int find(const ItemId &item) const
+    {
+        return find(qHash(item, seed()), [&](int position) { return itemAt(position) == item; });
+    }
+
+    void store(size_t hash, int position) const
+    {
+        quint64 *table = m_slots.data();
+        const size_t mask = size_t(m_slots.size()) - 1;
+        size_t i = firstSlot(hash);
+        while (table[i])
+            i = (i + 1) & mask;
+        table[i] = (quint64(tag(hash)) << 32) | quint32(position + 1);
+    }
+
+    // Room for `count` items, with the table built.
+    void reserveSlots(int count)
+    {
+        ensureSlots();
+        if (2 * qsizetype(count) > m_slots.size())
+            rebuildSlots(count);
+    }
+    void ensureSlots() const
+    {
+        if (!m_slotsValid)
+            rebuildSlots(m_count);
+    }
+    void rebuildSlots(int capacityFor) const
+    {
+        int bits = 4;
+        while ((qsizetype(1) << bits) < 2 * qsizetype(capacityFor))
+            ++bits;
+        m_shift = 64 - bits;
+        m_slots = QList<quint64>(qsizetype(1) << bits, 0);
+        m_slotsValid = true;
+        int position = 0;
+        for (const auto &section : m_sections)
+            forEachHash(section.items, [&](int, size_t hash) { store(hash, position++); });
+    }
+
+    // Calls `f(index, hash)` for the items in order, and asks for the slot
+    // of the item a few steps ahead to be brought into the cache: a long
+    // list's slots are spread over a table larger than the processor's
+    // caches, and waiting for each in turn would make every item of a long
+    // list cost more than one of a short list.
+    template <typename F>
+    void forEachHash(const QList<ItemId> &items, const F &f) const
+    {
+        constexpr int ahead = 8;
+        const int count = int(items.size());
+        const size_t hashSeed = seed();
+        size_t upcoming[ahead];
+        const auto fetch = [&](int i) {
+            const size_t hash = qHash(items[i], hashSeed);
+            upcoming[i % ahead] = hash;
+            __builtin_prefetch(m_slots.constData() + firstSlot(hash));
+        };
+        for (int i = 0; i < std::min(ahead, count); ++i)
+            fetch(i);
+        for (int i = 0; i < count; ++i) {
+            const size_t hash = upcoming[i % ahead];
+            if (i + ahead < count)
+                fetch(i + ahead);
+            f(i, hash);
+        }
+    }
+    void placesMoved() { m_slotsValid = false; }
 
     QList<Section> m_sections;
-    QSet<ItemId> m_members;
+    int m_count = 0;
     QSet<ItemId> m_reloaded;
-    mutable QHash<ItemId, int> m_index;
-    mutable bool m_indexValid = false;
+    mutable QList<quint64> m_slots;
+    mutable int m_shift = 64;
+    mutable bool m_slotsValid = true;
 };

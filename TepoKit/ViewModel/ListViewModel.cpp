@@ -12,7 +12,6 @@
 #include "TepoKit/Network/URLSessionClient.h"
 
 #include <QPointer>
-#include <QSet>
 
 #include <algorithm>
 #include <string>
@@ -200,63 +199,25 @@ QList<std::shared_ptr<Item>> ListViewModel::currentlyUnmuted(const QList<std::sh
 
 void ListViewModel::applyGapRule(const QList<std::shared_ptr<Item>> &newItems)
 {
-    if (m_items.isEmpty() || newItems.isEmpty()) {
+    if (m_items.isEmpty() || newItems.isEmpty() || m_items.containsAnyOf(newItems)) {
         m_showLoadMoreInBetween = 0;
         return;
     }
-    QSet<QString> newIds;
-    for (const std::shared_ptr<Item> &item : newItems) {
-        if (containsItem(item->id())) {
-            m_showLoadMoreInBetween = 0;
-            return;
-        }
-        newIds.insert(item->id());
-    }
     // Nothing overlapped, so posts may be missing below the new ones: the
     // gap moves down by the posts that arrive above it (counted once each).
-    m_showLoadMoreInBetween += newIds.size();
+    m_showLoadMoreInBetween += ItemList(newItems).size();
 }
 
 void ListViewModel::applyTrailingRule(const QList<std::shared_ptr<Item>> &newItems)
 {
-    m_showLoadMore = !(m_items.isEmpty() || newItems.isEmpty() || containsItem(newItems.first()->id()));
-}
-
-QList<std::shared_ptr<Item>> ListViewModel::merged(const QList<std::shared_ptr<Item>> &newItems,
-                                                   const QList<std::shared_ptr<Item>> &items)
-{
-    // One pass over the posts: the answer's copy of a post comes first and
-    // wins, and each kept post leaves its date beside its place, so the sort
-    // below runs over contiguous keys instead of reaching into the posts.
-    struct Key {
-        qint64 published;
-        const std::shared_ptr<Item> *item;
-    };
-    std::vector<Key> keys;
-    keys.reserve(size_t(newItems.size() + items.size()));
-    QSet<QStringView> seen;
-    seen.reserve(newItems.size() + items.size());
-    for (const QList<std::shared_ptr<Item>> *list : {&newItems, &items}) {
-        for (const std::shared_ptr<Item> &item : *list) {
-            const qsizetype before = seen.size();
-            seen.insert(QStringView(item->id()));
-            if (seen.size() != before)
-                keys.push_back({item->date_published().toMSecsSinceEpoch(), &item});
-        }
-    }
-    // Newest first; posts published at the same moment keep their order.
-    std::stable_sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) { return a.published > b.published; });
-    QList<std::shared_ptr<Item>> result;
-    result.reserve(qsizetype(keys.size()));
-    for (const Key &key : keys)
-        result.append(*key.item);
-    return result;
+    m_showLoadMore = !(m_items.isEmpty() || newItems.isEmpty() || m_items.contains(newItems.first()->id()));
 }
 
 void ListViewModel::merge(const QList<std::shared_ptr<Item>> &newItems)
 {
     ++m_listGeneration;
-    setItems(merged(newItems, m_items));
+    m_items.merge(newItems);
+    rebuildRows();
 }
 
 void ListViewModel::saveHomeTimeline(const QString &requestToken)
@@ -266,12 +227,12 @@ void ListViewModel::saveHomeTimeline(const QString &requestToken)
     // An answer that arrives after its account signed out is not kept.
     if (requestToken.isEmpty() || !m_userSettings->loggedIn() || m_userSettings->token() != requestToken)
         return;
-    Item::saveAllCached(ItemResponse(m_loadedAuthor, m_items));
+    Item::saveAllCached(ItemResponse(m_loadedAuthor, m_items.items()));
 }
 
-void ListViewModel::setItems(QList<std::shared_ptr<Item>> items)
+void ListViewModel::setItems(const QList<std::shared_ptr<Item>> &items)
 {
-    m_items = std::move(items);
+    m_items = ItemList(items);
     rebuildRows();
 }
 
@@ -283,8 +244,8 @@ void ListViewModel::rebuildRows()
         if (std::optional<Author> profile = author())
             rows.append(ViewType::author(std::move(*profile)));
     }
-    for (const std::shared_ptr<Item> &item : std::as_const(m_items))
-        rows.append(ViewType::item(item));
+    for (qsizetype i = 0; i < m_items.size(); ++i)
+        rows.append(ViewType::item(m_items.at(i), m_items.idKey(i)));
     if (m_showLoadMore && !m_items.isEmpty() && m_supportedLodMoreTypes)
         rows.append(ViewType::loadMore(m_items.size() - 1, true));
     // The inner row stands between two posts; a gap counted past the last
@@ -426,7 +387,7 @@ void ListViewModel::toggleFave(const std::shared_ptr<Item> &item)
                            if (item->isFavorite() != wasFavorite)
                                item->setIsFavorite(wasFavorite);
                            self->saveHomeTimeline(token);
-                       } else if (removesRow && !self->containsItem(item->id())) {
+                       } else if (removesRow && !self->m_items.contains(item->id())) {
                            self->merge({item});
                        }
                        self->didFinishLoading(false);
@@ -436,26 +397,17 @@ void ListViewModel::toggleFave(const std::shared_ptr<Item> &item)
     if (!inFavoritesList) {
         item->setIsFavorite(!wasFavorite);
     } else if (removesRow) {
-        QList<std::shared_ptr<Item>> remaining = m_items;
-        remaining.removeAt(*position);
-        setItems(std::move(remaining));
+        m_items.remove(*position);
+        rebuildRows();
         didFinishLoading(false);
     }
 }
 
 std::optional<int> ListViewModel::index(const Item &item) const
 {
-    for (int i = 0; i < m_items.size(); ++i) {
-        if (m_items.at(i)->id() == item.id())
-            return i;
-    }
+    if (const std::optional<qsizetype> at = m_items.indexOf(item.id()))
+        return int(*at);
     return std::nullopt;
-}
-
-bool ListViewModel::containsItem(const QString &id) const
-{
-    return std::any_of(m_items.cbegin(), m_items.cend(),
-                       [&](const std::shared_ptr<Item> &item) { return item->id() == id; });
 }
 
 void ListViewModel::toggleFollowForLoadedAuthor()
@@ -486,11 +438,8 @@ std::optional<int> ListViewModel::numberOfUnreadItems() const
 {
     if (m_type.kind() != ListType::Kind::timeline)
         return std::nullopt;
-    const QString lastRead = m_userSettings->lastread_timeline();
-    for (int i = 0; i < m_items.size(); ++i) {
-        if (m_items.at(i)->id() == lastRead)
-            return i;
-    }
+    if (const std::optional<qsizetype> at = m_items.indexOf(m_userSettings->lastread_timeline()))
+        return int(*at);
     return std::nullopt;
 }
 
@@ -514,7 +463,7 @@ void ListViewModel::resetScrollPosition()
 
 void ListViewModel::resetContent()
 {
-    for (const std::shared_ptr<Item> &item : std::as_const(m_items))
+    for (const std::shared_ptr<Item> &item : m_items.items())
         item->resetContent();
 }
 

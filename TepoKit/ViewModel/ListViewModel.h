@@ -6,6 +6,7 @@
 #include "TepoKit/Model/Author.h"
 #include "TepoKit/Model/DiscoveryCategory.h"
 #include "TepoKit/Model/ItemResponse.h"
+#include "TepoKit/ViewModel/ItemList.h"
 #include "TepoKit/ViewModel/ListType.h"
 #include "TepoKit/ViewModel/ViewType.h"
 
@@ -82,7 +83,7 @@ public:
     const ViewType &viewType(int forRow) const { return m_viewTypes.at(forRow); }
     // The position among the posts of the post in that row; none for other rows.
     std::optional<int> itemIndex(int forRow) const;
-    const QList<std::shared_ptr<Item>> &items() const { return m_items; }
+    const QList<std::shared_ptr<Item>> &items() const { return m_items.items(); }
 
     bool shouldShowProfileHeader() const;
     // The profile's author: for `user` the loaded one or the kind's own; for
@@ -118,11 +119,6 @@ public:
     bool barButtonEnabled() const;
     const QString &discoverySubtitle() const { return m_discoverySubtitle; }
 
-    // `newItems` followed by `items`, one post per id (the first copy wins),
-    // newest first; posts published at the same moment keep that order.
-    static QList<std::shared_ptr<Item>> merged(const QList<std::shared_ptr<Item>> &newItems,
-                                               const QList<std::shared_ptr<Item>> &items);
-
 private:
     void applyCachedResponse(const std::optional<ItemResponse> &cached, quint64 listGeneration);
     void readCache();
@@ -134,14 +130,14 @@ private:
     void applyTrailingRule(const QList<std::shared_ptr<Item>> &newItems);
     void merge(const QList<std::shared_ptr<Item>> &newItems);
     void saveHomeTimeline(const QString &requestToken);
-    void setItems(QList<std::shared_ptr<Item>> items);
+    void setItems(const QList<std::shared_ptr<Item>> &items);
     void rebuildRows();
     void blackListChanged();
-    bool containsItem(const QString &id) const;
     bool hasStoredLastRead() const;
     void setLastRead(const std::optional<QString> &id);
 
-    QList<std::shared_ptr<Item>> m_items;
+    // One post per id, newest first once merged.
+    ItemList m_items;
     std::optional<Author> m_loadedAuthor;
     const ListType m_type;
     const std::shared_ptr<UserSettings> m_userSettings;

@@ -1,6 +1,7 @@
 #include "TepoKit/ViewModel/ViewType.h"
 
 #include "TepoKit/Model/Item.h"
+#include "TepoKit/ViewModel/ItemList.h"
 
 #include <QHashFunctions>
 
@@ -12,8 +13,13 @@ const Author *ViewType::authorValue() const
 
 ViewType ViewType::item(std::shared_ptr<Item> item)
 {
-    const size_t idHash = item ? qHash(*item) : 0;
-    return ViewType(ItemRow{std::move(item), idHash});
+    const quint64 idKey = item ? ItemList::idKey(item->id()) : 0;
+    return ViewType(ItemRow{std::move(item), idKey});
+}
+
+ViewType ViewType::item(std::shared_ptr<Item> item, quint64 idKey)
+{
+    return ViewType(ItemRow{std::move(item), idKey});
 }
 
 std::shared_ptr<Item> ViewType::itemValue() const
@@ -49,9 +55,11 @@ bool ViewType::operator==(const ViewType &other) const
     case Kind::item: {
         const ItemRow &a = std::get<ItemRow>(m_value);
         const ItemRow &b = std::get<ItemRow>(other.m_value);
-        if (a.idHash != b.idHash)
+        if (a.idKey != b.idKey)
             return false;
-        return a.item && b.item ? *a.item == *b.item : a.item == b.item;
+        if (!a.item || !b.item)
+            return a.item == b.item;
+        return ItemList::isExactKey(a.idKey) || *a.item == *b.item;
     }
     case Kind::loadMore:
         break;
@@ -69,7 +77,7 @@ size_t qHash(const ViewType &row, size_t seed)
         return author ? combine(seed, qHash(*author)) : seed;
     }
     case ViewType::Kind::item:
-        return combine(seed, std::get<ViewType::ItemRow>(row.m_value).idHash);
+        return combine(seed, size_t(std::get<ViewType::ItemRow>(row.m_value).idKey));
     case ViewType::Kind::loadMore:
         break;
     }

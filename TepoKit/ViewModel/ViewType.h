@@ -20,6 +20,9 @@ public:
 
     static ViewType author(Author author) { return ViewType(std::make_shared<const Author>(std::move(author))); }
     static ViewType item(std::shared_ptr<Item> item);
+    // With the id key the list keeps for the post (ItemList::idKey of its
+    // id), so a row is made without reading the post's id.
+    static ViewType item(std::shared_ptr<Item> item, quint64 idKey);
     // `index`: the position the row stands for. `trailing` tells the row at
     // the end of the list from a row inside it, which can carry the same
     // index when one post lies below a gap.
@@ -37,9 +40,9 @@ public:
 private:
     struct ItemRow {
         std::shared_ptr<Item> item;
-        // The hash of the post's id, kept so hashing and comparing rows
-        // need not reach into the post.
-        size_t idHash;
+        // The post's id key, kept so hashing and comparing rows need not
+        // reach into the post.
+        quint64 idKey;
     };
     struct LoadMore {
         qint64 index;

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <QHash>
+
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -106,4 +108,48 @@ TEST(Snapshot, DuplicatesInsideOneCallAreKeptOnce)
     s.appendItems({"a", "b", "a"});
     EXPECT_EQ(s.itemIdentifiers(), (Ids{"a", "b"}));
     EXPECT_EQ(s.indexOfItem("b"), 1);
+}
+
+TEST(Snapshot, LongListsAnswerLikeAPlainIndexThroughCopiesAndChanges)
+{
+    // Enough items for the table of places to grow several times, appended
+    // in uneven runs with repeats; a copy changed afterwards leaves the
+    // original as it was.
+    Snapshot<Section, int> s;
+    s.appendSections({Section::main, Section::footer});
+    QList<int> main;
+    for (int start = 0; start < 6000; start += 1 + start / 3) {
+        QList<int> run;
+        for (int i = start; i < std::min(6000, 2 * start + 1); ++i)
+            run << i;
+        s.appendItems(run, Section::main);
+        for (int i : run) {
+            if (!main.contains(i))
+                main << i;
+        }
+    }
+    s.appendItems({-1, -2, 5}, Section::footer);
+    const QList<int> all = main + QList<int>{-1, -2};
+
+    Snapshot<Section, int> changed = s;
+    changed.deleteItems({0, 4000, -1});
+    changed.insertItems({9000, 9001}, 10);
+    QList<int> changedAll = all;
+    changedAll.removeAll(0);
+    changedAll.removeAll(4000);
+    changedAll.removeAll(-1);
+    changedAll.insert(changedAll.indexOf(10), 9001);
+    changedAll.insert(changedAll.indexOf(9001), 9000);
+
+    for (const auto &[snapshot, expected] : {std::pair{&s, &all}, {&changed, &changedAll}}) {
+        ASSERT_EQ(snapshot->itemIdentifiers(), *expected);
+        ASSERT_EQ(snapshot->numberOfItems(), expected->size());
+        for (int i = 0; i < expected->size(); ++i)
+            ASSERT_EQ(snapshot->indexOfItem(expected->at(i)), i) << expected->at(i);
+        for (int missing : {6000, -3, 9002})
+            EXPECT_FALSE(snapshot->contains(missing));
+    }
+    EXPECT_EQ(changed.sectionIdentifier(-2), Section::footer);
+    EXPECT_FALSE(changed.contains(0));
+    EXPECT_TRUE(s.contains(0));
 }

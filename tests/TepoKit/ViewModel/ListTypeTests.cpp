@@ -108,6 +108,12 @@ TEST(ViewType, RowsAreIdentifiedByPostIdAuthorFieldsAndIndex)
     EXPECT_EQ(one, same);
     EXPECT_EQ(qHash(one), qHash(same));
     EXPECT_NE(one, ViewType::item(makeItem(Post{"8"})));
+    // Ids that are not plain decimals are told apart by their text.
+    for (const auto &[a, b] : {std::pair{"07", "7"}, {"a", "b"}, {"12345678901234567890", "12345678901234567891"}}) {
+        SCOPED_TRACE(a);
+        EXPECT_NE(ViewType::item(makeItem(Post{a})), ViewType::item(makeItem(Post{b})));
+        EXPECT_EQ(ViewType::item(makeItem(Post{a})), ViewType::item(makeItem(Post{a, 3})));
+    }
     EXPECT_NE(ViewType::loadMore(3), ViewType::loadMore(4));
     EXPECT_EQ(qHash(ViewType::loadMore(3)), qHash(ViewType::loadMore(3)));
     EXPECT_NE(ViewType::loadMore(3), ViewType::loadMore(3, true));
