@@ -6,6 +6,7 @@
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/RefreshControl.h"
 #include "Platform/UI/TableViewScrolling.h"
+#include "Tepo/Helper/LoggingCategories.h"
 #include "Tepo/ViewController/EditActionsConfigurator.h"
 #include "Tepo/ViewController/LoadMoreTableViewCell.h"
 #include "Tepo/ViewController/ProfileTableViewCell.h"
@@ -39,6 +40,9 @@ void setBackground(QWidget *widget, const QColor &color)
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }
+
+// Once per process: the first time a list paints rows of posts.
+bool firstRowsDrawnReported = false;
 
 } // namespace
 
@@ -392,6 +396,9 @@ void ListViewController::willDisplay(TableView &tableView, TableViewCell *cell, 
     }
     m_rowHeightEstimate.insert(item->id(), cell->height());
     updateUnreadView();
+    // With the start-up log on, the first paint of a post's row is told.
+    if (!firstRowsDrawnReported && lcStartup().isInfoEnabled())
+        cell->installEventFilter(this);
 }
 
 // The table keeps the height it measured for a row while the row stays
@@ -439,7 +446,22 @@ bool ListViewController::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_tableView && watched == m_tableView->viewport() && event->type() == QEvent::Resize)
         tableWidthChanged();
+    if (event->type() == QEvent::Paint && qobject_cast<ItemTableViewCell *>(watched)) {
+        watched->removeEventFilter(this);
+        reportFirstRowsDrawn();
+    }
     return ViewController::eventFilter(watched, event);
+}
+
+void ListViewController::reportFirstRowsDrawn()
+{
+    if (firstRowsDrawnReported)
+        return;
+    firstRowsDrawnReported = true;
+    // Said on the next turn of the event loop, once this paint has reached
+    // the window.
+    QMetaObject::invokeMethod(
+        this, [title = title()] { qCInfo(lcStartup).noquote() << "first rows drawn:" << title; }, Qt::QueuedConnection);
 }
 
 void ListViewController::tableWidthChanged()

@@ -113,6 +113,9 @@ private:
     void scrollToLastReadPost();
     void endRefreshing();
     TableViewCell *cellForRow(TableView &tableView, const IndexPath &indexPath, const ListViewModel::ViewType &row);
+    // With the start-up log on: tells, once per process, that a post's row
+    // was first painted.
+    void reportFirstRowsDrawn();
     // The height cache goes with the width it was measured at.
     void tableWidthChanged();
 
