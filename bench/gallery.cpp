@@ -19,6 +19,8 @@
 #include "tests/support/StaticFileServer.h"
 #include "tests/support/TestClips.h"
 
+#include "bench/support/BenchMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -308,8 +310,14 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return Bench::run(
+        argc, argv,
+        {
+            {"pan and zoom 6,000 x 4,000 / 800 x 600, median frame", "PanAndZoomLargeAgainstSmall", "", 1.5, "ratio"},
+            {"open with 10 pictures / with 1", "OpenTenAgainstOne", "", 1.3, "ratio"},
+            {"resident after paging 100 pictures / after 3", "ResidentAfterPaging", "", 1.5, "ratio"},
+            {"thumbnails first show 1,000 / 10", "ThumbnailsFirstShow", "", 1.2, "ratio"},
+            {"thumbnails scroll step median, ms", "ThumbnailsScrollStep", "", 4.0, "median_ms"},
+            {"resident after 50 video galleries / after 1", "ResidentAfterVideoGalleries", "", 1.2, "ratio"},
+        });
 }
