@@ -181,7 +181,8 @@ PanDirection ItemBaseController::swipeDirection(QPointF velocity)
 void ItemBaseController::loadView()
 {
     auto *root = new QWidget;
-    root->setAccessibleName(QStringLiteral("Gallery page"));
+    // Says which of the items is on screen, as the picture itself has no words.
+    root->setAccessibleName(QStringLiteral("Page %1 of %2").arg(m_index + 1).arg(m_itemCount));
     m_scrollView = new ZoomingScrollView(root);
     m_itemViewWidget = makeItemView();
     m_itemView = dynamic_cast<ItemView *>(m_itemViewWidget);
@@ -271,7 +272,10 @@ void ItemBaseController::showFetchedImage(const QImage &image)
 {
     m_activityIndicatorView->stopAnimating();
     m_itemView->setImage(image);
-    m_itemViewWidget->setAccessibleName(QStringLiteral("Image"));
+    // A page whose view has a name of its own (a video's) keeps it; a
+    // picture is named once it is there to see.
+    if (m_itemViewWidget->accessibleName().isEmpty())
+        m_itemViewWidget->setAccessibleName(QStringLiteral("Image"));
     viewDidLayoutSubviews();
 }
 

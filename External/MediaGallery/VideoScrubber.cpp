@@ -36,7 +36,9 @@ void VideoScrubber::setup()
     m_scrubber->setValue(0);
     m_timeLabel->setTextFormat(Qt::PlainText);
     m_timeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_timeLabel->setAccessibleName(QStringLiteral("Elapsed time"));
+    // Screen readers say a label's text as its name ("00:02"); a name of
+    // its own would hide the time behind it.
+    m_timeLabel->setAccessibleDescription(QStringLiteral("Elapsed time"));
     connect(m_playButton, &QAbstractButton::clicked, this, &VideoScrubber::play);
     connect(m_pauseButton, &QAbstractButton::clicked, this, &VideoScrubber::pause);
     connect(m_replayButton, &QAbstractButton::clicked, this, &VideoScrubber::replay);
@@ -166,10 +168,13 @@ void VideoScrubber::updateScrubber()
     const int from = m_scrubber->value();
     const int to = int(std::lround(m_scrubber->maximum() * fraction));
     QPointer<Slider> slider = m_scrubber;
-    Animation::animate(m_scrubber, 900ms, 0ms, AnimationCurve::easeInOut, [slider, from, to](qreal p) {
-        if (slider && !slider->isSliding())
-            slider->setValue(int(std::lround(from + (to - from) * p)));
-    });
+    if (m_scrubberAnimation)
+        m_scrubberAnimation->stop();
+    m_scrubberAnimation =
+        Animation::animate(m_scrubber, 900ms, 0ms, AnimationCurve::easeInOut, [slider, from, to](qreal p) {
+            if (slider && !slider->isSliding())
+                slider->setValue(int(std::lround(from + (to - from) * p)));
+        });
 }
 
 void VideoScrubber::updateCurrentTime()
@@ -224,6 +229,12 @@ void VideoScrubber::replay()
 
 void VideoScrubber::didEndPlaying()
 {
+    // The readings come once a second: at the end the slider and the time
+    // stand at the clip's length, not at the last reading before it.
+    if (m_scrubberAnimation)
+        m_scrubberAnimation->stop();
+    if (m_duration && *m_duration > 0 && !m_scrubber->isSliding())
+        m_scrubber->setValue(m_scrubber->maximum());
     m_playButton->hide();
     m_pauseButton->hide();
     m_replayButton->show();

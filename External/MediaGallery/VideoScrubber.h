@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractAnimation>
 #include <QDateTime>
 #include <QPointer>
 #include <QWidget>
@@ -69,6 +70,8 @@ private:
     GalleryButton *m_pauseButton;
     GalleryButton *m_replayButton;
     Slider *m_scrubber;
+    // The slider's glide to the last reading, stopped when the clip ends.
+    QPointer<QAbstractAnimation> m_scrubberAnimation;
     QLabel *m_timeLabel;
     std::optional<double> m_duration;
     std::optional<int> m_periodicObserver;

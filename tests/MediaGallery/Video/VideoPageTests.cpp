@@ -152,6 +152,8 @@ TEST_F(VideoPageTest, PlaysToTheEndAndTheScrubberOffersReplay)
     EXPECT_NEAR(page->scrollView()->zoomViewBoundsSize().width(), 375, 0.5);
     EXPECT_NEAR(page->scrollView()->zoomViewBoundsSize().height(), 375 * 9.0 / 16, 0.5);
     saveScreenshot(window.get(), QStringLiteral("video-before-play"));
+    // With its still in place, the page still tells a screen reader it is a video.
+    EXPECT_EQ(page->itemViewWidget()->accessibleName(), QStringLiteral("Video"));
 
     page->embeddedPlayButton()->click();
     ASSERT_TRUE(waitFor(driver, [&] { return scrubber->pauseButton()->isVisible(); }));
@@ -168,6 +170,9 @@ TEST_F(VideoPageTest, PlaysToTheEndAndTheScrubberOffersReplay)
     ASSERT_TRUE(waitFor(driver, [&] { return scrubber->replayButton()->isVisible(); }));
     EXPECT_FALSE(scrubber->playButton()->isVisible());
     EXPECT_FALSE(scrubber->pauseButton()->isVisible());
+    // At the end, not at the last once-a-second reading before it.
+    driver.advance(1s);
+    EXPECT_EQ(scrubber->scrubber()->value(), scrubber->scrubber()->maximum());
     saveScreenshot(window.get(), QStringLiteral("video-ended"));
 
     scrubber->replayButton()->click();

@@ -19,13 +19,17 @@ import subprocess
 import sys
 import tempfile
 import time
+import socket
 import urllib.request
+import uuid
+import xmlrpc.client
 
 SKIP = 77  # CTest's SKIP_RETURN_CODE for these tests
 
 SOURCE_DIR = os.environ.get("TEPO_SOURCE_DIR", os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", "..")))
 SHARED_DIR = os.environ.get("TEPO_SHARED_DIR", os.path.join(SOURCE_DIR, "..", "shared"))
 TEPO = os.environ.get("TEPO_PROGRAM", os.path.join(SOURCE_DIR, "build", "Tepo", "tepo"))
+TEPO_SHARE = os.environ.get("TEPO_SHARE_PROGRAM", os.path.join(SOURCE_DIR, "build", "Tepo_Share", "tepo-share"))
 SCREENSHOTS = os.environ.get("TEPO_SCREENSHOTS", os.path.join(SOURCE_DIR, "build", "screenshots", "e2e"))
 TOKEN = "T1"  # accepted by the stand-in for the account "mara"
 APP_GROUP_SUITE = os.environ.get("TEPO_APP_GROUP_SUITE_NAME", "group.app.tepo")
@@ -58,12 +62,12 @@ def skip(reason):
 class StandIn:
     """The service stand-in on a free loopback port."""
 
-    def __init__(self, folder, tokens=(TOKEN,)):
+    def __init__(self, folder, tokens=(TOKEN,), data=None):
         port_file = os.path.join(folder, "standin.port")
         if os.path.exists(port_file):
             os.remove(port_file)
         args = ["/usr/bin/python3", os.path.join(SHARED_DIR, "service", "tepo-service.py"), "--port", "0",
-                "--data", os.path.join(SHARED_DIR, "service", "data"), "--port-file", port_file,
+                "--data", data or os.path.join(SHARED_DIR, "service", "data"), "--port-file", port_file,
                 "--profile-base", "https://pond.example"]
         for token in tokens:
             args += ["--token", token]
@@ -101,6 +105,84 @@ class StandIn:
                 self.process.kill()
 
 
+def free_port():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+# Ends the processes whose environment holds the mark once the test script
+# `$1` has gone (also when it was killed before it could stop the peer).
+_PEER_WATCHER = """
+while kill -0 "$1" 2>/dev/null; do sleep 1; done
+for e in /proc/[0-9]*/environ; do
+  if tr '\\0' '\\n' 2>/dev/null <"$e" | grep -qxF "$2"; then p=${e#/proc/}; kill "${p%/environ}" 2>/dev/null; fi
+done
+"""
+
+
+class WordPressPeer:
+    """The real blog server of shared/peers on a free port, its state in a
+    folder of the session; use it in a `with` block. The script hands its
+    servers to new sessions, so every process it starts carries a mark in its
+    environment, and stopping ends each process with the mark."""
+
+    USER = "admin"
+    PASSWORD = "admin-pass-123"
+
+    def __init__(self, folder):
+        self.dir = os.path.join(folder, "wordpress")
+        self.port = free_port()
+        self.mark = "TEPO_E2E_PEER=" + uuid.uuid4().hex
+        self.environment = dict(os.environ, WP_DIR=self.dir, WP_PORT=str(self.port))
+        self.environment[self.mark.split("=")[0]] = self.mark.split("=")[1]
+        self.home = "http://127.0.0.1:%d/" % self.port
+        self.output = ""
+
+    def __enter__(self):
+        plain = dict(os.environ)
+        subprocess.Popen(["bash", "-c", _PEER_WATCHER, "watcher", str(os.getpid()), self.mark], env=plain,
+                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+        try:
+            done = subprocess.run(["bash", os.path.join(SHARED_DIR, "peers", "wordpress-peer.sh"), "start"],
+                                  env=self.environment, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                  stderr=subprocess.STDOUT, timeout=300)
+            self.output = done.stdout.decode("utf-8", "replace")
+            if done.returncode != 0:
+                raise Failure("the blog server did not start:\n" + self.output)
+            wait_for(lambda: self.call("wp.getUsersBlogs", self.USER, self.PASSWORD), "the blog's XML-RPC", 30)
+        except BaseException:
+            self.stop()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+        return False
+
+    def call(self, method, *params):
+        proxy = xmlrpc.client.ServerProxy(self.home + "xmlrpc.php")
+        return getattr(proxy, method)(*params)
+
+    def posts(self):
+        """The blog's posts, newest first, as wp.getPosts gives them."""
+        return self.call("wp.getPosts", 1, self.USER, self.PASSWORD, {"number": 20})
+
+    def stop(self):
+        subprocess.run(["bash", os.path.join(SHARED_DIR, "peers", "wordpress-peer.sh"), "stop"],
+                       env=self.environment, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
+        entry = self.mark.encode()
+        for name in os.listdir("/proc"):
+            if not name.isdigit() or int(name) == os.getpid():
+                continue
+            try:
+                with open("/proc/%s/environ" % name, "rb") as handle:
+                    if entry in handle.read().split(b"\0"):
+                        os.kill(int(name), signal.SIGTERM)
+            except OSError:
+                continue
+
+
 _current = None
 _accessibility_bus = None
 _xvfb = None
@@ -109,8 +191,11 @@ _xvfb = None
 class Session:
     """Everything one test needs, stopped again on exit."""
 
-    def __init__(self, name, settings=None, standard_defaults=None, width=1100, height=780):
+    def __init__(self, name, settings=None, standard_defaults=None, width=1100, height=780, extra_posts=None):
+        """`extra_posts` are fixture posts (as in the stand-in's posts.json)
+        that the stand-in serves beside its own."""
         self.name = name
+        self.extra_posts = extra_posts
         self.home = os.environ.get("TEPO_E2E_HOME")
         if not self.home or not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
             raise SystemExit("run end-to-end tests through tests/support/e2e/run-session.sh")
@@ -129,7 +214,7 @@ class Session:
         try:
             self._start_xvfb()
             self._start_accessibility_bus()
-            self.standin = StandIn(self.home)
+            self.standin = StandIn(self.home, data=self._fixture_data())
             self._write_settings()
             self._install_recording_xdg_open()
         except BaseException:
@@ -200,6 +285,26 @@ class Session:
         import pyatspi  # needs the session bus of run-session.sh
         wait_for(lambda: pyatspi.Registry.getDesktop(0) is not None, "the accessibility registry")
 
+    def _fixture_data(self):
+        """A copy of the stand-in's fixtures with the extra posts, the media
+        linked rather than copied; None without extra posts."""
+        if not self.extra_posts:
+            return None
+        source = os.path.join(SHARED_DIR, "service", "data")
+        folder = os.path.join(self.home, "standin-data")
+        os.makedirs(folder, exist_ok=True)
+        for name in os.listdir(source):
+            if name == "posts.json":
+                continue
+            target = os.path.join(folder, name)
+            if not os.path.lexists(target):
+                os.symlink(os.path.join(source, name), target)
+        with open(os.path.join(source, "posts.json")) as handle:
+            posts = json.load(handle)
+        with open(os.path.join(folder, "posts.json"), "w") as handle:
+            json.dump(posts + list(self.extra_posts), handle)
+        return folder
+
     def settings_path(self):
         return os.path.join(os.environ["XDG_CONFIG_HOME"], "tepo", APP_GROUP_SUITE + ".json")
 
@@ -240,6 +345,20 @@ class Session:
         with open(self.opened_path) as handle:
             return [line.strip() for line in handle if line.strip()]
 
+    def install_mime_defaults(self, defaults):
+        """A stand-in `xdg-mime` first on PATH that answers `query default
+        TYPE` from `defaults` ({"x-scheme-handler/mailto": "mail.desktop"}),
+        as a desktop with those handlers would."""
+        folder = os.path.join(self.home, "bin")
+        lines = ['#!/bin/sh', '[ "$1" = query ] && [ "$2" = default ] || exit 1', 'case "$3" in']
+        for mime, handler in defaults.items():
+            lines.append('  "%s") echo "%s" ;;' % (mime, handler))
+        lines += ['  *) exit 4 ;;', 'esac', '']
+        script = os.path.join(folder, "xdg-mime")
+        with open(script, "w") as handle:
+            handle.write("\n".join(lines))
+        os.chmod(script, 0o755)
+
     # --- the program ----------------------------------------------------
 
     def program_environment(self):
@@ -247,6 +366,9 @@ class Session:
         env.update({"QT_QPA_PLATFORM": "xcb", "QT_ACCESSIBILITY": "1", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
                     "DISPLAY": self.display, "NO_AT_BRIDGE": "0"})
         env.pop("QT_QPA_PLATFORMTHEME", None)
+        # Xvfb offers only software OpenGL, on which the video pipeline's GL
+        # upload fails and the clip stops; the widgets need no OpenGL.
+        env["QT_XCB_GL_INTEGRATION"] = "none"
         return env
 
     def start(self, *arguments):
@@ -277,6 +399,44 @@ class Session:
                     return child
             return None
         return wait_for(find, "the tepo application in the accessibility tree", timeout)
+
+    def stop_tepo(self):
+        """Ends the running tepo, as logging out of the desktop would."""
+        if self.tepo and self.tepo.poll() is None:
+            self.tepo.terminate()
+            self.tepo.wait(10)
+
+    def start_share(self, *arguments, stdin_text=None):
+        """Starts tepo-share as another program would start it; gives the
+        process. Its output goes to share_output()."""
+        self.share_output_path = os.path.join(self.home, "tepo-share.out")
+        output = open(self.share_output_path, "w")
+        process = subprocess.Popen([TEPO_SHARE] + list(arguments), env=self.program_environment(),
+                                   stdin=subprocess.PIPE if stdin_text is not None else subprocess.DEVNULL,
+                                   stdout=output, stderr=subprocess.STDOUT)
+        output.close()
+        if stdin_text is not None:
+            process.stdin.write(stdin_text.encode("utf-8"))
+            process.stdin.close()
+        self.processes.append(process)
+        return process
+
+    def share_output(self):
+        with open(self.share_output_path) as handle:
+            return handle.read()
+
+    def program_app(self, process, name, timeout=30):
+        """The application `name` that `process` shows in the accessibility tree."""
+        def find():
+            if process.poll() is not None:
+                raise Failure("%s ended with %s" % (name, process.returncode))
+            desktop = pyatspi.Registry.getDesktop(0)
+            for i in range(desktop.childCount):
+                child = desktop.getChildAtIndex(i)
+                if child is not None and child.name == name and child.childCount > 0:
+                    return child
+            return None
+        return wait_for(find, "the %s application in the accessibility tree" % name, timeout)
 
     def windows(self):
         app = self.app()
@@ -376,8 +536,8 @@ class Session:
         return states.contains(pyatspi.STATE_SELECTED) or states.contains(pyatspi.STATE_CHECKED)
 
     MODIFIER_MASKS = {"Control": 1 << 2, "Alt": 1 << 3, "Shift": 1 << 0}
-    KEYSYMS = {"Left": 0xFF51, "Right": 0xFF52, "Up": 0xFF52, "Down": 0xFF54, "Return": 0xFF0D, "Escape": 0xFF1B,
-               "Tab": 0xFF09, "space": 0x20}
+    KEYSYMS = {"Left": 0xFF51, "Right": 0xFF53, "Up": 0xFF52, "Down": 0xFF54, "Return": 0xFF0D, "Escape": 0xFF1B,
+               "Tab": 0xFF09, "space": 0x20, "Delete": 0xFFFF, "BackSpace": 0xFF08}
 
     def key(self, key, modifiers=()):
         """Presses a key, with modifiers held: key("1", ["Control"]), key("Left", ["Alt"])."""
@@ -390,6 +550,45 @@ class Session:
         pyatspi.Registry.generateKeyboardEvent(keysym, None, pyatspi.KEY_SYM)
         if mask:
             pyatspi.Registry.generateKeyboardEvent(mask, None, pyatspi.KEY_UNLOCKMODIFIERS)
+
+    @staticmethod
+    def type_text(text):
+        """Types `text` on the keyboard into the focused widget, as a person would."""
+        pyatspi.Registry.generateKeyboardEvent(0, text, pyatspi.KEY_STRING)
+
+    @staticmethod
+    def focus(node):
+        return node.queryComponent().grabFocus()
+
+    @staticmethod
+    def extents(node):
+        """The node's rectangle on the screen (x, y, width, height)."""
+        box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return box.x, box.y, box.width, box.height
+
+    def center(self, node):
+        x, y, width, height = self.extents(node)
+        return x + width // 2, y + height // 2
+
+    @staticmethod
+    def click_at(x, y):
+        pyatspi.Registry.generateMouseEvent(int(x), int(y), "b1c")
+
+    def click(self, node):
+        """A left click in the middle of the node, through the X server."""
+        self.click_at(*self.center(node))
+
+    @staticmethod
+    def drag(start, end, steps=16):
+        """Presses the left button at `start`, moves to `end` in `steps` even
+        steps as fast as the X server takes them, and lets go there: a flick."""
+        (x0, y0), (x1, y1) = start, end
+        registry = pyatspi.Registry
+        registry.generateMouseEvent(int(x0), int(y0), "abs")
+        registry.generateMouseEvent(int(x0), int(y0), "b1p")
+        for step in range(1, steps + 1):
+            registry.generateMouseEvent(int(x0 + (x1 - x0) * step / steps), int(y0 + (y1 - y0) * step / steps), "abs")
+        registry.generateMouseEvent(int(x1), int(y1), "b1r")
 
     # --- looking at it --------------------------------------------------
 

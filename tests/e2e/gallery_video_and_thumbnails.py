@@ -1,0 +1,84 @@
+"""A click on a post's video tile opens the gallery on the video page with
+its still and play button; play runs the three-second clip to its end, the
+scrubber showing pause while it plays and replay at the end; See All opens
+the grid of every item's thumbnail, and a click on one shows its item."""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support", "e2e"))
+from tepo_e2e import TOKEN, Session, check, main, wait_for  # noqa: E402
+
+# The newest post of the timeline: two photos and the stand-in's clip with
+# its poster; a post's images come before its videos in the gallery.
+VIDEO_POST = {"id": "5218791", "author": "dmitri", "date_published": "2025-06-14T17:59:00+00:00",
+              "url": "https://volkan-cello.example/2025/06/14/175900.html",
+              "content_html": '<p>Kitchen concert, with pictures.</p><p>'
+                              '<img src="{{base}}/media/photos/night-sky.jpg" width="1200" height="800" alt="Sky"> '
+                              '<img src="{{base}}/media/photos/gulls.jpg" width="1200" height="800" alt="Gulls"> '
+                              '<video src="{{base}}/media/video/kitchen-sarabande.mp4" '
+                              'poster="{{base}}/media/video/kitchen-sarabande.jpg" controls="controls"></video></p>'}
+
+
+def page_on_screen(session, gallery):
+    """The gallery page that fills the gallery."""
+    left = session.extents(gallery)[0]
+    for node in session.find_all(gallery):
+        if node.name.startswith("Page ") and session.extents(node)[0] == left:
+            return node
+    return None
+
+
+def shown_page(session, gallery):
+    page = page_on_screen(session, gallery)
+    return page.name if page else None
+
+
+def test():
+    with Session("video", standard_defaults={"token": TOKEN, "username": "mara"},
+                 extra_posts=[VIDEO_POST]) as session:
+        session.start()
+        frame = session.find("frame")
+        row = wait_for(lambda: [r for r in session.list_rows("Timeline", root=frame) if "Kitchen concert" in r.name],
+                       "the post with the video in the timeline")[0]
+        tiles = session.find_all(row, "list item")[1:]  # the first is the row itself
+        check(len(tiles) == 3, "two photos and a video in the row: %d tiles" % len(tiles))
+
+        session.click(tiles[2])
+        gallery = session.find(name="Gallery", root=frame)
+        wait_for(lambda: shown_page(session, gallery) == "Page 3 of 3", "the gallery opens on the video")
+        page = page_on_screen(session, gallery)
+        session.absent(name="Loading", root=page)  # the still has arrived
+        session.find(name="Video", root=page)
+        check(not session.find_all(page, None, "Image"), "the video page is not called a picture")
+        big_play = session.find("push button", "Play", root=page)
+        controls = session.find(name="Video controls", root=gallery)
+        elapsed = session.find("label", root=controls)
+        session.screenshot("before-play")
+
+        session.click(big_play)
+        session.find("push button", "Pause", root=controls)
+        wait_for(lambda: elapsed.name not in ("--:--", "", "00:00"), "the elapsed time counts")
+        session.screenshot("playing")
+        session.find("push button", "Replay", root=controls, timeout=30)
+        session.absent("push button", "Pause", root=controls)
+        position = session.find("slider", "Position", root=controls).queryValue()
+        check(position.currentValue == position.maximumValue and elapsed.name == "00:03",
+              "the slider and the time stand at the clip's end: %s of %s, %s"
+              % (position.currentValue, position.maximumValue, elapsed.name))
+        requests = session.standin.requests("/media/video/kitchen-sarabande.mp4")
+        check(requests and all(r["status"] in (200, 206) for r in requests), "the clip was read from the stand-in")
+        session.screenshot("ended")
+
+        session.click(session.find("push button", "See All", root=gallery))
+        grid = session.find("list", "Thumbnails", root=frame)
+        cells = wait_for(lambda: [c for c in session.find_all(grid, "list item") if c.name.startswith("Item ")]
+                         if len(session.find_all(grid, "list item")) == 3 else None, "three thumbnails")
+        session.screenshot("thumbnails")
+        session.click([c for c in cells if c.name == "Item 1"][0])
+        session.absent("list", "Thumbnails", root=frame)
+        wait_for(lambda: shown_page(session, gallery) == "Page 1 of 3", "the first photo after its thumbnail")
+        session.find(name="Image", root=page_on_screen(session, gallery))
+
+
+main(test)
