@@ -6,12 +6,16 @@
 #include "Platform/UI/TableViewCell.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollBar>
+#include <QTextEdit>
 
 namespace {
 
@@ -126,6 +130,52 @@ public:
         return row ? QAccessible::queryAccessibleInterface(row) : nullptr;
     }
 };
+
+// A scroll area of plain widgets (a form, a zooming view): its viewport, the
+// containers of the scroll bars in sight and the corner widget, as Qt lists
+// them. Qt's own interface picks a child from that list without checking
+// the index, so a scroll bar that hid between an assistive tool's count and
+// its request for the last child made it read past the list's end.
+class ScrollAreaAccessible : public QAccessibleWidget {
+public:
+    explicit ScrollAreaAccessible(QAbstractScrollArea *area) : QAccessibleWidget(area, QAccessible::Client) {}
+
+    int childCount() const override { return int(children().size()); }
+    QAccessibleInterface *child(int index) const override
+    {
+        const QWidgetList list = children();
+        return index >= 0 && index < list.size() ? QAccessible::queryAccessibleInterface(list.at(index)) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child ? int(children().indexOf(qobject_cast<QWidget *>(child->object()))) : -1;
+    }
+
+private:
+    QWidgetList children() const
+    {
+        const auto *area = static_cast<const QAbstractScrollArea *>(widget());
+        QWidgetList list;
+        if (QWidget *viewport = area->viewport())
+            list.append(viewport);
+        for (const QScrollBar *bar : {area->horizontalScrollBar(), area->verticalScrollBar()}) {
+            if (bar && bar->isVisible() && bar->parentWidget())
+                list.append(bar->parentWidget());
+        }
+        if (QWidget *corner = area->cornerWidget(); corner && corner->isVisible())
+            list.append(corner);
+        return list;
+    }
+};
+
+// Scroll areas that Qt gives its generic scroll-area interface; views of
+// items and text have interfaces of their own.
+bool isPlainScrollArea(QWidget *widget)
+{
+    return qobject_cast<QAbstractScrollArea *>(widget) && !qobject_cast<QAbstractItemView *>(widget) &&
+           !qobject_cast<QTextEdit *>(widget) && !qobject_cast<QPlainTextEdit *>(widget) &&
+           !widget->inherits("QMdiArea");
+}
 
 // The widget's interface with its custom actions after its own. It stands
 // in for the interface Qt would give the widget, keeping its role, name and
@@ -333,8 +383,11 @@ QAccessibleInterface *factory(const QString &, QObject *object)
         return nullptr;
     if (qobject_cast<TableView *>(widget) || qobject_cast<CollectionView *>(widget))
         return new ListAccessible(widget);
-    if (!holderOf(widget) && !isCell(widget) && !widget->property(alertProperty).toBool())
+    if (!holderOf(widget) && !isCell(widget) && !widget->property(alertProperty).toBool()) {
+        if (isPlainScrollArea(widget))
+            return new ScrollAreaAccessible(static_cast<QAbstractScrollArea *>(widget));
         return nullptr;
+    }
     return new ActionableWidget(widget);
 }
 

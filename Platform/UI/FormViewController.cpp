@@ -1,9 +1,13 @@
 #include "Platform/UI/FormViewController.h"
 
+#include "Platform/UI/Accessibility.h"
+
 FormViewController::FormViewController(QObject *parent) : ViewController(parent) {}
 
 void FormViewController::loadView()
 {
+    // Forms are scroll areas, which screen readers walk through our interfaces.
+    Accessibility::installInterfaces();
     auto *scrollView = new QScrollArea;
     scrollView->setWidgetResizable(true);
     scrollView->setFrameShape(QFrame::NoFrame);

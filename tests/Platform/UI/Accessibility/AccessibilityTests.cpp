@@ -4,6 +4,8 @@
 
 #include <QAccessible>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -106,4 +108,32 @@ TEST(Accessibility, AnAnnouncementMakesTheWidgetAnAlertNamedWithItsText)
         ASSERT_FALSE(events.isEmpty());
         EXPECT_EQ(events.last(), std::make_pair(QAccessible::Alert, QStringLiteral("Could not load the timeline")));
     }
+}
+
+TEST(Accessibility, AScrollAreaGivesNoChildPastItsEndWhenItsScrollBarHides)
+{
+    Accessibility::installInterfaces();
+    QScrollArea area;
+    area.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *content = new QWidget;
+    content->resize(150, 400);
+    area.setWidget(content);
+    area.resize(200, 100);
+    area.show();
+    QCoreApplication::processEvents();
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&area);
+    ASSERT_NE(iface, nullptr);
+    ASSERT_EQ(iface->childCount(), 2) << "the viewport and the vertical bar";
+    EXPECT_EQ(iface->child(0)->object(), area.viewport());
+    EXPECT_EQ(iface->child(1)->object(), area.verticalScrollBar()->parentWidget());
+    EXPECT_EQ(iface->indexOfChild(iface->child(1)), 1);
+
+    // The content shrinks and the bar hides: a tool that counted two
+    // children before asks for the second.
+    content->resize(150, 50);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(area.verticalScrollBar()->isVisible());
+    EXPECT_EQ(iface->childCount(), 1);
+    for (int index : {1, 2, -1})
+        EXPECT_EQ(iface->child(index), nullptr) << index;
 }
