@@ -25,12 +25,15 @@ MicropubSection::MicropubSection(std::shared_ptr<SettingsViewModel> store, QWidg
     addRow(m_urlField);
     addRow(m_tokenField);
 
-    SettingsViewModel *model = m_store.get();
-    connect(m_toggle, &QCheckBox::clicked, this, [model](bool on) { model->setIsMicropubBlog(on); });
-    connect(m_urlField, &QLineEdit::textEdited, this, [model](const QString &value) { model->setMicropubURL(value); });
-    connect(m_tokenField, &QLineEdit::textEdited, this,
-            [model](const QString &value) { model->setMicropubToken(value); });
+    // The stored values first, so showing them writes nothing back. Later refreshes
+    // run with the widgets' signals blocked. Changes made through a screen reader
+    // arrive as programmatic ones (toggle(), setText()), so those are followed too.
     refresh();
+    SettingsViewModel *model = m_store.get();
+    connect(m_toggle, &QCheckBox::toggled, this, [model](bool on) { model->setIsMicropubBlog(on); });
+    connect(m_urlField, &QLineEdit::textChanged, this, [model](const QString &value) { model->setMicropubURL(value); });
+    connect(m_tokenField, &QLineEdit::textChanged, this,
+            [model](const QString &value) { model->setMicropubToken(value); });
 }
 
 QList<QObject *> MicropubSection::boundWidgets() const

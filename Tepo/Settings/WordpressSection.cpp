@@ -26,14 +26,18 @@ WordpressSection::WordpressSection(std::shared_ptr<SettingsViewModel> store, QWi
     addRow(m_usernameField);
     addRow(m_passwordField);
 
-    SettingsViewModel *model = m_store.get();
-    connect(m_toggle, &QCheckBox::clicked, this, [model](bool on) { model->setIsWordpressBlog(on); });
-    connect(m_urlField, &QLineEdit::textEdited, this, [model](const QString &value) { model->setWordpressURL(value); });
-    connect(m_usernameField, &QLineEdit::textEdited, this,
-            [model](const QString &value) { model->setWordpressUsername(value); });
-    connect(m_passwordField, &QLineEdit::textEdited, this,
-            [model](const QString &value) { model->setWordpressPassword(value); });
+    // The stored values first, so showing them writes nothing back. Later refreshes
+    // run with the widgets' signals blocked. Changes made through a screen reader
+    // arrive as programmatic ones (toggle(), setText()), so those are followed too.
     refresh();
+    SettingsViewModel *model = m_store.get();
+    connect(m_toggle, &QCheckBox::toggled, this, [model](bool on) { model->setIsWordpressBlog(on); });
+    connect(m_urlField, &QLineEdit::textChanged, this,
+            [model](const QString &value) { model->setWordpressURL(value); });
+    connect(m_usernameField, &QLineEdit::textChanged, this,
+            [model](const QString &value) { model->setWordpressUsername(value); });
+    connect(m_passwordField, &QLineEdit::textChanged, this,
+            [model](const QString &value) { model->setWordpressPassword(value); });
 }
 
 QList<QObject *> WordpressSection::boundWidgets() const

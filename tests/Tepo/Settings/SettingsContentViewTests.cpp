@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -187,6 +188,36 @@ TEST_F(SettingsContentViewTest, SettingUpWordPressThenMicropubThroughTheForm)
     EXPECT_EQ(presenter->presentedViewController(), nullptr);
     EXPECT_EQ(settings->micropubInfo(), (UserSettings::MicropubInfo{"https://mp.example/micropub", "tok"}));
     EXPECT_EQ(productRequests, 1);
+}
+
+TEST_F(SettingsContentViewTest, WhatAScreenReaderTogglesAndEntersIsStoredToo)
+{
+    open();
+    WordpressSection *wordpress = screen->wordpressSection();
+    // A screen reader toggles a check box and sets a field's text as a
+    // program would, without a click or a keystroke.
+    QAccessibleInterface *toggle = QAccessible::queryAccessibleInterface(wordpress->toggle());
+    ASSERT_TRUE(toggle && toggle->actionInterface());
+    toggle->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    settle();
+    EXPECT_TRUE(wordpress->urlField()->isVisibleTo(window.get()));
+    int saves = 0;
+    auto counting = screen->store()->objectWillChange.sink([&] { ++saves; });
+    for (auto [field, value] :
+         {std::pair{wordpress->urlField(), "https://blog.example"}, std::pair{wordpress->usernameField(), "ana"},
+          std::pair{wordpress->passwordField(), "pw"}}) {
+        QAccessible::queryAccessibleInterface(field)->setText(QAccessible::Value, QString::fromUtf8(value));
+        settle();
+    }
+    EXPECT_EQ(saves, 3) << "one save per field; the refreshes write nothing back";
+    EXPECT_EQ(settings->wordpressInfo(), (UserSettings::WordpressInfo{"https://blog.example", "ana", "pw"}));
+
+    QAccessible::queryAccessibleInterface(screen->micropubSection()->toggle())
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::toggleAction());
+    settle();
+    EXPECT_FALSE(wordpress->toggle()->isChecked());
+    EXPECT_EQ(settings->wordpressInfo(), std::nullopt);
 }
 
 TEST_F(SettingsContentViewTest, SignOutClosesTheScreenFirstAndAsksNothing)

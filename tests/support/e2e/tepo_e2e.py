@@ -11,6 +11,7 @@ given after the timeout; there are no fixed sleeps.
 """
 
 import atexit
+import ctypes
 import json
 import os
 import shutil
@@ -590,6 +591,11 @@ class Session:
             registry.generateMouseEvent(int(x0 + (x1 - x0) * step / steps), int(y0 + (y1 - y0) * step / steps), "abs")
         registry.generateMouseEvent(int(x1), int(y1), "b1r")
 
+    def close_windows_of(self, process):
+        """Asks every window `process` shows to close, as a window manager's
+        close button does (WM_DELETE_WINDOW); gives how many were asked."""
+        return _close_windows_of(self.display, process.pid)
+
     # --- looking at it --------------------------------------------------
 
     def screenshot(self, name):
@@ -598,6 +604,84 @@ class Session:
         subprocess.run(["import", "-display", self.display, "-window", "root", path], check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         return path
+
+
+class _XWindowAttributes(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
+                ("border_width", ctypes.c_int), ("depth", ctypes.c_int), ("visual", ctypes.c_void_p),
+                ("root", ctypes.c_ulong), ("class_", ctypes.c_int), ("bit_gravity", ctypes.c_int),
+                ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int), ("backing_planes", ctypes.c_ulong),
+                ("backing_pixel", ctypes.c_ulong), ("save_under", ctypes.c_int), ("colormap", ctypes.c_ulong),
+                ("map_installed", ctypes.c_int), ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
+                ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
+                ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
+
+
+class _XClientMessageEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 17)]
+
+
+def _close_windows_of(display, pid):
+    """WM_DELETE_WINDOW to the mapped top-level windows whose _NET_WM_PID is
+    `pid`, through libX11 (there is no window manager under Xvfb)."""
+    x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                               ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                               ctypes.POINTER(ctypes.c_uint)]
+    x11.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long,
+                                       ctypes.c_long, ctypes.c_int, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                       ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong),
+                                       ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p)]
+    x11.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(_XWindowAttributes)]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    x11.XFree.argtypes = [ctypes.c_void_p]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    connection = x11.XOpenDisplay(display.encode())
+    if not connection:
+        raise Failure("cannot open the display %s" % display)
+    try:
+        pid_atom = x11.XInternAtom(connection, b"_NET_WM_PID", 0)
+        protocols = x11.XInternAtom(connection, b"WM_PROTOCOLS", 0)
+        delete = x11.XInternAtom(connection, b"WM_DELETE_WINDOW", 0)
+        root_out, parent_out = ctypes.c_ulong(), ctypes.c_ulong()
+        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        x11.XQueryTree(connection, x11.XDefaultRootWindow(connection), ctypes.byref(root_out),
+                       ctypes.byref(parent_out), ctypes.byref(children), ctypes.byref(count))
+        windows = [children[i] for i in range(count.value)]
+        if children:
+            x11.XFree(children)
+        asked = 0
+        for window in windows:
+            kind, size, items, after = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong()
+            value = ctypes.c_void_p()
+            if x11.XGetWindowProperty(connection, window, pid_atom, 0, 1, 0, 6, ctypes.byref(kind),
+                                      ctypes.byref(size), ctypes.byref(items), ctypes.byref(after),
+                                      ctypes.byref(value)) != 0 or not value.value:
+                continue
+            owner = ctypes.cast(value, ctypes.POINTER(ctypes.c_ulong))[0] if items.value else None
+            x11.XFree(value)
+            attributes = _XWindowAttributes()
+            if owner != pid or not x11.XGetWindowAttributes(connection, window, ctypes.byref(attributes)):
+                continue
+            if attributes.map_state != 2:  # IsViewable
+                continue
+            event = _XClientMessageEvent(type=33, window=window, message_type=protocols, format=32)  # ClientMessage
+            event.data[0] = delete
+            x11.XSendEvent(connection, window, 0, 0, ctypes.byref(event))
+            asked += 1
+        x11.XFlush(connection)
+        return asked
+    finally:
+        x11.XCloseDisplay(connection)
 
 
 def check(condition, message):
