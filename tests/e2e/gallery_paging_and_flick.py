@@ -66,7 +66,7 @@ def test():
         session.screenshot("second-photo")
 
         # A fast drag upwards flicks the gallery away.
-        session.drag((x, y + 100), (x, y - 250), steps=6)
+        session.drag((x, y + 150), (x, y - 300), steps=4)
         session.absent(name="Gallery", root=frame)
         row = wait_for(lambda: [r for r in session.list_rows("Timeline", root=frame) if "Three from" in r.name],
                        "the timeline with the post again")[0]
