@@ -5,16 +5,23 @@
 #include "Platform/Core/URLSession.h"
 #include "Platform/Core/URLSessionDataTask.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 #include <algorithm>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -24,9 +31,29 @@ QString fileFor(const QString &directory, const QString &key)
     return directory + QLatin1Char('/') + QString::fromLatin1(hash);
 }
 
-QImage decode(const QByteArray &data)
+// Upright, and straight at the drawn size when one is asked: the reader
+// scales while decoding (JPEG's own reduced decoding), so the full-size
+// picture never exists in memory. Any thread.
+QImage decode(const QByteArray &data, const ImageDownloader::DrawnSize &drawn)
 {
-    return QImage::fromData(data);
+    QByteArray bytes = data;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    if (!drawn.isFull()) {
+        // The scaled size applies to the stored picture, before it is turned upright.
+        const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+        QSize stored = reader.size();
+        if (stored.isValid()) {
+            QSize wanted = drawn.decodedSize(turned ? stored.transposed() : stored);
+            if (turned)
+                wanted.transpose();
+            if (wanted != stored)
+                reader.setScaledSize(wanted);
+        }
+    }
+    return reader.read();
 }
 
 // Past the limit, removes the least recently used files until the folder
@@ -51,6 +78,28 @@ qint64 trim(const QString &directory, qint64 limit)
 }
 
 } // namespace
+
+QSize ImageDownloader::DrawnSize::decodedSize(QSize source) const
+{
+    if (isFull() || source.isEmpty())
+        return source;
+    const QSize scaled =
+        source.scaled(pixels, mode == Mode::fill ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
+    if (scaled.width() >= source.width() || scaled.height() >= source.height())
+        return source;
+    return scaled.expandedTo(QSize(1, 1));
+}
+
+QString ImageDownloader::cacheKey(const QString &key, const DrawnSize &size)
+{
+    if (size.isFull())
+        return key;
+    // A space never occurs in an encoded address.
+    return key + QStringLiteral(" @%1x%2 %3")
+                     .arg(size.pixels.width())
+                     .arg(size.pixels.height())
+                     .arg(size.mode == DrawnSize::Mode::fill ? QLatin1String("fill") : QLatin1String("fit"));
+}
 
 void ImageDownloader::Task::cancel()
 {
@@ -77,6 +126,16 @@ ImageDownloader::ImageDownloader(Options options, URLSession *session, QObject *
                       ? QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/images")
                       : m_options.diskCacheDirectory;
     m_memory.setMaxCost(std::max<qint64>(1, m_options.memoryCostLimit));
+    m_heapTrim.setSingleShot(true);
+    m_heapTrim.setInterval(std::max<std::chrono::milliseconds>(m_options.heapTrimDelay, std::chrono::milliseconds(0)));
+    connect(&m_heapTrim, &QTimer::timeout, this, [] {
+#ifdef __GLIBC__
+        // Decoders free large buffers in the pool threads' arenas; glibc
+        // keeps those pages until asked. Off the main thread: a trim walks
+        // the whole heap.
+        DispatchQueue::global(DispatchQueue::QoS::utility).async([] { malloc_trim(0); });
+#endif
+    });
 }
 
 ImageDownloader::~ImageDownloader()
@@ -114,11 +173,12 @@ void ImageDownloader::insertInMemory(const QString &key, const QImage &image)
         m_memory.insert(key, new QImage(image), cost);
 }
 
-std::shared_ptr<ImageDownloader::Task> ImageDownloader::retrieveImage(const QUrl &url, Completion completion)
+std::shared_ptr<ImageDownloader::Task> ImageDownloader::retrieveImage(const QUrl &url, const DrawnSize &size,
+                                                                      Completion completion)
 {
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-        auto task = std::shared_ptr<Task>(new Task(this, cacheKey(url), m_nextId++));
+        auto task = std::shared_ptr<Task>(new Task(this, cacheKey(cacheKey(url), size), m_nextId++));
         DispatchQueue::main().async([task, completion = std::move(completion)] {
             if (!task->isCancelled() && completion)
                 completion(Result<QImage>::failure(Error{Error::Code::unsupportedURL}));
@@ -156,11 +216,11 @@ std::shared_ptr<ImageDownloader::Task> ImageDownloader::retrieveImage(const QUrl
         task->resume();
         return task;
     };
-    return retrieve(cacheKey(url), std::move(fetch), std::move(completion));
+    return retrieve(cacheKey(url), size, std::move(fetch), std::move(completion));
 }
 
 std::shared_ptr<ImageDownloader::Task> ImageDownloader::retrieveImage(const ImageDataProvider &provider,
-                                                                      Completion completion)
+                                                                      const DrawnSize &size, Completion completion)
 {
     Fetch fetch = [provider](std::function<void(Result<QByteArray>)> done) {
         provider.data([done](Result<QByteArray> result) {
@@ -174,11 +234,13 @@ std::shared_ptr<ImageDownloader::Task> ImageDownloader::retrieveImage(const Imag
         });
         return std::shared_ptr<URLSessionDataTask>();
     };
-    return retrieve(provider.cacheKey(), std::move(fetch), std::move(completion));
+    return retrieve(provider.cacheKey(), size, std::move(fetch), std::move(completion));
 }
 
-std::shared_ptr<ImageDownloader::Task> ImageDownloader::retrieve(const QString &key, Fetch fetch, Completion completion)
+std::shared_ptr<ImageDownloader::Task> ImageDownloader::retrieve(const QString &sourceKey, const DrawnSize &size,
+                                                                 Fetch fetch, Completion completion)
 {
+    const QString key = cacheKey(sourceKey, size);
     auto task = std::shared_ptr<Task>(new Task(this, key, m_nextId++));
     if (const QImage *image = m_memory.object(key)) {
         DispatchQueue::main().async([task, image = *image, completion = std::move(completion)] {
@@ -197,7 +259,7 @@ std::shared_ptr<ImageDownloader::Task> ImageDownloader::retrieve(const QString &
 
     QPointer<ImageDownloader> self = this;
     std::weak_ptr<Pending> weakPending = pending;
-    const QString path = fileFor(m_directory, key);
+    const QString path = fileFor(m_directory, sourceKey);
     const QString directory = m_directory;
     const qint64 diskLimit = m_options.diskSizeLimit;
     auto diskBytes = m_diskBytes;
@@ -210,15 +272,15 @@ std::shared_ptr<ImageDownloader::Task> ImageDownloader::retrieve(const QString &
         });
     };
     // Decodes fetched data and keeps it on disk. Any thread.
-    auto decodeAndStore = [finish, path, directory, diskLimit, diskBytes](Result<QByteArray> data) {
+    auto decodeAndStore = [finish, path, directory, diskLimit, diskBytes, size](Result<QByteArray> data) {
         DispatchQueue::global(DispatchQueue::QoS::userInitiated)
-            .async([finish, path, directory, diskLimit, diskBytes, data] {
+            .async([finish, path, directory, diskLimit, diskBytes, size, data] {
                 if (!data.has_value()) {
                     finish(Result<QImage>::failure(data.error()));
                     return;
                 }
                 const QByteArray &bytes = *data;
-                const QImage image = decode(bytes);
+                const QImage image = decode(bytes, size);
                 if (image.isNull()) {
                     finish(Result<QImage>::failure(Error{Error::Code::notAnImage}));
                     return;
@@ -236,10 +298,10 @@ std::shared_ptr<ImageDownloader::Task> ImageDownloader::retrieve(const QString &
     };
     // The disk first, on the pool; on a miss the fetch starts on the main queue.
     DispatchQueue::global(DispatchQueue::QoS::userInitiated)
-        .async([self, weakPending, path, finish, decodeAndStore, fetch = std::move(fetch)] {
+        .async([self, weakPending, path, size, finish, decodeAndStore, fetch = std::move(fetch)] {
             QFile file(path);
             if (file.open(QIODevice::ReadOnly)) {
-                const QImage image = decode(file.readAll());
+                const QImage image = decode(file.readAll(), size);
                 file.close();
                 if (!image.isNull()) {
                     // Marks it as recently used for trimming.
@@ -262,6 +324,11 @@ std::shared_ptr<ImageDownloader::Task> ImageDownloader::retrieve(const QString &
 
 void ImageDownloader::fetched(const QString &key, const std::shared_ptr<Pending> &pending, Result<QImage> result)
 {
+    // The heap is trimmed once a burst of loads is over.
+    const auto trimAfterBurst = qScopeGuard([this] {
+        if (m_pending.isEmpty() && m_options.heapTrimDelay.count() >= 0)
+            m_heapTrim.start();
+    });
     if (result)
         insertInMemory(key, *result);
     if (!pending || m_pending.value(key) != pending)

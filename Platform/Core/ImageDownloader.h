@@ -8,7 +8,9 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 
 #include <atomic>
@@ -27,11 +29,20 @@ class URLSessionDataTask;
 //   with a timeout and a size limit; an HTTP error status is an error.
 // - Decoding (and disk reads and writes) run on a global queue; the
 //   completion runs on the main queue, always after the call returned.
+// - A request may name the size the image is drawn at (DrawnSize): the
+//   picture is then decoded straight at the smallest size that still fills
+//   (or fits) those pixels, never enlarged, and kept in memory apart from
+//   the full-size picture. A full-size request is for whoever must have
+//   every pixel (the gallery); rows ask for what they draw.
 // - Memory: decoded images, bounded by their size in bytes. Disk: the
-//   encoded data, one file per key named by the SHA-256 of the key, written
-//   atomically, oldest files removed past the limit.
-// - Requests for one key while it loads share one fetch. Cancelling a
-//   request drops its completion; the fetch stops when nobody waits for it.
+//   encoded data, one file per address or provider key (shared by every
+//   drawn size) named by the SHA-256 of the key, written atomically, oldest
+//   files removed past the limit.
+// - Requests for one key and size while it loads share one fetch. Cancelling
+//   a request drops its completion; the fetch stops when nobody waits for it.
+// - A burst of decoding leaves freed heap that malloc keeps for the pool
+//   threads; once nothing has loaded for a moment it is handed back to the
+//   system.
 //
 // Main thread only, apart from what it runs on its own queues.
 class ImageDownloader : public QObject {
@@ -54,12 +65,35 @@ public:
     };
 
     struct Options {
-        qint64 memoryCostLimit = 96LL * 1024 * 1024; // bytes of decoded images
-        qint64 diskSizeLimit = 200LL * 1024 * 1024;  // bytes of files
+        // Bytes of decoded images. Rows ask for pictures at their drawn size:
+        // a 140-point tile is 77 KB at a device pixel ratio of 1, 306 KB at
+        // 2; a 240-point-high single photo across a 450-point column about
+        // 0.6 and 2.4 MB. 32 MiB holds every picture of a full 1,500 x 1,000
+        // point screen at a ratio of 2 (23 MB) with room for the rows just
+        // scrolled past, so scrolling back shows them at once.
+        qint64 memoryCostLimit = 32LL * 1024 * 1024;
+        qint64 diskSizeLimit = 200LL * 1024 * 1024; // bytes of files
         std::chrono::milliseconds timeout{30000};
         qint64 maximumDownloadSize = 20LL * 1024 * 1024;
         // Empty: "images" in the caches directory.
         QString diskCacheDirectory;
+        // How long after the last load the heap is trimmed; negative: never.
+        std::chrono::milliseconds heapTrimDelay{500};
+    };
+
+    // The device pixels an image is drawn into. Invalid (the default): the
+    // picture at its full size.
+    struct DrawnSize {
+        QSize pixels;
+        // Fill (the picture covers the pixels and is cropped) or fit (it lies
+        // inside them).
+        enum class Mode { fill, fit } mode = Mode::fill;
+
+        bool isFull() const { return !pixels.isValid() || pixels.isEmpty(); }
+        // The size a picture of `source` pixels is decoded at: scaled down
+        // to the drawn pixels, never up.
+        QSize decodedSize(QSize source) const;
+        bool operator==(const DrawnSize &other) const = default;
     };
 
     using Completion = std::function<void(Result<QImage>)>;
@@ -88,12 +122,31 @@ public:
 
     // The cache key of an address: the address itself.
     static QString cacheKey(const QUrl &url) { return url.toString(QUrl::FullyEncoded); }
+    // The memory cache's key of a picture at a drawn size: `key` itself at
+    // full size.
+    static QString cacheKey(const QString &key, const DrawnSize &size);
 
-    std::shared_ptr<Task> retrieveImage(const QUrl &url, Completion completion);
-    std::shared_ptr<Task> retrieveImage(const ImageDataProvider &provider, Completion completion);
+    std::shared_ptr<Task> retrieveImage(const QUrl &url, Completion completion)
+    {
+        return retrieveImage(url, DrawnSize{}, std::move(completion));
+    }
+    std::shared_ptr<Task> retrieveImage(const ImageDataProvider &provider, Completion completion)
+    {
+        return retrieveImage(provider, DrawnSize{}, std::move(completion));
+    }
+    std::shared_ptr<Task> retrieveImage(const QUrl &url, const DrawnSize &size, Completion completion);
+    std::shared_ptr<Task> retrieveImage(const ImageDataProvider &provider, const DrawnSize &size,
+                                        Completion completion);
 
-    // The image in the memory cache, without waiting.
+    // The image in the memory cache, without waiting (`key` as cacheKey()
+    // gives it for the size).
     std::optional<QImage> cachedImage(const QString &key) const;
+    std::optional<QImage> cachedImage(const QString &key, const DrawnSize &size) const
+    {
+        return cachedImage(cacheKey(key, size));
+    }
+    // Bytes of decoded images in memory now.
+    qint64 memoryCost() const { return m_memory.totalCost(); }
     void clearMemoryCache();
     // Removes every file of the disk cache (on the calling thread).
     void clearDiskCache();
@@ -112,7 +165,7 @@ private:
     // Starts fetching on the main thread; gives the task to cancel, if any.
     using Fetch = std::function<std::shared_ptr<URLSessionDataTask>(std::function<void(Result<QByteArray>)> done)>;
 
-    std::shared_ptr<Task> retrieve(const QString &key, Fetch fetch, Completion completion);
+    std::shared_ptr<Task> retrieve(const QString &sourceKey, const DrawnSize &size, Fetch fetch, Completion completion);
     void fetched(const QString &key, const std::shared_ptr<Pending> &pending, Result<QImage> result);
     void cancel(const QString &key, quint64 id);
     void insertInMemory(const QString &key, const QImage &image);
@@ -122,6 +175,7 @@ private:
     QString m_directory;
     QCache<QString, QImage> m_memory;
     QHash<QString, std::shared_ptr<Pending>> m_pending;
+    QTimer m_heapTrim;
     quint64 m_nextId = 1;
     // Bytes in the disk folder as last counted plus what was written since; -1 before the first count.
     std::shared_ptr<std::atomic<qint64>> m_diskBytes;

@@ -3,6 +3,30 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+constexpr int pixelStep = 16;
+
+int roundUpToStep(qreal pixels)
+{
+    const int whole = int(std::ceil(pixels - 0.001));
+    return (whole + pixelStep - 1) / pixelStep * pixelStep;
+}
+
+// Whether `image` drawn into `pixels` needs no enlarging.
+bool covers(const QImage &image, const ImageDownloader::DrawnSize &drawn)
+{
+    const QSize needed = drawn.pixels;
+    if (drawn.mode == ImageDownloader::DrawnSize::Mode::fill)
+        return image.width() >= needed.width() && image.height() >= needed.height();
+    return image.width() >= needed.width() || image.height() >= needed.height();
+}
+
+} // namespace
 
 ImageView::ImageView(QWidget *parent) : QWidget(parent) {}
 
@@ -27,42 +51,62 @@ void ImageView::setImage(const QImage &image)
 void ImageView::cancelImageLoad()
 {
     ++m_token;
+    m_source.reset();
     if (m_task) {
         m_task->cancel();
         m_task.reset();
     }
 }
 
-void ImageView::loadImage(const QUrl &url, ImageDownloader *downloader)
+ImageDownloader::DrawnSize ImageView::drawnPixels(QSize points) const
 {
-    startLoad(ImageDownloader::cacheKey(url), downloader, [url](ImageDownloader &d, ImageDownloader::Completion done) {
-        return d.retrieveImage(url, std::move(done));
-    });
+    ImageDownloader::DrawnSize drawn;
+    drawn.mode = m_contentMode == ContentMode::scaleAspectFill ? ImageDownloader::DrawnSize::Mode::fill
+                                                               : ImageDownloader::DrawnSize::Mode::fit;
+    if (points.isEmpty() && testAttribute(Qt::WA_Resized))
+        points = size();
+    if (points.isEmpty())
+        return drawn; // no size known: the full picture
+    const qreal ratio = devicePixelRatioF();
+    drawn.pixels = QSize(roundUpToStep(points.width() * ratio), roundUpToStep(points.height() * ratio));
+    return drawn;
 }
 
-void ImageView::loadImage(const ImageDataProvider &provider, ImageDownloader *downloader)
+void ImageView::loadImage(const QUrl &url, QSize drawnSize, ImageDownloader *downloader)
 {
-    startLoad(provider.cacheKey(), downloader, [provider](ImageDownloader &d, ImageDownloader::Completion done) {
-        return d.retrieveImage(provider, std::move(done));
-    });
+    startLoad(
+        ImageDownloader::cacheKey(url), downloader, drawnPixels(drawnSize),
+        [url](ImageDownloader &d, const ImageDownloader::DrawnSize &size, ImageDownloader::Completion done) {
+            return d.retrieveImage(url, size, std::move(done));
+        },
+        false);
 }
 
-void ImageView::startLoad(
-    const QString &key, ImageDownloader *downloader,
-    const std::function<std::shared_ptr<ImageDownloader::Task>(ImageDownloader &, ImageDownloader::Completion)>
-        &retrieve)
+void ImageView::loadImage(const ImageDataProvider &provider, QSize drawnSize, ImageDownloader *downloader)
+{
+    startLoad(
+        provider.cacheKey(), downloader, drawnPixels(drawnSize),
+        [provider](ImageDownloader &d, const ImageDownloader::DrawnSize &size, ImageDownloader::Completion done) {
+            return d.retrieveImage(provider, size, std::move(done));
+        },
+        false);
+}
+
+void ImageView::startLoad(const QString &key, QPointer<ImageDownloader> downloader,
+                          const ImageDownloader::DrawnSize &size, Retrieve retrieve, bool keepShown)
 {
     cancelImageLoad();
     ImageDownloader &source = downloader ? *downloader : ImageDownloader::shared();
-    if (const auto cached = source.cachedImage(key)) {
+    m_source = Source{key, downloader, size, retrieve};
+    if (const auto cached = source.cachedImage(key, size)) {
         showImage(*cached);
         return;
     }
-    if (!m_image.isNull())
+    if (!m_image.isNull() && !keepShown)
         showImage(QImage());
     const quint64 token = m_token;
     QPointer<ImageView> self = this;
-    m_task = retrieve(source, [self, token](Result<QImage> result) {
+    m_task = retrieve(source, size, [self, token](Result<QImage> result) {
         if (!self || self->m_token != token)
             return; // the view moved on to another image
         self->m_task.reset();
@@ -71,6 +115,24 @@ void ImageView::startLoad(
         else
             Q_EMIT self->imageLoadFailed();
     });
+}
+
+bool ImageView::needsLargerImage() const
+{
+    if (!m_source || m_source->size.isFull() || m_image.isNull())
+        return false;
+    const ImageDownloader::DrawnSize now = drawnPixels(QSize());
+    // A picture that does not cover what it was loaded for is all there is.
+    return !now.isFull() && !covers(m_image, now) && covers(m_image, m_source->size);
+}
+
+void ImageView::reloadIfGrown()
+{
+    m_reloadQueued = false;
+    if (!needsLargerImage())
+        return;
+    const Source source = *m_source;
+    startLoad(source.key, source.downloader, drawnPixels(QSize()), source.retrieve, true);
 }
 
 void ImageView::setContentMode(ContentMode mode)
@@ -113,6 +175,11 @@ void ImageView::paintEvent(QPaintEvent *)
         painter.fillPath(shape, m_backgroundColor);
     if (m_image.isNull())
         return;
+    if (!m_reloadQueued && needsLargerImage()) {
+        // Not while painting: the load may show a cached picture at once.
+        m_reloadQueued = true;
+        QTimer::singleShot(0, this, &ImageView::reloadIfGrown);
+    }
     if (m_clipsToBounds)
         painter.setClipPath(shape);
     else

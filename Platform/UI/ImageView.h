@@ -5,10 +5,13 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 // Shows one image, filling its bounds (cropping the overflow) or fitting
 // inside them, over an optional background colour, with rounded corners
@@ -20,6 +23,14 @@
 // never shows an older image, however late that answer comes. An image in
 // the memory cache shows at once; otherwise the view is empty until the
 // answer. A failed load leaves it empty.
+//
+// Pictures are decoded at the size they are drawn: the drawn size given to
+// loadImage() in points, else the view's own size once it has been given
+// one, times the device pixel ratio, rounded up to whole steps of 16 pixels
+// so that a slight resize still finds its picture in the cache. A view with
+// no size yet gets the picture at full size. When the view grows past the
+// picture it has (a wider window, a screen of a higher ratio), it loads it
+// again at the new size, showing the smaller one meanwhile.
 class ImageView : public QWidget {
     Q_OBJECT
 public:
@@ -32,8 +43,13 @@ public:
     // Shows `image` and stops any load.
     void setImage(const QImage &image);
 
-    void loadImage(const QUrl &url, ImageDownloader *downloader = nullptr);
-    void loadImage(const ImageDataProvider &provider, ImageDownloader *downloader = nullptr);
+    void loadImage(const QUrl &url, ImageDownloader *downloader = nullptr) { loadImage(url, QSize(), downloader); }
+    void loadImage(const ImageDataProvider &provider, ImageDownloader *downloader = nullptr)
+    {
+        loadImage(provider, QSize(), downloader);
+    }
+    void loadImage(const QUrl &url, QSize drawnSize, ImageDownloader *downloader = nullptr);
+    void loadImage(const ImageDataProvider &provider, QSize drawnSize, ImageDownloader *downloader = nullptr);
     void cancelImageLoad();
     bool isLoading() const { return m_task != nullptr; }
 
@@ -59,9 +75,16 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void startLoad(const QString &key, ImageDownloader *downloader,
-                   const std::function<std::shared_ptr<ImageDownloader::Task>(ImageDownloader &,
-                                                                              ImageDownloader::Completion)> &retrieve);
+    using Retrieve = std::function<std::shared_ptr<ImageDownloader::Task>(
+        ImageDownloader &, const ImageDownloader::DrawnSize &, ImageDownloader::Completion)>;
+    // The device pixels for `points` (or the view's size) in the content mode.
+    ImageDownloader::DrawnSize drawnPixels(QSize points) const;
+    void startLoad(const QString &key, QPointer<ImageDownloader> downloader, const ImageDownloader::DrawnSize &size,
+                   Retrieve retrieve, bool keepShown);
+    // The view now draws larger than the picture it loaded, and the source
+    // has more pixels to give.
+    bool needsLargerImage() const;
+    void reloadIfGrown();
     void showImage(const QImage &image);
 
     QImage m_image;
@@ -71,4 +94,13 @@ private:
     QColor m_backgroundColor;
     quint64 m_token = 0;
     std::shared_ptr<ImageDownloader::Task> m_task;
+    // What the current image was loaded from, to load it again larger.
+    struct Source {
+        QString key;
+        QPointer<ImageDownloader> downloader;
+        ImageDownloader::DrawnSize size;
+        Retrieve retrieve;
+    };
+    std::optional<Source> m_source;
+    bool m_reloadQueued = false;
 };

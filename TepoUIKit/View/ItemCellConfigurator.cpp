@@ -19,7 +19,8 @@ void ItemCellConfigurator::configure(ItemTableViewCell *cell, const std::shared_
     QPointer<const ItemCellConfigurator> weak(this);
     const Author &author = item->author();
 
-    cell->avatarImageView()->loadImage(author.avatar);
+    cell->avatarImageView()->loadImage(author.avatar,
+                                       QSize(ItemTableViewCell::avatarSize, ItemTableViewCell::avatarSize));
     cell->usernameLabel()->setText(author.name);
 
     const AttributedString &content = item->content();

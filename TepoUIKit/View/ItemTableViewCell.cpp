@@ -322,11 +322,14 @@ CollectionViewCell *ItemTableViewCell::cellForItem(CollectionView &collectionVie
 {
     auto *tile = dequeueCell<SingleImageCollectionViewCell>(collectionView, indexPath);
     const Media &medium = m_media.at(indexPath.item());
+    // The tile is placed after this returns: the picture is asked for at the
+    // size the strip gives it (the strip's width by 240 for one medium).
+    const QSize drawn = sizeForItem(collectionView, collectionView.layout(), indexPath).toSize();
     if (medium.isVideo) {
-        tile->imageView()->loadImage(ImageDataProvider::from(VideoThumbnailImageProvider(medium.url)));
+        tile->imageView()->loadImage(ImageDataProvider::from(VideoThumbnailImageProvider(medium.url)), drawn);
         tile->videoPlayImage()->show();
     } else {
-        tile->imageView()->loadImage(medium.url);
+        tile->imageView()->loadImage(medium.url, drawn);
         tile->videoPlayImage()->hide();
     }
     return tile;

@@ -9,6 +9,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QImageWriter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -221,4 +222,78 @@ TEST(ImageDownloader, TheDiskCacheStaysWithinItsLimit)
                                  QCryptographicHash::Sha256)
             .toHex());
     EXPECT_TRUE(QFileInfo::exists(f.options.diskCacheDirectory + "/" + newest));
+}
+
+TEST(ImageDownloader, DecodesAtTheDrawnSizeNeverLargerAndSharesOneFetchAcrossSizes)
+{
+    Fixture f;
+    ImageDownloader downloader(f.options);
+    const QUrl url = f.service.url("/media/wide-600x400.png");
+    using Drawn = ImageDownloader::DrawnSize;
+    const struct {
+        const char *what;
+        Drawn drawn;
+        QSize decoded;
+    } cases[] = {
+        {"full", Drawn{}, QSize(600, 400)},
+        {"tile, filled", Drawn{QSize(144, 144), Drawn::Mode::fill}, QSize(216, 144)},
+        {"tile, fitted", Drawn{QSize(144, 144), Drawn::Mode::fit}, QSize(144, 96)},
+        {"wide strip, filled", Drawn{QSize(432, 240), Drawn::Mode::fill}, QSize(432, 288)},
+        {"larger than the picture", Drawn{QSize(1000, 1000), Drawn::Mode::fill}, QSize(600, 400)},
+        {"as wide, less high", Drawn{QSize(600, 100), Drawn::Mode::fill}, QSize(600, 400)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<Result<QImage>> answer;
+        downloader.retrieveImage(url, c.drawn, [&](Result<QImage> r) { answer = r; });
+        ASSERT_TRUE(runUntil([&] { return answer.has_value(); }));
+        ASSERT_TRUE(answer->has_value());
+        EXPECT_EQ((*answer)->size(), c.decoded);
+        const auto cached = downloader.cachedImage(ImageDownloader::cacheKey(url), c.drawn);
+        ASSERT_TRUE(cached);
+        EXPECT_EQ(cached->size(), c.decoded);
+    }
+    // One download; every other size was decoded from the disk copy.
+    EXPECT_EQ(f.requestsFor("/media/wide-600x400.png"), 1);
+
+    // A picture asked for only small is in memory only small.
+    const QUrl other = f.service.url("/media/other-600x400.png");
+    const Drawn tile{QSize(144, 144)};
+    std::optional<Result<QImage>> answer;
+    downloader.retrieveImage(other, tile, [&](Result<QImage> r) { answer = r; });
+    ASSERT_TRUE(runUntil([&] { return answer.has_value(); }));
+    EXPECT_FALSE(downloader.cachedImage(ImageDownloader::cacheKey(other)));
+    EXPECT_TRUE(downloader.cachedImage(ImageDownloader::cacheKey(other), tile));
+}
+
+TEST(ImageDownloader, APhotoTurnedByItsOrientationIsScaledUpright)
+{
+    Fixture f;
+    ImageDownloader downloader(f.options);
+    // Stored 400 x 100 and marked to be shown turned a quarter: upright it is 100 x 400.
+    QImage stored(400, 100, QImage::Format_RGB32);
+    stored.fill(Qt::darkGreen);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setTransformation(QImageIOHandler::TransformationRotate90);
+    ASSERT_TRUE(writer.write(stored));
+    CountingProvider photo{"turned.jpg", jpeg};
+    const struct {
+        ImageDownloader::DrawnSize drawn;
+        QSize decoded;
+    } cases[] = {
+        {{}, QSize(100, 400)},
+        {{QSize(50, 100)}, QSize(50, 200)},
+        {{QSize(50, 100), ImageDownloader::DrawnSize::Mode::fit}, QSize(25, 100)},
+    };
+    for (const auto &c : cases) {
+        std::optional<Result<QImage>> answer;
+        downloader.retrieveImage(ImageDataProvider::from(photo), c.drawn, [&](Result<QImage> r) { answer = r; });
+        ASSERT_TRUE(runUntil([&] { return answer.has_value(); }));
+        ASSERT_TRUE(answer->has_value());
+        EXPECT_EQ((*answer)->size(), c.decoded) << c.drawn.pixels.width();
+    }
+    EXPECT_EQ(*photo.calls, 1);
 }

@@ -2,16 +2,25 @@
 
 #include "TepoKit/Model/Color.h"
 #include "TepoUIKit/View/SingleImageCollectionViewCell.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/ServiceStandIn.h"
 
 #include <gtest/gtest.h>
 
 #include <QTest>
+
+#include <cmath>
 
 namespace {
 
 Media image(int n)
 {
     return Media{QUrl(QStringLiteral("https://pond.example/media/photos/%1.jpg").arg(n)), false};
+}
+
+Media photo(const ServiceStandIn &service, const char *name)
+{
+    return Media{service.url(QStringLiteral("/media/photos/%1.jpg").arg(QLatin1String(name))), false};
 }
 
 Media video(int n)
@@ -157,4 +166,37 @@ TEST_F(ItemTableViewCellTest, RowNeverLooksSelectedAndIsStyledAsATimelineRow)
         EXPECT_EQ(label->textFormat(), Qt::PlainText);
     EXPECT_EQ(cell->atUsernameLabel()->palette().color(QPalette::WindowText), Color::secondaryTextColor());
     EXPECT_EQ(cell->timeLabel()->font(), cell->atUsernameLabel()->font());
+}
+
+// Also run at a device pixel ratio of 2 (see the tests' CMakeLists).
+TEST_F(ItemTableViewCellTest, TilePicturesAreDecodedSharpAtTheSizeTheyAreDrawnAndNoLarger)
+{
+    ServiceStandIn service;
+    ASSERT_TRUE(service.isRunning());
+    const qreal ratio = cell->devicePixelRatioF();
+    const auto pixels = [ratio](int points) { return int(std::ceil(points * ratio)); };
+    // Pictures larger than any tile: broad beans 900 x 1200, trams 1200 x 800,
+    // the pilot boat 800 x 1200.
+    const QList<QList<Media>> posts = {
+        {photo(service, "broad-beans")},
+        {photo(service, "kyoto-tram"), photo(service, "pilot-boat")},
+    };
+    for (const QList<Media> &media : posts) {
+        SCOPED_TRACE(media.first().url.fileName().toStdString());
+        cell->setMedia(media);
+        layOut();
+        const QList<SingleImageCollectionViewCell *> shown = tiles();
+        ASSERT_EQ(shown.size(), media.size());
+        for (SingleImageCollectionViewCell *tile : shown) {
+            ASSERT_TRUE(runUntil([&] { return !tile->imageView()->image().isNull(); }, 10000));
+            const QSize image = tile->imageView()->image().size();
+            const QSize drawn(pixels(tile->width()), pixels(tile->height()));
+            // Filled: both sides cover the tile's pixels (no enlarging), and
+            // the side that decides is within one 16-pixel step of them.
+            EXPECT_GE(image.width(), drawn.width()) << image.width() << "x" << image.height();
+            EXPECT_GE(image.height(), drawn.height()) << image.width() << "x" << image.height();
+            EXPECT_TRUE(image.width() < drawn.width() + 16 || image.height() < drawn.height() + 16)
+                << image.width() << "x" << image.height() << " for " << drawn.width() << "x" << drawn.height();
+        }
+    }
 }

@@ -5,6 +5,9 @@
 #include "tests/support/ServiceStandIn.h"
 
 #include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +29,12 @@ struct Fixture {
     QTemporaryDir dir;
     ImageDownloader downloader;
 };
+
+// The device pixels of `points`, in the view's steps of 16.
+int pixelsFor(qreal points, qreal ratio)
+{
+    return (int(std::ceil(points * ratio)) + 15) / 16 * 16;
+}
 
 } // namespace
 
@@ -100,4 +109,45 @@ TEST(ImageView, DrawsFillingItsBoundsOverItsBackground)
     drawn = view.grab().toImage();
     EXPECT_EQ(QColor(drawn.pixel(1, 10)), QColor(Qt::red));
     EXPECT_EQ(QColor(drawn.pixel(20, 10)), QColor(Qt::blue));
+}
+
+TEST(ImageView, LoadsAtTheSizeItIsDrawnAndAgainLargerWhenItGrows)
+{
+    Fixture f;
+    const QString path = "/media/photo-1200x800.png";
+    const QUrl url = f.service.url(path);
+    ImageView view;
+    view.resize(100, 100);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const qreal ratio = view.devicePixelRatioF();
+
+    // Its own size: filled, so the height is the one that decides.
+    view.loadImage(url, &f.downloader);
+    ASSERT_TRUE(runUntil([&] { return !view.image().isNull(); }));
+    EXPECT_EQ(view.image().height(), pixelsFor(100, ratio));
+    EXPECT_EQ(view.image().width(), pixelsFor(100, ratio) * 3 / 2);
+    // A drawn size given with the load comes before the view's own (a
+    // view not placed yet).
+    ImageView tile;
+    tile.loadImage(url, QSize(40, 40), &f.downloader);
+    ASSERT_TRUE(runUntil([&] { return !tile.image().isNull(); }));
+    EXPECT_EQ(tile.image().height(), pixelsFor(40, ratio));
+
+    // Grown, it shows the small picture until the larger one is there.
+    bool emptied = false;
+    QObject::connect(&view, &ImageView::imageChanged, [&] { emptied |= view.image().isNull(); });
+    view.resize(300, 250);
+    ASSERT_TRUE(runUntil([&] { return view.image().height() == pixelsFor(250, ratio); }));
+    EXPECT_FALSE(emptied);
+    EXPECT_EQ(f.service.requests(path).size(), 1);
+
+    // A picture smaller than the view is all there is: it is not asked for again.
+    const QString small = "/media/small-40x40.png";
+    view.loadImage(f.service.url(small), &f.downloader);
+    ASSERT_TRUE(runUntil([&] { return view.image().size() == QSize(40, 40); }));
+    view.repaint();
+    ASSERT_TRUE(drainGlobalQueueAndMainQueue());
+    EXPECT_FALSE(view.isLoading());
+    EXPECT_EQ(view.image().size(), QSize(40, 40));
 }
