@@ -1,12 +1,16 @@
 // A table of timeline rows filled by ItemCellConfigurator from the service's
-// fixture posts (text, links, images and video stills), with every image
-// already in the downloader's memory cache:
+// fixture posts (text, links, images and video stills) with their media on
+// a local server:
 // - FirstShow: the first show of 5,000 rows against 50 (only the rows in
-//   sight are built and measured, so the two should cost about the same);
+//   sight are built and measured, so the two should cost about the same),
+//   every picture already in the downloader's memory cache;
 // - ScrollStep: scrolling through 1,000 posts in 400-pixel steps, with the
 //   median step as a counter;
-// - ResidentMemory: resident memory after scrolling through 5,000 posts
-//   against the figure after the first 100 (reuse keeps it flat).
+// - ResidentMemory: resident memory in stages, in a fresh process of this
+//   program (so nothing the other benchmarks loaded counts): one window
+//   shown; 100 posts shown with their pictures; 5,000 posts scrolled with
+//   their pictures. Each stage waits for the pictures in sight at every
+//   step and for the heap trim that follows loading.
 #include "External/Dequeueable/TableViewDequeueable.h"
 #include "Platform/Core/ImageDataProvider.h"
 #include "Platform/Core/ImageDownloader.h"
@@ -16,6 +20,8 @@
 #include "TepoUIKit/Helper/VideoThumbnailImageProvider.h"
 #include "TepoUIKit/View/ItemCellConfigurator.h"
 #include "TepoUIKit/View/ItemTableViewCell.h"
+#include "TepoUIKit/View/SingleImageCollectionViewCell.h"
+#include "bench/support/BenchMain.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/PostFixtures.h"
 #include "tests/support/StaticFileServer.h"
@@ -29,11 +35,14 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QScrollBar>
+#include <QTextStream>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
@@ -55,35 +64,6 @@ std::vector<std::shared_ptr<Item>> posts(int count)
             items.push_back(item);
     }
     return items;
-}
-
-// Loads every avatar, image and still once, so the rows find them in memory.
-void warmImageCache(const std::vector<std::shared_ptr<Item>> &items)
-{
-    QSet<QString> keys;
-    int pending = 0;
-    auto done = [&pending](Result<QImage>) { --pending; };
-    std::vector<std::shared_ptr<ImageDownloader::Task>> tasks;
-    for (const auto &item : items) {
-        const QUrl avatar = item->author().avatar;
-        if (!keys.contains(avatar.toString())) {
-            keys.insert(avatar.toString());
-            ++pending;
-            tasks.push_back(ImageDownloader::shared().retrieveImage(avatar, done));
-        }
-        for (const Media &medium : item->media()) {
-            if (keys.contains(medium.url.toString()))
-                continue;
-            keys.insert(medium.url.toString());
-            ++pending;
-            if (medium.isVideo)
-                tasks.push_back(ImageDownloader::shared().retrieveImage(
-                    ImageDataProvider::from(VideoThumbnailImageProvider(medium.url)), done));
-            else
-                tasks.push_back(ImageDownloader::shared().retrieveImage(medium.url, done));
-        }
-    }
-    runUntil([&] { return pending == 0; }, 60000);
 }
 
 struct Timeline {
@@ -109,15 +89,50 @@ struct Timeline {
         table.layoutIfNeeded();
         return true;
     }
+    // Every avatar and tile in sight has its picture (or its load ended
+    // without one).
+    bool picturesShown()
+    {
+        for (TableViewCell *row : table.visibleCells()) {
+            auto *cell = static_cast<ItemTableViewCell *>(row);
+            if (cell->avatarImageView()->isLoading())
+                return false;
+            CollectionView *strip = cell->imageCollectionView();
+            strip->layoutIfNeeded();
+            for (const IndexPath &path : strip->indexPathsForVisibleItems()) {
+                auto *tile = static_cast<SingleImageCollectionViewCell *>(strip->cellForItem(path));
+                if (tile->imageView()->isLoading())
+                    return false;
+            }
+        }
+        return true;
+    }
+    // Scrolls by `step` while the last row in sight is above `row`, each
+    // step showing its pictures; false when the pictures did not come.
+    bool scrollShowingPictures(int row, int step)
+    {
+        if (!runUntil([&] { return picturesShown(); }, 60000))
+            return false;
+        while (table.indexPathsForVisibleRows().last().row < row && scroll(step)) {
+            if (!runUntil([&] { return picturesShown(); }, 60000))
+                return false;
+        }
+        return true;
+    }
     TimelineRows rows;
     TableView table;
 };
 
+// The posts, with every picture the rows show loaded at the rows' sizes:
+// one pass down the table (the fixture posts repeat, so their pictures are
+// few and all stay in memory).
 const std::vector<std::shared_ptr<Item>> &allPosts()
 {
     static const std::vector<std::shared_ptr<Item>> items = [] {
         auto made = posts(5000);
-        warmImageCache(made);
+        Timeline warm(std::vector<std::shared_ptr<Item>>(made.begin(), made.begin() + 200));
+        warm.show();
+        warm.scrollShowingPictures(200, 400);
         return made;
     }();
     return items;
@@ -168,44 +183,102 @@ void ScrollStep(benchmark::State &state)
 }
 BENCHMARK(ScrollStep)->Unit(benchmark::kMillisecond);
 
-double residentMegabytes()
+// The process's resident memory, and the part of it that is not backed by
+// files (heap, pixels, thread stacks), in MiB.
+struct Resident {
+    double total = 0;
+    double anonymous = 0;
+};
+
+Resident resident()
 {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024 * 1024) : 0;
+    Resident figures;
+    FILE *file = std::fopen("/proc/self/smaps_rollup", "r");
+    if (!file)
+        return figures;
+    char line[256];
+    while (std::fgets(line, sizeof line, file)) {
+        long kilobytes = 0;
+        if (std::sscanf(line, "Rss: %ld kB", &kilobytes) == 1)
+            figures.total = kilobytes / 1024.0;
+        else if (std::sscanf(line, "Anonymous: %ld kB", &kilobytes) == 1)
+            figures.anonymous = kilobytes / 1024.0;
+    }
+    std::fclose(file);
+    return figures;
+}
+
+constexpr const char *stagesFlag = "--resident-memory-stages";
+
+// What a stage's figures are measured after: the loads are over and the
+// heap trimmed, as in a session after a pause.
+Resident settled()
+{
+    runUntil([] { return !ImageDownloader::shared().isHeapTrimPending(); }, 10000);
+    QCoreApplication::processEvents();
+    return resident();
+}
+
+// The stages, in this order, in a process of their own; prints one line
+// "stage <name> <rss MiB> <anonymous MiB> <picture cache MiB>" each.
+int residentMemoryStages()
+{
+    const auto print = [](const char *stage, Resident figures) {
+        std::printf("stage %s %.2f %.2f %.2f\n", stage, figures.total, figures.anonymous,
+                    ImageDownloader::shared().memoryCost() / (1024.0 * 1024.0));
+        std::fflush(stdout);
+    };
+    Timeline timeline({});
+    timeline.show();
+    print("window", settled());
+
+    // 100 posts, scrolled through with their pictures.
+    timeline.rows.items = posts(100);
+    timeline.table.reloadData();
+    timeline.table.layoutIfNeeded();
+    if (!timeline.scrollShowingPictures(100, 400))
+        return 1;
+    print("posts100", settled());
+
+    // The list grows to 5,000 posts, scrolled through to the end.
+    timeline.rows.items = posts(5000);
+    // What the posts themselves take, before any is shown.
+    print("parsed5000", settled());
+    timeline.table.reloadData();
+    timeline.table.layoutIfNeeded();
+    timeline.table.verticalScrollBar()->setValue(0);
+    if (!timeline.scrollShowingPictures(5000, 400))
+        return 1;
+    print("posts5000", settled());
+    return 0;
 }
 
 void ResidentMemory(benchmark::State &state)
 {
     for (auto _ : state) {
-        Timeline timeline(allPosts());
-        timeline.show();
-        while (timeline.table.indexPathsForVisibleRows().last().row < 100 && timeline.scroll(400)) {}
-        QCoreApplication::processEvents();
-        const double after100 = residentMegabytes();
-        while (timeline.scroll(400)) {}
-        QCoreApplication::processEvents();
-        const double after5000 = residentMegabytes();
-        state.counters["rss_after_100_MiB"] = after100;
-        state.counters["rss_after_5000_MiB"] = after5000;
-        state.counters["ratio"] = after100 > 0 ? after5000 / after100 : 0;
-        state.counters["cells"] = timeline.table.createdCellCount();
-    }
-    // How much of what the rows show came from memory.
-    int media = 0;
-    int cached = 0;
-    for (const auto &item : firstPosts(100)) {
-        for (const Media &medium : item->media()) {
-            ++media;
-            const QString key = medium.isVideo ? VideoThumbnailImageProvider(medium.url).cacheKey()
-                                               : ImageDownloader::cacheKey(medium.url);
-            cached += ImageDownloader::shared().cachedImage(key).has_value();
+        QProcess stages;
+        stages.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(stagesFlag)});
+        if (!stages.waitForFinished(600000) || stages.exitCode() != 0) {
+            state.SkipWithError("the stages did not finish");
+            return;
         }
+        QMap<QString, QList<double>> figures;
+        QTextStream out(stages.readAllStandardOutput());
+        while (!out.atEnd()) {
+            const QStringList fields = out.readLine().split(QLatin1Char(' '));
+            if (fields.size() == 5 && fields[0] == QLatin1String("stage"))
+                figures[fields[1]] = {fields[2].toDouble(), fields[3].toDouble(), fields[4].toDouble()};
+        }
+        if (figures.size() != 4) {
+            state.SkipWithError("the stages printed no figures");
+            return;
+        }
+        for (const char *stage : {"window", "posts100", "parsed5000", "posts5000"})
+            state.counters[std::string("rss_") + stage + "_MiB"] = figures[QLatin1String(stage)][0];
+        state.counters["anon_posts5000_MiB"] = figures[QStringLiteral("posts5000")][1];
+        state.counters["pictures_MiB"] = figures[QStringLiteral("posts5000")][2];
+        state.counters["ratio"] = figures[QStringLiteral("posts5000")][0] / figures[QStringLiteral("posts100")][0];
     }
-    state.counters["media_in_100"] = media;
-    state.counters["cached_of_them"] = cached;
 }
 BENCHMARK(ResidentMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -215,9 +288,13 @@ int main(int argc, char **argv)
 {
     TestEnvironment::isolateUserFolders();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    allPosts(); // posts made and images cached before any measurement
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    if (argc > 1 && std::strcmp(argv[1], stagesFlag) == 0)
+        return residentMemoryStages();
+    return Bench::run(argc, argv,
+                      {
+                          {"first show 5,000 rows / 50 rows", "FirstShow/5000", "FirstShow/50", 1.2},
+                          {"scroll step median, ms", "ScrollStep", "", 1.0, "median_ms"},
+                          {"resident MiB after 5,000 posts", "ResidentMemory", "", 150, "rss_posts5000_MiB"},
+                          {"resident 5,000 posts / 100 posts", "ResidentMemory", "", 1.25, "ratio"},
+                      });
 }

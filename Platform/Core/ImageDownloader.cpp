@@ -128,13 +128,23 @@ ImageDownloader::ImageDownloader(Options options, URLSession *session, QObject *
     m_memory.setMaxCost(std::max<qint64>(1, m_options.memoryCostLimit));
     m_heapTrim.setSingleShot(true);
     m_heapTrim.setInterval(std::max<std::chrono::milliseconds>(m_options.heapTrimDelay, std::chrono::milliseconds(0)));
-    connect(&m_heapTrim, &QTimer::timeout, this, [] {
+    connect(&m_heapTrim, &QTimer::timeout, this, [this] {
+        m_heapTrimRunning = true;
+        QPointer<ImageDownloader> self = this;
+        // Off the main thread: a trim walks the whole heap.
+        DispatchQueue::global(DispatchQueue::QoS::utility).async([self] {
 #ifdef __GLIBC__
-        // Decoders free large buffers in the pool threads' arenas; glibc
-        // keeps those pages until asked. Off the main thread: a trim walks
-        // the whole heap.
-        DispatchQueue::global(DispatchQueue::QoS::utility).async([] { malloc_trim(0); });
+            // Decoders free large buffers in the pool threads' arenas; glibc
+            // keeps those pages until asked.
+            malloc_trim(0);
 #endif
+            DispatchQueue::main().async([self] {
+                if (!self)
+                    return;
+                self->m_heapTrimRunning = false;
+                Q_EMIT self->heapTrimmed();
+            });
+        });
     });
 }
 

@@ -147,6 +147,14 @@ public:
     }
     // Bytes of decoded images in memory now.
     qint64 memoryCost() const { return m_memory.totalCost(); }
+    // A trim of the heap is due or running (heapTrimmed() follows).
+    bool isHeapTrimPending() const { return m_heapTrim.isActive() || m_heapTrimRunning; }
+
+Q_SIGNALS:
+    // The heap was trimmed after a burst of loads.
+    void heapTrimmed();
+
+public:
     void clearMemoryCache();
     // Removes every file of the disk cache (on the calling thread).
     void clearDiskCache();
@@ -176,6 +184,7 @@ private:
     QCache<QString, QImage> m_memory;
     QHash<QString, std::shared_ptr<Pending>> m_pending;
     QTimer m_heapTrim;
+    bool m_heapTrimRunning = false;
     quint64 m_nextId = 1;
     // Bytes in the disk folder as last counted plus what was written since; -1 before the first count.
     std::shared_ptr<std::atomic<qint64>> m_diskBytes;
