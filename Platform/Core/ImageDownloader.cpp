@@ -184,7 +184,7 @@ void ImageDownloader::insertInMemory(const QString &key, const QImage &image)
 }
 
 std::shared_ptr<ImageDownloader::Task> ImageDownloader::retrieveImage(const QUrl &url, const DrawnSize &size,
-                                                                      Completion completion)
+                                                                      Completion completion, Keep keep)
 {
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
@@ -226,11 +226,12 @@ std::shared_ptr<ImageDownloader::Task> ImageDownloader::retrieveImage(const QUrl
         task->resume();
         return task;
     };
-    return retrieve(cacheKey(url), size, std::move(fetch), std::move(completion));
+    return retrieve(cacheKey(url), size, std::move(fetch), std::move(completion), keep);
 }
 
 std::shared_ptr<ImageDownloader::Task> ImageDownloader::retrieveImage(const ImageDataProvider &provider,
-                                                                      const DrawnSize &size, Completion completion)
+                                                                      const DrawnSize &size, Completion completion,
+                                                                      Keep keep)
 {
     Fetch fetch = [provider](std::function<void(Result<QByteArray>)> done) {
         provider.data([done](Result<QByteArray> result) {
@@ -244,11 +245,11 @@ std::shared_ptr<ImageDownloader::Task> ImageDownloader::retrieveImage(const Imag
         });
         return std::shared_ptr<URLSessionDataTask>();
     };
-    return retrieve(provider.cacheKey(), size, std::move(fetch), std::move(completion));
+    return retrieve(provider.cacheKey(), size, std::move(fetch), std::move(completion), keep);
 }
 
 std::shared_ptr<ImageDownloader::Task> ImageDownloader::retrieve(const QString &sourceKey, const DrawnSize &size,
-                                                                 Fetch fetch, Completion completion)
+                                                                 Fetch fetch, Completion completion, Keep keep)
 {
     const QString key = cacheKey(sourceKey, size);
     auto task = std::shared_ptr<Task>(new Task(this, key, m_nextId++));
@@ -261,10 +262,12 @@ std::shared_ptr<ImageDownloader::Task> ImageDownloader::retrieve(const QString &
     }
     if (auto pending = m_pending.value(key)) {
         pending->waiters.append({task->m_id, std::move(completion)});
+        pending->keep |= keep == Keep::inMemory;
         return task;
     }
     auto pending = std::make_shared<Pending>();
     pending->waiters.append({task->m_id, std::move(completion)});
+    pending->keep = keep == Keep::inMemory;
     m_pending.insert(key, pending);
 
     QPointer<ImageDownloader> self = this;
@@ -339,7 +342,8 @@ void ImageDownloader::fetched(const QString &key, const std::shared_ptr<Pending>
         if (m_pending.isEmpty() && m_options.heapTrimDelay.count() >= 0)
             m_heapTrim.start();
     });
-    if (result)
+    // Nothing is kept for a fetch nobody waits for any more (all cancelled).
+    if (result && pending && pending->keep)
         insertInMemory(key, *result);
     if (!pending || m_pending.value(key) != pending)
         return;

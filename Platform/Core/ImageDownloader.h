@@ -134,9 +134,14 @@ public:
     {
         return retrieveImage(provider, DrawnSize{}, std::move(completion));
     }
-    std::shared_ptr<Task> retrieveImage(const QUrl &url, const DrawnSize &size, Completion completion);
-    std::shared_ptr<Task> retrieveImage(const ImageDataProvider &provider, const DrawnSize &size,
-                                        Completion completion);
+    // Whether the decoded picture stays in the memory cache. A full-size
+    // picture shown on its own (the gallery's page) is held by whoever shows
+    // it, for as long as it does, and asked for again from the disk after.
+    enum class Keep { inMemory, notInMemory };
+    std::shared_ptr<Task> retrieveImage(const QUrl &url, const DrawnSize &size, Completion completion,
+                                        Keep keep = Keep::inMemory);
+    std::shared_ptr<Task> retrieveImage(const ImageDataProvider &provider, const DrawnSize &size, Completion completion,
+                                        Keep keep = Keep::inMemory);
 
     // The image in the memory cache, without waiting (`key` as cacheKey()
     // gives it for the size).
@@ -169,11 +174,14 @@ private:
     struct Pending {
         QList<Waiter> waiters;
         std::shared_ptr<URLSessionDataTask> task;
+        // Some waiter wants the picture kept in memory.
+        bool keep = false;
     };
     // Starts fetching on the main thread; gives the task to cancel, if any.
     using Fetch = std::function<std::shared_ptr<URLSessionDataTask>(std::function<void(Result<QByteArray>)> done)>;
 
-    std::shared_ptr<Task> retrieve(const QString &sourceKey, const DrawnSize &size, Fetch fetch, Completion completion);
+    std::shared_ptr<Task> retrieve(const QString &sourceKey, const DrawnSize &size, Fetch fetch, Completion completion,
+                                   Keep keep);
     void fetched(const QString &key, const std::shared_ptr<Pending> &pending, Result<QImage> result);
     void cancel(const QString &key, quint64 id);
     void insertInMemory(const QString &key, const QImage &image);

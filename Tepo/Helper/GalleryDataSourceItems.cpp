@@ -66,10 +66,15 @@ GalleryItem GalleryDataSourceItems::provideGalleryItem(int index) const
                 if (!isWebAddress(url))
                     return;
                 const ImageDataProvider provider = ImageDataProvider::from(VideoThumbnailImageProvider(url));
-                ImageDownloader::shared().retrieveImage(provider, [completion](Result<QImage> result) {
-                    if (result.has_value())
-                        completion(*result);
-                });
+                // The whole still, held by the page while it shows: not kept
+                // in the memory the rows' smaller pictures share.
+                ImageDownloader::shared().retrieveImage(
+                    provider, ImageDownloader::DrawnSize{},
+                    [completion](Result<QImage> result) {
+                        if (result.has_value())
+                            completion(*result);
+                    },
+                    ImageDownloader::Keep::notInMemory);
             },
             url);
     }

@@ -380,7 +380,8 @@ int ComposeViewController::numberOfItems(CollectionView &, int) const
 CollectionViewCell *ComposeViewController::cellForItem(CollectionView &collectionView, const IndexPath &indexPath)
 {
     auto *cell = dequeueCell<SingleImageCollectionViewCell>(collectionView, indexPath);
-    cell->imageView()->loadImage(m_viewModel->image(indexPath.row).link());
+    // Decoded at the tile's size; the gallery fetches the picture whole.
+    cell->imageView()->loadImage(m_viewModel->image(indexPath.row).link(), collectionView.layout().itemSize.toSize());
     cell->setAccessibleName(text("COMPOSEVIEWCONTROLLER_IMAGE_ACCESSIBILITYLABEL")
                                 .arg(indexPath.row + 1)
                                 .arg(m_viewModel->numberOfImages()));

@@ -264,6 +264,16 @@ TEST(ImageDownloader, DecodesAtTheDrawnSizeNeverLargerAndSharesOneFetchAcrossSiz
     ASSERT_TRUE(runUntil([&] { return answer.has_value(); }));
     EXPECT_FALSE(downloader.cachedImage(ImageDownloader::cacheKey(other)));
     EXPECT_TRUE(downloader.cachedImage(ImageDownloader::cacheKey(other), tile));
+    // The whole picture for a page that holds it itself: from the disk, and
+    // not kept in memory.
+    answer.reset();
+    downloader.retrieveImage(
+        other, Drawn{}, [&](Result<QImage> r) { answer = r; }, ImageDownloader::Keep::notInMemory);
+    ASSERT_TRUE(runUntil([&] { return answer.has_value(); }));
+    ASSERT_TRUE(answer->has_value());
+    EXPECT_EQ((*answer)->size(), QSize(600, 400));
+    EXPECT_FALSE(downloader.cachedImage(ImageDownloader::cacheKey(other)));
+    EXPECT_EQ(f.requestsFor("/media/other-600x400.png"), 1);
 }
 
 TEST(ImageDownloader, APhotoTurnedByItsOrientationIsScaledUpright)

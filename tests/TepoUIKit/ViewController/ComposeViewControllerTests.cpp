@@ -402,12 +402,19 @@ TEST_F(ComposeViewControllerTest, ImagesByAddressFillTheStripOpenTheGalleryAndLe
     ASSERT_NE(tile(1), nullptr);
     ASSERT_TRUE(
         runUntil([&] { return !tile(0)->imageView()->image().isNull() && !tile(1)->imageView()->image().isNull(); }));
-    EXPECT_EQ(tile(0)->imageView()->image().size(), QSize(600, 400));
-    EXPECT_EQ(tile(1)->imageView()->image().size(), QSize(400, 600));
+    // Each at the tile's size: the shorter side covers the tile, the picture's shape kept.
+    const QSize first = tile(0)->imageView()->image().size();
+    const QSize second = tile(1)->imageView()->image().size();
+    EXPECT_EQ(first.width() * 2, first.height() * 3) << first.width() << "x" << first.height();
+    EXPECT_EQ(second.width() * 3, second.height() * 2) << second.width() << "x" << second.height();
+    EXPECT_GE(first.height(), tile(0)->height());
+    EXPECT_LT(first.height(), 400);
+    EXPECT_GE(second.width(), tile(1)->width());
+    EXPECT_LT(second.width(), 400);
     saveScreenshot(window.get(), QStringLiteral("compose-two-images"));
 
-    CollectionViewCell *second = tile(1);
-    QTest::mouseClick(second, Qt::LeftButton, {}, second->rect().center());
+    CollectionViewCell *secondTile = tile(1);
+    QTest::mouseClick(secondTile, Qt::LeftButton, {}, secondTile->rect().center());
     ASSERT_EQ(composeNavigator->galleries.size(), 1u);
     const std::shared_ptr<GalleryDataSource> gallery = composeNavigator->galleries[0];
     EXPECT_EQ(gallery->index(), 1);
