@@ -115,7 +115,10 @@ void ListViewModel::applyCachedResponse(const std::optional<ItemResponse> &cache
 {
     // A copy read from disk is older than any answer merged since the read
     // began, and than a list emptied for new muted words: it must not undo them.
-    if (listGeneration == m_listGeneration) {
+    // While the list's own request is out, the file may already hold only
+    // that answer's page (the answer is stored as it is parsed, before it
+    // is merged here), so a copy read then only fills an empty list.
+    if (listGeneration == m_listGeneration && !(m_isLoading && !m_items.isEmpty())) {
         setItems(cached ? cached->items() : QList<std::shared_ptr<Item>>{});
         m_loadedAuthor = cached ? cached->author() : std::nullopt;
     }

@@ -369,6 +369,20 @@ TEST_F(ListViewModelTest, NoCacheEmptiesTheListAndOtherKindsHaveNone)
     EXPECT_TRUE(log.events.isEmpty());
 }
 
+TEST_F(ListViewModelTest, CacheHoldingOnlyTheRefreshsPageKeepsTheShownPosts)
+{
+    // The answer is stored as it is parsed, before the view model merges it:
+    // a cache read of the refresh can find that page alone in the file.
+    auto viewModel = make(ListType::timeline());
+    loaded(*viewModel, pageBody(150, 5));
+    log.events.clear();
+    cacheHomeTimeline(TimelineJSON::page(200, 3));
+    startLoad(*viewModel);
+    EXPECT_EQ(rows(*viewModel), idRange(150, 5) << "end:4");
+    answer(1, pageBody(200, 3));
+    EXPECT_EQ(rows(*viewModel), idRange(200, 3) << "more:3" << idRange(150, 5) << "end:7");
+}
+
 TEST_F(ListViewModelTest, AnswerAfterSignOutIsShownButNotCached)
 {
     auto viewModel = make(ListType::timeline());
