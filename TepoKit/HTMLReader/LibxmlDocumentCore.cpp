@@ -58,7 +58,7 @@ std::variant<ParseError, LibxmlDocumentCore> LibxmlDocumentCore::parse(Parser pa
 QString LibxmlDocumentCore::toHTML() const
 {
     LibxmlEnvironment::Quiet quiet;
-    const Libxml::Buffer buffer(xmlBufferCreate());
+    const Libxml::Buffer buffer(Libxml::growingBuffer());
     if (!buffer)
         return {};
     // Closed before the buffer it writes into is freed.

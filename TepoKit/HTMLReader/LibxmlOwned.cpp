@@ -22,10 +22,38 @@ void OutputBufferClose::operator()(_xmlOutputBuffer *output) const
     xmlOutputBufferClose(output);
 }
 
+_xmlBuffer *growingBuffer()
+{
+    xmlBufferPtr buffer = xmlBufferCreate();
+    // libxml2's default scheme grows a buffer to exactly what each write
+    // needs: a reallocation, and so a copy of everything written so far, for
+    // every tag and text of a long document.
+    if (buffer)
+        xmlBufferSetAllocationScheme(buffer, XML_BUFFER_ALLOC_DOUBLEIT);
+    return buffer;
+}
+
 std::optional<QString> content(_xmlNode *node)
 {
-    const String text(xmlNodeGetContent(node));
-    return LibxmlEnvironment::strictUtf8(text.get());
+    if (!node)
+        return std::nullopt;
+    switch (node->type) {
+    case XML_ELEMENT_NODE:
+    case XML_DOCUMENT_FRAG_NODE:
+    case XML_DOCUMENT_NODE:
+    case XML_HTML_DOCUMENT_NODE: {
+        // What xmlNodeGetContent gives for a subtree, gathered into a buffer
+        // that doubles: libxml2's own grows by each text's length.
+        const Buffer buffer(growingBuffer());
+        if (!buffer || xmlNodeBufGetContent(buffer.get(), node) != 0)
+            return std::nullopt;
+        return LibxmlEnvironment::strictUtf8(xmlBufferContent(buffer.get()), xmlBufferLength(buffer.get()));
+    }
+    default: {
+        const String text(xmlNodeGetContent(node));
+        return LibxmlEnvironment::strictUtf8(text.get());
+    }
+    }
 }
 
 namespace {
@@ -33,7 +61,7 @@ namespace {
 template <typename Dump>
 std::optional<QString> dumped(Dump dump)
 {
-    const Buffer buffer(xmlBufferCreate());
+    const Buffer buffer(growingBuffer());
     if (!buffer)
         return std::nullopt;
     dump(buffer.get());

@@ -33,6 +33,10 @@ using Array = std::unique_ptr<T, Free>;
 using Buffer = std::unique_ptr<_xmlBuffer, BufferFree>;
 using OutputBuffer = std::unique_ptr<_xmlOutputBuffer, OutputBufferClose>;
 
+// An empty buffer that doubles its size when it runs out (null when none can
+// be made).
+_xmlBuffer *growingBuffer();
+
 // The node's text content; none when libxml2 gives none or it is not valid
 // UTF-8.
 std::optional<QString> content(_xmlNode *node);

@@ -48,6 +48,7 @@ void LibxmlTree::merge(const std::shared_ptr<LibxmlTree> &a, const std::shared_p
     from->m_docs.clear();
     from->m_detached.clear();
     from->m_contexts.clear();
+    into->m_ordered = false;
     // Only ever towards the surviving owner, so forwarding never makes a cycle.
     from->m_mergedInto = into;
 }
@@ -61,6 +62,48 @@ void LibxmlTree::keepDetached(xmlNodePtr node)
 void LibxmlTree::forgetDetached(xmlNodePtr node)
 {
     m_detached.erase(node);
+}
+
+namespace {
+
+// Numbers the elements at and below `root` in document order, after `count`,
+// the way xmlXPathOrderDocElems numbers a document. Entity references are
+// not entered: their children belong to the entity's declaration.
+void numberElements(xmlNodePtr root, std::ptrdiff_t &count)
+{
+    xmlNodePtr node = root;
+    while (node) {
+        if (node->type == XML_ELEMENT_NODE) {
+            node->content = reinterpret_cast<xmlChar *>(-(++count));
+            if (node->children) {
+                node = node->children;
+                continue;
+            }
+        } else if (node == root && node->children &&
+                   (node->type == XML_DOCUMENT_NODE || node->type == XML_HTML_DOCUMENT_NODE)) {
+            node = node->children;
+            continue;
+        }
+        while (node && node != root && !node->next)
+            node = node->parent;
+        node = node && node != root ? node->next : nullptr;
+    }
+}
+
+} // namespace
+
+void LibxmlTree::orderElements()
+{
+    if (m_ordered)
+        return;
+    // One count across every tree: a search from a removed subtree may
+    // meet nodes of the document too.
+    std::ptrdiff_t count = 0;
+    for (xmlDocPtr doc : m_docs)
+        numberElements(reinterpret_cast<xmlNodePtr>(doc), count);
+    for (xmlNodePtr node : m_detached)
+        numberElements(node, count);
+    m_ordered = true;
 }
 
 xmlXPathContextPtr LibxmlTree::xpathContext(xmlDocPtr doc)

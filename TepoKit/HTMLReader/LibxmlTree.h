@@ -39,6 +39,17 @@ public:
     // A kept node that is linked into a tree again.
     void forgetDetached(_xmlNode *node);
 
+    // Nodes moved, linked or unlinked: the elements' order numbers are stale.
+    void structureChanged() { m_ordered = false; }
+    // Gives every element of the documents and of the removed subtrees its
+    // place in document order, unless nothing moved since the last time.
+    // XPath sorts every node-set result and, for elements without such a
+    // number, finds the order of two siblings by walking the sibling list
+    // between them: quadratic in a long run of siblings. libxml2 reads a
+    // negative `content` of an element, which it never uses otherwise, as
+    // that number.
+    void orderElements();
+
     // The XPath context of one of the documents, made on first use and
     // reused: making one registers every XPath function again. Callers set
     // its node and namespaces for each evaluation.
@@ -49,6 +60,7 @@ private:
     std::vector<_xmlDoc *> m_docs;
     std::unordered_set<_xmlNode *> m_detached;
     std::shared_ptr<LibxmlTree> m_mergedInto;
+    bool m_ordered = false;
 };
 
 namespace LibxmlEnvironment {

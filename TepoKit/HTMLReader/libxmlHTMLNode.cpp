@@ -13,6 +13,8 @@
 #include <libxml/xpathInternals.h>
 
 #include <cstring>
+#include <unordered_set>
+#include <vector>
 
 using LibxmlEnvironment::lenientUtf8;
 using LibxmlEnvironment::strictUtf8;
@@ -112,8 +114,6 @@ QString escapedForContent(const QString &text)
     return escaped;
 }
 
-void ignoreXPathError(void *, xmlErrorPtr) {}
-
 xmlNsPtr copyNamespace(xmlNsPtr source)
 {
     auto *copy = static_cast<xmlNsPtr>(xmlMalloc(sizeof(xmlNs)));
@@ -128,6 +128,114 @@ xmlNsPtr copyNamespace(xmlNsPtr source)
     if (source->next && source->next->type != XML_NAMESPACE_DECL)
         copy->next = source->next;
     return copy;
+}
+
+void ignoreXPathError(void *, xmlErrorPtr) {}
+
+xmlXPathObjectPtr evaluate(xmlXPathContextPtr context, xmlNodePtr node, const char *expression)
+{
+    // What an earlier evaluation may have left behind (a failed one does
+    // not always unwind its recursion count).
+    context->node = node;
+    context->contextSize = -1;
+    context->proximityPosition = -1;
+    context->depth = 0;
+    context->opCount = 0;
+    return xmlXPathEvalExpression(BAD_CAST expression, context);
+}
+
+// The alternatives of a union `a | b | c` at the top of an expression: the
+// bars outside literals, brackets and parentheses. One part for any other
+// expression, and for one that does not balance.
+std::vector<QByteArray> unionParts(const QByteArray &expression)
+{
+    std::vector<QByteArray> parts;
+    int depth = 0;
+    char quote = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < expression.size(); ++i) {
+        const char c = expression[i];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (c == '(' || c == '[') {
+            ++depth;
+        } else if (c == ')' || c == ']') {
+            if (--depth < 0)
+                return {};
+        } else if (c == '|' && depth == 0) {
+            parts.push_back(expression.mid(start, i - start));
+            start = i + 1;
+        }
+    }
+    if (quote || depth != 0 || parts.empty())
+        return {};
+    parts.push_back(expression.mid(start));
+    // libxml2 takes an empty expression for one that selects nothing, where
+    // an empty alternative makes the union invalid.
+    for (const QByteArray &part : parts) {
+        if (part.trimmed().isEmpty())
+            return {};
+    }
+    return parts;
+}
+
+bool isNodeSet(xmlXPathObjectPtr object)
+{
+    return object && object->type == XPATH_NODESET;
+}
+
+// libxml2 merges the two sides of a union by looking up every node of one
+// side among all nodes of the other: quadratic when both are large. This
+// evaluates each alternative on its own and merges them through a hash set,
+// sorted in document order at the end as libxml2 sorts. Null when an
+// alternative is not a node set (then an operator of lower precedence stood
+// outside the bars, or the expression fails) and for namespace nodes, whose
+// order libxml2 takes from the order it merged them in: then the whole
+// expression must be evaluated as it is.
+xmlXPathObjectPtr evaluateUnion(xmlXPathContextPtr context, xmlNodePtr node, const QByteArray &expression)
+{
+    if (expression.contains("namespace"))
+        return nullptr;
+    const std::vector<QByteArray> parts = unionParts(expression);
+    if (parts.empty())
+        return nullptr;
+    std::vector<xmlXPathObjectPtr> results;
+    const auto freeResults = [&] {
+        for (xmlXPathObjectPtr result : results)
+            xmlXPathFreeObject(result);
+    };
+    for (const QByteArray &part : parts) {
+        xmlXPathObjectPtr result = evaluate(context, node, part.constData());
+        if (!isNodeSet(result)) {
+            if (result)
+                xmlXPathFreeObject(result);
+            freeResults();
+            return nullptr;
+        }
+        results.push_back(result);
+    }
+    xmlNodeSetPtr merged = xmlXPathNodeSetCreate(nullptr);
+    std::unordered_set<xmlNodePtr> seen;
+    for (xmlXPathObjectPtr result : results) {
+        const xmlNodeSetPtr set = result->nodesetval;
+        for (int i = 0; merged && set && i < set->nodeNr; ++i) {
+            xmlNodePtr member = set->nodeTab[i];
+            if (seen.insert(member).second &&
+                (member->type == XML_NAMESPACE_DECL || xmlXPathNodeSetAddUnique(merged, member) != 0)) {
+                xmlXPathFreeNodeSet(merged);
+                merged = nullptr;
+            }
+        }
+    }
+    freeResults();
+    if (!merged)
+        return nullptr;
+    if (merged->nodeNr > 1)
+        xmlXPathNodeSetSort(merged);
+    return xmlXPathWrapNodeSet(merged);
 }
 
 } // namespace
@@ -202,16 +310,11 @@ xmlDocPtr libxmlHTMLNode::currentDoc() const
 XPathObject libxmlHTMLNode::searchXPath(const QString &xpath, const NamespaceMap &namespaces) const
 {
     LibxmlEnvironment::Quiet quiet;
-    xmlXPathContextPtr context = LibxmlTree::owner(m_tree)->xpathContext(currentDoc());
+    const auto owner = LibxmlTree::owner(m_tree);
+    xmlXPathContextPtr context = owner->xpathContext(currentDoc());
     if (!context)
         return XPathObject::none();
-    // What an earlier evaluation may have left behind (a failed one does
-    // not always unwind its recursion count).
-    context->node = m_node;
-    context->contextSize = -1;
-    context->proximityPosition = -1;
-    context->depth = 0;
-    context->opCount = 0;
+    owner->orderElements();
     context->error = ignoreXPathError;
     for (auto it = namespaces.cbegin(); it != namespaces.cend(); ++it) {
         const QByteArray prefix = it.key().toUtf8();
@@ -219,7 +322,9 @@ XPathObject libxmlHTMLNode::searchXPath(const QString &xpath, const NamespaceMap
         xmlXPathRegisterNs(context, BAD_CAST prefix.constData(), BAD_CAST uri.constData());
     }
     const QByteArray expression = xpath.toUtf8();
-    xmlXPathObjectPtr result = xmlXPathEvalExpression(BAD_CAST expression.constData(), context);
+    xmlXPathObjectPtr result = evaluateUnion(context, m_node, expression);
+    if (!result)
+        result = evaluate(context, m_node, expression.constData());
     // The context is reused: no prefix of this search leaks into the next.
     if (!namespaces.isEmpty())
         xmlXPathRegisteredNsCleanup(context);
@@ -336,6 +441,7 @@ void libxmlHTMLNode::setTextContent(const std::optional<QString> &text)
         // The old children may still have objects standing for them: keep
         // them, detached, instead of letting libxml2 free them.
         auto owner = LibxmlTree::owner(m_tree);
+        owner->structureChanged();
         while (xmlNodePtr child = m_node->children) {
             xmlUnlinkNode(child);
             owner->keepDetached(child);
@@ -372,6 +478,7 @@ bool libxmlHTMLNode::moveOut(const libxmlHTMLNode &destination) const
 {
     LibxmlEnvironment::Quiet quiet;
     auto owner = LibxmlTree::owner(m_tree);
+    owner->structureChanged();
     if (m_node->parent)
         xmlUnlinkNode(m_node);
     else
@@ -477,7 +584,9 @@ void libxmlHTMLNode::removeChildElement(const std::shared_ptr<XMLElement> &node)
     else if (target->parent)
         xmlUnlinkNode(target);
     // Kept, not freed: other objects may stand for it or for nodes below it.
-    LibxmlTree::owner(removed->m_tree)->keepDetached(target);
+    const auto owner = LibxmlTree::owner(removed->m_tree);
+    owner->keepDetached(target);
+    owner->structureChanged();
 }
 
 std::shared_ptr<XMLElement> libxmlHTMLNode::nextElementSibling() const

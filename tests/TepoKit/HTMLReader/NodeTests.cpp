@@ -215,3 +215,76 @@ TEST(Node, MovesAndRemovesNodes)
     b->setParentElement(b);
     EXPECT_EQ(doc->firstXPath(QStringLiteral("//body"))->text(), QStringLiteral("13"));
 }
+
+TEST(Node, SearchesAnswerInDocumentOrderAfterEdits)
+{
+    auto doc = html("<div id=a><p>1</p><p>2</p><p>3</p></div><div id=b><p>4</p></div>");
+    auto other = html("<p>5</p>");
+    const auto texts = [](const XPathObject &object) {
+        QString joined;
+        for (const auto &node : object)
+            joined += node->text().value_or(QStringLiteral("?"));
+        return joined;
+    };
+    // Searched once before each edit, so that any order the first search
+    // noted would be stale for the next.
+    EXPECT_EQ(texts(doc->searchXPath(QStringLiteral("//p"))), QStringLiteral("1234"));
+    EXPECT_EQ(texts(other->searchXPath(QStringLiteral("//p"))), QStringLiteral("5"));
+    auto b = doc->firstCSS(QStringLiteral("#b"));
+    auto one = doc->firstXPath(QStringLiteral("//p[.='1']"));
+    one->setParentElement(b);
+    EXPECT_EQ(texts(doc->searchXPath(QStringLiteral("//p"))), QStringLiteral("2341"));
+    EXPECT_EQ(texts(doc->searchXPath(QStringLiteral("//p | //div"))), QStringLiteral("23234141"));
+
+    doc->firstXPath(QStringLiteral("//p[.='2']"))->insertSiblingBefore(other->firstXPath(QStringLiteral("//p")));
+    EXPECT_EQ(texts(doc->searchXPath(QStringLiteral("//p"))), QStringLiteral("52341"));
+    doc->firstXPath(QStringLiteral("//p[.='3']"))->insertSiblingAfter(one);
+    EXPECT_EQ(texts(doc->searchXPath(QStringLiteral("//p"))), QStringLiteral("52314"));
+
+    // A removed subtree answers in its own order too.
+    b->insertSiblingBefore(doc->firstXPath(QStringLiteral("//p[.='4']")));
+    auto four = doc->firstXPath(QStringLiteral("//p[.='4']"));
+    b->setParentElement(four);
+    doc->firstCSS(QStringLiteral("#a"))->setParentElement(four);
+    doc->firstCSS(QStringLiteral("body"))->removeChildElement(four);
+    EXPECT_EQ(texts(four->searchXPath(QStringLiteral(".//p"))), QStringLiteral("5231"));
+}
+
+TEST(Node, UnionsAnswerAsLibxml2sOwnEvaluation)
+{
+    // Unions at the top of an expression are evaluated one alternative at a
+    // time; in parentheses libxml2 evaluates them itself. Both must agree.
+    auto doc = html("<div><a href='1' title='x|y'>|</a><b>2</b><a href='3'>3</a><i>4</i></div>");
+    const char *expressions[] = {
+        "//b | //a | //a",
+        "//a/text() | //a/@href | //div",
+        "//a[@title='x|y'] | //i",
+        "//a[. = \"|\"] | //i",
+        "(//a | //b)[2] | //i",
+        "//a | //nothing",
+        "//nothing | //nomore",
+        "//a | 1",
+        "//a = //b | //i",
+        "//a | //b and //i",
+        "-count(//a) | //b",
+        "//a | | //b",
+        "//a | ]",
+        "//a | //b[",
+        "string(//a | //b)",
+    };
+    for (const char *expression : expressions) {
+        const QString xpath = QString::fromUtf8(expression);
+        const XPathObject split = doc->searchXPath(xpath);
+        const XPathObject whole = doc->searchXPath(u'(' + xpath + u')');
+        EXPECT_EQ(split.kind(), whole.kind()) << expression;
+        EXPECT_EQ(names(split), names(whole)) << expression;
+        EXPECT_EQ(split.boolValue(), whole.boolValue()) << expression;
+        EXPECT_EQ(split.number(), whole.number()) << expression;
+        EXPECT_EQ(split.string(), whole.string()) << expression;
+    }
+    EXPECT_EQ(names(doc->searchXPath(QStringLiteral("//i | //b | //b"))),
+              QStringList({QStringLiteral("b=2"), QStringLiteral("i=4")}));
+    // Relative alternatives start at the node searched from.
+    EXPECT_EQ(names(doc->firstXPath(QStringLiteral("//a"))->searchXPath(QStringLiteral("@title | text()"))),
+              QStringList({QStringLiteral("title=x|y"), QStringLiteral("text=|")}));
+}
