@@ -4,9 +4,15 @@
 #include "TepoKit/HTMLReader/XMLElement.h"
 #include "TepoKit/HTMLReader/libxmlHTMLDocument.h"
 
+#include "bench/support/BenchMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <libxml/HTMLparser.h>
+#include <libxml/xpath.h>
+
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -70,6 +76,90 @@ void XPathLinks(benchmark::State &state)
 }
 BENCHMARK(XPathLinks);
 
+// What post rendering reads from a post: every link's address and text, the
+// photos a selector finds with their address and description, and the
+// body's text.
+const QString kPhotoSelector = QStringLiteral("p > img.photo[src^='https']");
+
+void ReadLongPost(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const auto doc = parse(longPost());
+        qsizetype length = 0;
+        for (const auto &link : doc->searchXPath(QStringLiteral("//a"))) {
+            length += link->attribute(QStringLiteral("href")).value_or(QString()).size();
+            length += link->text().value_or(QString()).size();
+        }
+        for (const auto &photo : doc->searchCSS(kPhotoSelector)) {
+            length += photo->attribute(QStringLiteral("src")).value_or(QString()).size();
+            length += photo->attribute(QStringLiteral("alt")).value_or(QString()).size();
+        }
+        length += doc->bodyElement()->text().value_or(QString()).size();
+        benchmark::DoNotOptimize(length);
+    }
+}
+BENCHMARK(ReadLongPost);
+
+// The same reads straight through libxml2 from the same bytes, with the
+// selector's XPath made once: the floor for ReadLongPost.
+std::optional<QString> bareAttribute(xmlNodePtr node, const char *name)
+{
+    xmlChar *value = xmlGetProp(node, BAD_CAST name);
+    if (!value)
+        return std::nullopt;
+    QString text = QString::fromUtf8(reinterpret_cast<const char *>(value));
+    xmlFree(value);
+    return text;
+}
+
+QString bareText(xmlNodePtr node)
+{
+    xmlChar *content = xmlNodeGetContent(node);
+    QString text = QString::fromUtf8(reinterpret_cast<const char *>(content));
+    xmlFree(content);
+    return text;
+}
+
+template <typename Read>
+void eachNode(xmlXPathContextPtr context, const QByteArray &xpath, Read read)
+{
+    xmlXPathObjectPtr result = xmlXPathEvalExpression(BAD_CAST xpath.constData(), context);
+    if (result && result->nodesetval) {
+        for (int i = 0; i < result->nodesetval->nodeNr; ++i)
+            read(result->nodesetval->nodeTab[i]);
+    }
+    xmlXPathFreeObject(result);
+}
+
+void ReadLongPostLibxml2Only(benchmark::State &state)
+{
+    const QByteArray bytes = longPost().toUtf8();
+    const QByteArray photos = CSS::toXPath(kPhotoSelector)->toUtf8();
+    for (auto _ : state) {
+        htmlDocPtr doc = htmlReadMemory(bytes.constData(), int(bytes.size()), "", "UTF-8", 97 | HTML_PARSE_NONET);
+        xmlXPathContextPtr context = xmlXPathNewContext(doc);
+        qsizetype length = 0;
+        eachNode(context, "//a", [&](xmlNodePtr link) {
+            length += bareAttribute(link, "href").value_or(QString()).size();
+            length += bareText(link).size();
+        });
+        eachNode(context, photos, [&](xmlNodePtr photo) {
+            length += bareAttribute(photo, "src").value_or(QString()).size();
+            length += bareAttribute(photo, "alt").value_or(QString()).size();
+        });
+        bool body = false;
+        eachNode(context, "//body", [&](xmlNodePtr node) {
+            if (!body)
+                length += bareText(node).size();
+            body = true;
+        });
+        benchmark::DoNotOptimize(length);
+        xmlXPathFreeContext(context);
+        xmlFreeDoc(doc);
+    }
+}
+BENCHMARK(ReadLongPostLibxml2Only);
+
 void CSSImages(benchmark::State &state)
 {
     const auto doc = parse(longPost());
@@ -129,6 +219,114 @@ void SerialiseLongPost(benchmark::State &state)
 }
 BENCHMARK(SerialiseLongPost);
 
+// A document of `links` links in one paragraph, about 50 bytes each: the
+// shape where a search's document-order sort and a serialisation's buffer
+// growth cost most, since every link is a sibling of every other.
+const QString &linkDocument(int links)
+{
+    static std::map<int, QString> made;
+    QString &html = made[links];
+    if (html.isEmpty()) {
+        html = QStringLiteral("<p>");
+        for (int i = 0; i < links; ++i)
+            html += QStringLiteral("<a href=\"https://example.org/%1\">link %1</a> ").arg(i);
+        html += QStringLiteral("</p>");
+    }
+    return html;
+}
+
+// Cost per link must stay flat from 5,000 to 50,000 links.
+void linkSizes(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+}
+
+// The searches the fuzz target and the post renderer make: whole-tree and
+// attribute steps, a union, and CSS selectors with and without conditions.
+void SearchLinks(benchmark::State &state)
+{
+    const auto doc = parse(linkDocument(int(state.range(0))));
+    const QString xpaths[] = {QStringLiteral("//a"), QStringLiteral("//node()"), QStringLiteral("//@*"),
+                              QStringLiteral("//a/text() | //a/@href")};
+    const QString selectors[] = {QStringLiteral("p > a[href^='https']"), QStringLiteral("body *:not(p)")};
+    for (auto _ : state) {
+        int found = 0;
+        for (const QString &xpath : xpaths)
+            found += doc->searchXPath(xpath).count();
+        for (const QString &selector : selectors)
+            found += doc->searchCSS(selector).count();
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(SearchLinks)->Apply(linkSizes);
+
+// libxml2 alone on the same document, with its elements numbered the way the
+// reader numbers them, making the same searches but the union: libxml2's own
+// union is quadratic, which the reader avoids. The reference for how much of
+// SearchLinks' growth the tree walk itself brings (a 5,000-link tree fits the
+// processor's caches, a 50,000-link tree does not).
+void SearchLinksLibxml2Only(benchmark::State &state)
+{
+    const QByteArray bytes = linkDocument(int(state.range(0))).toUtf8();
+    htmlDocPtr doc = htmlReadMemory(bytes.constData(), int(bytes.size()), "", "UTF-8", 97 | HTML_PARSE_NONET);
+    xmlXPathOrderDocElems(doc);
+    xmlXPathContextPtr context = xmlXPathNewContext(doc);
+    std::vector<QByteArray> xpaths = {"//a", "//node()", "//@*"};
+    for (const QString &selector : {QStringLiteral("p > a[href^='https']"), QStringLiteral("body *:not(p)")})
+        xpaths.push_back(CSS::toXPath(selector)->toUtf8());
+    for (auto _ : state) {
+        int found = 0;
+        for (const QByteArray &xpath : xpaths)
+            eachNode(context, xpath, [&](xmlNodePtr) { ++found; });
+        benchmark::DoNotOptimize(found);
+    }
+    xmlXPathFreeContext(context);
+    xmlFreeDoc(doc);
+}
+BENCHMARK(SearchLinksLibxml2Only)->Apply(linkSizes);
+
+// The document's text, the paragraph's, and every link's run together.
+void TextLinks(benchmark::State &state)
+{
+    const auto doc = parse(linkDocument(int(state.range(0))));
+    const auto paragraph = doc->firstXPath(QStringLiteral("//p"));
+    const auto links = doc->searchXPath(QStringLiteral("//a")).nodeSet();
+    for (auto _ : state) {
+        qsizetype length = doc->text()->size() + paragraph->text()->size();
+        length += links->text()->size();
+        benchmark::DoNotOptimize(length);
+    }
+}
+BENCHMARK(TextLinks)->Apply(linkSizes);
+
+// The document as HTML and as XML, the paragraph's inner HTML, and every
+// link's HTML run together.
+void SerialiseLinks(benchmark::State &state)
+{
+    const auto doc = parse(linkDocument(int(state.range(0))));
+    const auto paragraph = doc->firstXPath(QStringLiteral("//p"));
+    const auto links = doc->searchXPath(QStringLiteral("//a")).nodeSet();
+    for (auto _ : state) {
+        qsizetype length = doc->toHTML()->size() + doc->toXMLString()->size();
+        length += paragraph->innerHTML()->size() + paragraph->toHTML()->size();
+        length += links->toHTML()->size();
+        benchmark::DoNotOptimize(length);
+    }
+}
+BENCHMARK(SerialiseLinks)->Apply(linkSizes);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return Bench::run(
+        argc, argv,
+        {
+            {"parse and search / libxml2 alone doing the same", "ReadLongPost", "ReadLongPostLibxml2Only", 1.15},
+            {"search 50,000 links / 5,000 links", "SearchLinks/50000", "SearchLinks/5000", 12},
+            {"text 50,000 links / 5,000 links", "TextLinks/50000", "TextLinks/5000", 12},
+            {"serialisation 50,000 links / 5,000 links", "SerialiseLinks/50000", "SerialiseLinks/5000", 12},
+            {"libxml2 alone, for reference: search 50,000 links / 5,000 links", "SearchLinksLibxml2Only/50000",
+             "SearchLinksLibxml2Only/5000", 12},
+        });
+}
