@@ -21,6 +21,10 @@ protected:
     }
     void TearDown() override
     {
+        // A pending cache read keeps its view model alive; let it end first,
+        // or resetting the muted words makes that view model reload into the
+        // next test.
+        EXPECT_TRUE(drainGlobalQueueAndMainQueue());
         resetStoredState();
         StandInTest::TearDown();
     }

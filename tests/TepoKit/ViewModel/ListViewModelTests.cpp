@@ -22,6 +22,9 @@ protected:
     }
     void TearDown() override
     {
+        // A pending cache read keeps its view model alive; let it end before
+        // the settings change under it.
+        EXPECT_TRUE(drainGlobalQueueAndMainQueue());
         StandInAccount::signOut();
         resetStoredState();
     }
