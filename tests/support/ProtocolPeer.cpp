@@ -83,6 +83,13 @@ ProtocolPeer::ProtocolPeer(const QString &script, const QString &portVariable, c
         m_environment.insert(name, value);
     if (!m_dir.isValid())
         return;
+    // A database server clears the leftover temporary tables of its
+    // temporary folder as it starts, so two peers starting at once in a
+    // shared /tmp delete each other's and one fails to set itself up. Each
+    // peer gets its own.
+    const QString temporary = m_dir.path() + QStringLiteral("/tmp");
+    QDir().mkpath(temporary);
+    m_environment.insert(QStringLiteral("TMPDIR"), temporary);
     QProcess watcher;
     QProcessEnvironment plain = QProcessEnvironment::systemEnvironment();
     plain.remove(markVariable);

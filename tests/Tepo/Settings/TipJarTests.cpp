@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <QSemaphore>
 
 namespace {
 
@@ -59,10 +60,21 @@ protected:
 
 TEST_F(TipJarTest, ProductsArriveFromAnotherThreadOrderedByPrice)
 {
+    // The store answers once the loading state has been announced, so the
+    // announcements come in a known order.
+    auto answerNow = std::make_shared<QSemaphore>();
+    const auto answer = store->onProducts;
+    store->onProducts = [answerNow, answer](const QSet<QString> &identifiers,
+                                            StoreBackend::ProductsCompletion completion) {
+        answerNow->acquire();
+        answer(identifiers, std::move(completion));
+    };
     auto viewModel = TipJarViewModel::make();
     EXPECT_EQ(viewModel->state().kind, Kind::loading);
     QList<Kind> announcedStates;
     auto subscription = viewModel->objectWillChange.sink([&] { announcedStates.append(viewModel->state().kind); });
+    ASSERT_TRUE(runUntil([&] { return !announcedStates.isEmpty(); }));
+    answerNow->release();
     ASSERT_TRUE(runUntil([&] { return viewModel->state().kind == Kind::loaded; }));
     ASSERT_TRUE(drainMainQueue());
     QStringList order;
