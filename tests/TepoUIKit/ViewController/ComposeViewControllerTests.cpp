@@ -622,9 +622,13 @@ TEST_F(ComposeViewControllerTest, AFailedPostKeepsTheScreenAndTheTextAndPostsOnl
         ~ClockOff() { DispatchQueue::setManualClock(false); }
     } clockOff;
     show(ComposeViewModel::Post{});
+    // Only the post: a configuration query (a GET of the same route) left
+    // over from an earlier upload must not use up the rules.
     service->control(QStringLiteral("delay"), QUrlQuery{{QStringLiteral("path"), QStringLiteral("/micropub$")},
+                                                        {QStringLiteral("method"), QStringLiteral("POST")},
                                                         {QStringLiteral("ms"), QStringLiteral("500")}});
     service->control(QStringLiteral("fail"), QUrlQuery{{QStringLiteral("path"), QStringLiteral("/micropub$")},
+                                                       {QStringLiteral("method"), QStringLiteral("POST")},
                                                        {QStringLiteral("status"), QStringLiteral("500")}});
     QTest::keyClicks(screen->textView(), QStringLiteral("first words"));
 
@@ -650,7 +654,7 @@ TEST_F(ComposeViewControllerTest, AFailedPostKeepsTheScreenAndTheTextAndPostsOnl
                   .toArray()
                   .first(),
               QStringLiteral("first words"));
-    EXPECT_TRUE(presented());
+    ASSERT_TRUE(presented());
     EXPECT_EQ(closed, 0);
     EXPECT_FALSE(barPostEnabled());
     EXPECT_FALSE(itemPostEnabled());
