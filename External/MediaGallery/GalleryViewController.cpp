@@ -657,8 +657,12 @@ void GalleryViewController::reload(int atIndex)
 
 void GalleryViewController::deleteItem()
 {
-    if (m_deleteButton)
-        m_deleteButton->setEnabled(false);
+    // A Delete that cannot be seen or clicked never deletes, also when a
+    // screen reader presses it: its press does not go through the pointer.
+    if (!m_deleteButton || !m_deleteButton->isVisible() || !m_deleteButton->isEnabled() ||
+        m_deleteButton->testAttribute(Qt::WA_TransparentForMouseEvents))
+        return;
+    m_deleteButton->setEnabled(false);
     view()->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     if (m_itemsDelegate)
         m_itemsDelegate->removeGalleryItem(currentIndex);

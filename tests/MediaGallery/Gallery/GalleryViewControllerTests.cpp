@@ -113,7 +113,8 @@ TEST_F(GalleryTest, PagingToAnIndexIgnoresTheOutOfRange)
 
 TEST_F(GalleryTest, SingleClicksHideAndShowTheDecorations)
 {
-    auto *gallery = open(threePictures());
+    auto pictures = threePictures();
+    auto *gallery = open(pictures);
     settle();
     PointerDriver pointer(galleryView(gallery));
     pointer.click(QPointF(187, 330));
@@ -126,6 +127,12 @@ TEST_F(GalleryTest, SingleClicksHideAndShowTheDecorations)
     // An invisible button takes no click: it is the page underneath that hears it.
     EXPECT_TRUE(gallery->closeButton()->testAttribute(Qt::WA_TransparentForMouseEvents));
     saveScreenshot(window.get(), QStringLiteral("gallery-decorations-hidden"));
+    // Nor does a press that does not come through the pointer, as a screen
+    // reader's ends in click(): an invisible Delete never deletes.
+    gallery->deleteButton()->click();
+    settle(700ms);
+    EXPECT_TRUE(pictures->removed.isEmpty());
+    EXPECT_EQ(gallery->currentIndex, 0);
 
     pointer.click(QPointF(187, 330));
     settle(700ms);

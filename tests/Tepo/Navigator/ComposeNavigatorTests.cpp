@@ -257,7 +257,11 @@ TEST_F(ComposeNavigatorTest, DeletingTheOnlyAttachedImageInTheGalleryRemovesItFr
         qobject_cast<GalleryViewController *>(navigation->presentedViewController());
     ASSERT_TRUE(gallery);
     ASSERT_TRUE(gallery->deleteButton());
-    ASSERT_TRUE(runUntil([&] { return gallery->deleteButton()->isVisible(); }));
+    // Once it has faded in far enough to take clicks.
+    ASSERT_TRUE(runUntil([&] {
+        return gallery->deleteButton()->isVisible() &&
+               !gallery->deleteButton()->testAttribute(Qt::WA_TransparentForMouseEvents);
+    }));
     QTest::mouseClick(gallery->deleteButton(), Qt::LeftButton);
     ASSERT_TRUE(runUntil([&] { return viewModel->numberOfImages() == 0; }));
 }
