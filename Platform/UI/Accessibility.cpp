@@ -96,6 +96,29 @@ QWidget *currentRowOf(QWidget *list)
     return nullptr;
 }
 
+// Makes a row its list's current row and gives the list the keyboard, as
+// an assistive tool's "focus this" asks: the list's keys (the menu key,
+// Return) then act on that row.
+void focusRow(QWidget *cell)
+{
+    QAbstractScrollArea *list = listOf(cell);
+    if (!list)
+        return;
+    list->activateWindow();
+    list->setFocus(Qt::OtherFocusReason);
+    if (auto *table = qobject_cast<TableView *>(list)) {
+        if (const auto path = table->indexPathForCell(static_cast<TableViewCell *>(cell)))
+            table->setCurrentRow(*path);
+    } else if (auto *collection = qobject_cast<CollectionView *>(list)) {
+        for (const IndexPath &path : collection->indexPathsForVisibleItems()) {
+            if (collection->cellForItem(path) == cell) {
+                collection->setCurrentItem(path);
+                break;
+            }
+        }
+    }
+}
+
 // The texts a widget shows, in order, for a row with no name of its own.
 QString shownTexts(const QWidget *widget)
 {
@@ -228,6 +251,10 @@ public:
         // A button keeps its press, as its own interface has it.
         if (qobject_cast<QAbstractButton *>(widget()) && !names.contains(pressAction()))
             names.prepend(pressAction());
+        // Rows take no keyboard focus themselves (their list does), yet
+        // they are focusable to assistive tools.
+        if (isCell(widget()) && !names.contains(setFocusAction()))
+            names.prepend(setFocusAction());
         for (const auto &action : Accessibility::customActions(widget()))
             names.append(action.name);
         return names;
@@ -252,6 +279,10 @@ public:
                     action.handler();
                 return;
             }
+        }
+        if (name == setFocusAction() && isCell(widget())) {
+            focusRow(widget());
+            return;
         }
         if (name == pressAction()) {
             if (auto *button = qobject_cast<QAbstractButton *>(widget())) {

@@ -127,7 +127,13 @@ void AlertController::present(ViewController *presenter)
     m_menuActions.resize(m_actions.size());
     auto addEntry = [this](int index) {
         QAction *entry = m_menu->addAction(menuText(m_actions.at(index).title()));
-        connect(entry, &QAction::triggered, this, [this, index] { m_chosen = index; });
+        connect(entry, &QAction::triggered, this, [this, index] {
+            m_chosen = index;
+            // A click has closed the menu already; an entry an assistive
+            // tool triggers has not, and the choice runs once it closes.
+            if (m_menu && m_menu->isVisible())
+                m_menu->hide();
+        });
         if (m_actions.at(index).style() == AlertAction::Style::destructive) {
             entry->setProperty(destructiveProperty, true);
             Accessibility::setDescription(entry, tr("Destructive"));

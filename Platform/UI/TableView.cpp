@@ -863,6 +863,9 @@ bool TableView::showContextMenu(const IndexPath &indexPath, const QPoint &viewpo
     if (!menu)
         return false;
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    // A click closes the menu before its entry runs; an entry an assistive
+    // tool triggers would leave it open.
+    connect(menu, &QMenu::triggered, menu, &QWidget::close);
     menu->popup(globalPoint);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "Tepo/ViewController/LoadMoreTableViewCell.h"
 
 #include "Platform/Core/StringTable.h"
+#include "Platform/UI/Accessibility.h"
 #include "TepoKit/Model/Color.h"
 
 #include <QHBoxLayout>
@@ -13,8 +14,11 @@ LoadMoreTableViewCell *LoadMoreTableViewCell::fromNib()
     auto *cell = new LoadMoreTableViewCell;
     auto *layout = new QHBoxLayout(cell);
     layout->setContentsMargins(12, 8, 12, 8);
-    cell->m_button =
-        new QPushButton(StringTable::mainTable().text(QStringLiteral("LOADMORETABLEVIEWCELL_BUTTON_TITLE")));
+    const QString title = StringTable::mainTable().text(QStringLiteral("LOADMORETABLEVIEWCELL_BUTTON_TITLE"));
+    cell->m_button = new QPushButton(title);
+    // The row reads as its button: a screen reader moving through the
+    // list would otherwise meet a row without a name.
+    Accessibility::setLabel(cell, title);
     cell->m_button->setObjectName(QStringLiteral("loadMoreButton"));
     cell->m_button->setFlat(true);
     cell->m_button->setCursor(Qt::PointingHandCursor);

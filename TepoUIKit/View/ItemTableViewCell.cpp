@@ -78,6 +78,14 @@ protected:
         return QWidget::event(event);
     }
     void resizeEvent(QResizeEvent *) override { place(); }
+    // A table fills a reused row while the row is hidden, when the parts'
+    // changes reach no one: a row shown again at its old size places the
+    // new texts here.
+    void showEvent(QShowEvent *) override
+    {
+        updateGeometry();
+        place();
+    }
 
 private:
     int lineHeight() const

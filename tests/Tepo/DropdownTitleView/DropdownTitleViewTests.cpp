@@ -2,6 +2,7 @@
 #include "Platform/UI/ViewState.h"
 #include "Tepo/ViewController/LoadMoreTableViewCell.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -92,6 +93,11 @@ TEST(LoadMoreTableViewCell, ItsButtonRunsTheClosureWhenOneIsSet)
     cell->prepareForReuse(); // reuse keeps the closure
     QTest::mouseClick(cell->loadMoreButton(), Qt::LeftButton);
     EXPECT_EQ(presses, 1);
+    // A screen reader reads the row by its button's title.
+    QAccessibleInterface *row = QAccessible::queryAccessibleInterface(cell.get());
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->text(QAccessible::Name), cell->loadMoreButton()->text());
+    EXPECT_FALSE(row->text(QAccessible::Name).isEmpty());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -151,6 +152,37 @@ TEST_F(ItemTableViewCellTest, ReuseLeavesNoAvatarTilesOrStripHeight)
         EXPECT_TRUE(tile->imageView()->image().isNull());
         EXPECT_EQ(tile->imageView()->backgroundColor(), Color::accentLight());
     }
+}
+
+// A table fills a reused row while it is hidden in the pool and shows it
+// again at the same size: the name line must fit the new texts, not the
+// widths of the row's earlier post.
+TEST_F(ItemTableViewCellTest, ARowFilledWhileHiddenPlacesItsNewNamesWhenShown)
+{
+    const auto fill = [](ItemTableViewCell *row, const QString &name, const QString &user) {
+        row->usernameLabel()->setText(name);
+        row->atUsernameLabel()->setText(user);
+        row->timeLabel()->setText(QStringLiteral("1 yr. ago"));
+    };
+    const QString name = QStringLiteral("Harbour Weather Station");
+    const QString user = QStringLiteral("@harbourweather");
+    fill(cell, QStringLiteral("Al"), QStringLiteral("@al"));
+    layOut();
+    cell->hide();
+    cell->prepareForReuse();
+    fill(cell, name, user);
+    cell->show();
+    QCoreApplication::processEvents();
+
+    // Placed as a row filled in sight at the same size.
+    std::unique_ptr<ItemTableViewCell> fresh(ItemTableViewCell::fromNib());
+    fill(fresh.get(), name, user);
+    fresh->resize(cell->size());
+    fresh->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cell->usernameLabel()->geometry(), fresh->usernameLabel()->geometry());
+    EXPECT_EQ(cell->atUsernameLabel()->geometry(), fresh->atUsernameLabel()->geometry());
+    EXPECT_EQ(cell->atUsernameLabel()->width(), cell->atUsernameLabel()->sizeHint().width());
 }
 
 TEST_F(ItemTableViewCellTest, RowNeverLooksSelectedAndIsStyledAsATimelineRow)

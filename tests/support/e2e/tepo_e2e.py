@@ -97,6 +97,35 @@ class StandIn:
             query.append("since=%d" % since)
         return self.get("/__requests" + ("?" + "&".join(query) if query else ""))
 
+    def get_as(self, path, token=TOKEN):
+        """A GET the way the signed-in program sends it (the token as the Authorization header)."""
+        request = urllib.request.Request(self.base + path, headers={"Authorization": token})
+        with urllib.request.urlopen(request, timeout=10) as answer:
+            return json.loads(answer.read().decode("utf-8"))
+
+    def control(self, name, **params):
+        """One of the stand-in's controls: control("fail", path="/posts/all$", status=503)."""
+        return self.post("/__control/" + name, params)
+
+    def answer_once(self, path, document, count=1):
+        """The next `count` requests of `path` (a route; exact with a trailing "$") get
+        `document` as their JSON answer instead of the stand-in's own."""
+        return self.control("fail", path=path, status=200, count=count, body=json.dumps(document),
+                            content_type="application/json")
+
+    def last_seq(self):
+        entries = self.requests()
+        return entries[-1]["seq"] if entries else 0
+
+    def wait_for_requests(self, path_prefix, since=None, method=None, count=1, timeout=20):
+        """Waits until the stand-in has answered at least `count` requests under the path."""
+        def answered():
+            found = [entry for entry in self.requests(path_prefix, since)
+                     if (method is None or entry["method"] == method) and
+                     (entry["status"] is not None or entry.get("dropped"))]
+            return found if len(found) >= count else None
+        return wait_for(answered, "%d %s request(s) of %s" % (count, method or "", path_prefix), timeout)
+
     def stop(self):
         if self.process.poll() is None:
             self.process.terminate()
@@ -285,6 +314,7 @@ class Session:
             atexit.register(_accessibility_bus.terminate)
         import pyatspi  # needs the session bus of run-session.sh
         wait_for(lambda: pyatspi.Registry.getDesktop(0) is not None, "the accessibility registry")
+        _watch_popups()
 
     def _fixture_data(self):
         """A copy of the stand-in's fixtures with the extra posts, the media
@@ -325,6 +355,11 @@ class Session:
         if self.standard_defaults is not None:
             with open(self.standard_defaults_path(), "w") as handle:
                 json.dump(self.standard_defaults, handle)
+
+    def add_settings(self, **values):
+        """More stored settings for the next start (for values known only once the stand-in runs)."""
+        self.extra_settings.update(values)
+        self._write_settings()
 
     def read_settings(self):
         with open(self.settings_path()) as handle:
@@ -383,6 +418,13 @@ class Session:
         """A second start of tepo; gives its exit code (0 when it handed over)."""
         return subprocess.run([TEPO] + list(arguments), env=self.program_environment(), timeout=timeout,
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode
+
+    def start_signed_in(self, *arguments):
+        """Starts tepo signed in as mara: an earlier version's store that holds the
+        token, which the first start moves to the keychain."""
+        with open(self.standard_defaults_path(), "w") as handle:
+            json.dump({"token": TOKEN, "username": "mara"}, handle)
+        return self.start(*arguments)
 
     def program_output(self):
         self.output.flush()
@@ -538,7 +580,8 @@ class Session:
 
     MODIFIER_MASKS = {"Control": 1 << 2, "Alt": 1 << 3, "Shift": 1 << 0}
     KEYSYMS = {"Left": 0xFF51, "Right": 0xFF53, "Up": 0xFF52, "Down": 0xFF54, "Return": 0xFF0D, "Escape": 0xFF1B,
-               "Tab": 0xFF09, "space": 0x20, "Delete": 0xFFFF, "BackSpace": 0xFF08}
+               "Tab": 0xFF09, "space": 0x20, "Delete": 0xFFFF, "BackSpace": 0xFF08, "Home": 0xFF50, "End": 0xFF57,
+               "Page_Up": 0xFF55, "Page_Down": 0xFF56, "Menu": 0xFF67, "F10": 0xFFC7}
 
     def key(self, key, modifiers=()):
         """Presses a key, with modifiers held: key("1", ["Control"]), key("Left", ["Alt"])."""
@@ -595,6 +638,77 @@ class Session:
         """Asks every window `process` shows to close, as a window manager's
         close button does (WM_DELETE_WINDOW); gives how many were asked."""
         return _close_windows_of(self.display, process.pid)
+
+    def rows(self, list_name, root=None):
+        """The rows in sight of the lists named `list_name`: their own rows only,
+        not the items of a post's media strip."""
+        rows = []
+        for node in self.find_all(root, "list", list_name):
+            for i in range(node.childCount):
+                child = node.getChildAtIndex(i)
+                if child is not None and self.role_name(child) == "list item":
+                    rows.append(child)
+        return rows
+
+    def wait_for_row(self, list_name, containing, root=None, timeout=20):
+        """The first row in sight of the list whose name holds `containing`."""
+        return wait_for(lambda: next((row for row in self.rows(list_name, root) if containing in row.name), None),
+                        "a row holding %r in the list %r" % (containing, list_name), timeout)
+
+    @staticmethod
+    def action_names(node):
+        action = node.queryAction()
+        return [action.getName(i) for i in range(action.nActions)]
+
+    @staticmethod
+    def do_action(node, name):
+        """Runs the action of that name (a row's "Links (2)", "SetFocus")."""
+        action = node.queryAction()
+        for i in range(action.nActions):
+            if action.getName(i) == name:
+                action.doAction(i)
+                return
+        raise Failure("no action %r on %r (has %r)" % (name, node.name, Session.action_names(node)))
+
+    def focus_row(self, node):
+        """Makes a row its list's current row, as a screen reader's "focus this" does, and
+        waits until it has the focus."""
+        self.do_action(node, "SetFocus")
+        wait_for(lambda: node.getState().contains(pyatspi.STATE_FOCUSED), "the focus on %r" % node.name[:60])
+
+    def popup(self, entry=None, timeout=20):
+        """The popup menu now shown (a context menu, an action sheet) that holds a menu
+        item named `entry`. Popups are not children of the application in the tree:
+        they are found through the events announcing them."""
+        _watch_popups()
+
+        def shown():
+            _pump_events()
+            for menu in reversed(_shown_popups):
+                try:
+                    if not menu.getState().contains(pyatspi.STATE_SHOWING):
+                        continue
+                    if entry is None or self.find_all(menu, "menu item", entry):
+                        return menu
+                except Exception:
+                    continue
+            return None
+        return wait_for(shown, "a popup menu holding %r" % entry, timeout)
+
+    def choose(self, entry, timeout=20):
+        """Presses the entry of the popup menu now shown that holds it."""
+        menu = self.popup(entry, timeout)
+        self.press(self.find("menu item", entry, root=menu))
+        return menu
+
+    def wait_popup_closed(self, menu, timeout=20):
+        def closed():
+            _pump_events()
+            try:
+                return not menu.getState().contains(pyatspi.STATE_SHOWING)
+            except Exception:
+                return True
+        wait_for(closed, "the popup menu to close", timeout)
 
     # --- looking at it --------------------------------------------------
 
@@ -682,6 +796,36 @@ def _close_windows_of(display, pid):
         return asked
     finally:
         x11.XCloseDisplay(connection)
+
+_shown_popups = []
+_popup_listener = None
+
+
+def _watch_popups():
+    # Registered once for the script, like the accessibility bus: the
+    # connection outlives each session.
+    global _popup_listener
+    if _popup_listener is not None:
+        return
+
+    def listener(event):
+        try:
+            if event.detail1 == 1 and event.source.getRoleName() == "popup menu":
+                _shown_popups.append(event.source)
+                del _shown_popups[:-20]
+        except Exception:
+            pass
+
+    _popup_listener = listener
+    pyatspi.Registry.registerEventListener(listener, "object:state-changed:showing")
+
+
+def _pump_events():
+    """Delivers the accessibility events that have arrived."""
+    from gi.repository import GLib
+    context = GLib.MainContext.default()
+    while context.iteration(False):
+        pass
 
 
 def check(condition, message):

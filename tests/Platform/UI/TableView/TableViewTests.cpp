@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -334,6 +335,15 @@ TEST(TableView, ARightClickAsksTheDelegateForTheRowsMenu)
     delegate.shown->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(delegate.shown.isNull());
+
+    // An entry triggered without a click (as an assistive tool does) closes
+    // the menu too.
+    QCoreApplication::sendEvent(f.table.viewport(), &event);
+    ASSERT_TRUE(delegate.shown);
+    delegate.shown->actions().first()->trigger();
+    EXPECT_FALSE(delegate.shown->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(delegate.shown.isNull());
 }
 
 TEST(TableView, RowsOfSeveralSectionsFollowOneAnother)
@@ -576,4 +586,47 @@ TEST(TableView, IsAnnouncedAsAListOfNamedFocusableRows)
     EXPECT_EQ(list->focusChild(), third);
     f.table.selectRow({0, 2}, false, TableView::ScrollPosition::none);
     EXPECT_TRUE(third->state().selected);
+}
+
+// A screen reader that moves to a row and focuses it leaves the keyboard
+// on that row: the menu key then opens that row's menu.
+TEST(TableView, ARowFocusedByAnAssistiveToolBecomesTheCurrentRow)
+{
+    struct MenuDelegate : Numbers {
+        using Numbers::Numbers;
+        QMenu *contextMenuForRow(TableView &, const IndexPath &path, const QPoint &) override
+        {
+            asked.append(path.row);
+            return nullptr;
+        }
+        QList<int> asked;
+    };
+    MenuDelegate rows(100);
+    QWidget other;
+    auto *layout = new QVBoxLayout(&other);
+    auto *button = new QPushButton(QStringLiteral("Elsewhere"));
+    TableView *table = new TableView;
+    layout->addWidget(button);
+    layout->addWidget(table);
+    table->registerCell("NumberCell", [] { return new NumberCell; });
+    table->setDelegate(&rows);
+    table->setDataSource(&rows);
+    other.resize(400, 600);
+    other.show();
+    QApplication::setActiveWindow(&other);
+    button->setFocus();
+    table->layoutIfNeeded();
+
+    QAccessibleInterface *fourth = QAccessible::queryAccessibleInterface(table->cellForRow({0, 3}));
+    ASSERT_NE(fourth, nullptr);
+    QAccessibleActionInterface *actions = fourth->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::setFocusAction()));
+    actions->doAction(QAccessibleActionInterface::setFocusAction());
+    EXPECT_TRUE(table->hasFocus());
+    ASSERT_TRUE(table->currentRow());
+    EXPECT_EQ(table->currentRow()->row, 3);
+    EXPECT_TRUE(fourth->state().focused);
+    QTest::keyClick(table, Qt::Key_Menu);
+    EXPECT_EQ(rows.asked, (QList<int>{3}));
 }
