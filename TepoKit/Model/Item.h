@@ -55,7 +55,15 @@ public:
     const Author &author() const { return m_author; }
     void setAuthor(Author author) { m_author = std::move(author); }
     bool isFavorite() const { return m_isFavorite; }
-    void setIsFavorite(bool isFavorite) { m_isFavorite = isFavorite; }
+    // The spoken description says whether the post is a favourite: a toggle
+    // has it made again on next use.
+    void setIsFavorite(bool isFavorite)
+    {
+        if (isFavorite == m_isFavorite)
+            return;
+        m_isFavorite = isFavorite;
+        m_accessibilityContent.reset();
+    }
 
     // Builds the display text and the spoken description again (after the
     // preferred text size changed); media and relative date stay.

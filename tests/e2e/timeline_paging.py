@@ -51,7 +51,8 @@ def test():
         session.screenshot("loading-banner")
         reloads = session.standin.wait_for_requests("/posts/all", since=seq)
         check("before_id" not in reloads[0]["query"], "a refresh asks for the newest page: %s" % reloads[0]["path"])
-        wait_for(lambda: not session.find_all(frame, "alert", banner.name), "the loading banner gone")
+        check(banner.name == session.LOADING, "the loading banner: %r" % banner.name)
+        session.wait_until_loaded(frame)
 
         # A failed refresh says so and keeps the rows.
         session.standin.control("fail", path="/posts/all$", status=500)

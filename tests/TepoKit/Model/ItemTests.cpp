@@ -150,6 +150,9 @@ TEST(Item, SpokenDescription)
         const auto cached = Item::decode(item->encode());
         cached->setRelativeDateString(item->relativeDateString());
         EXPECT_EQ(cached->accessibilityContent(), item->accessibilityContent());
+        // A favourite toggled since is spoken as it is now.
+        item->setIsFavorite(!c.isFavorite);
+        EXPECT_EQ(item->accessibilityContent().contains(QStringLiteral(", favorited, , ")), !c.isFavorite);
     }
 }
 

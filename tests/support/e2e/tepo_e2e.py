@@ -426,6 +426,24 @@ class Session:
             json.dump({"token": TOKEN, "username": "mara"}, handle)
         return self.start(*arguments)
 
+    def quit_program(self):
+        """Ends the running tepo as the desktop does at log-out (SIGTERM) and waits for it."""
+        if self.tepo and self.tepo.poll() is None:
+            self.tepo.terminate()
+            try:
+                self.tepo.wait(10)
+            except subprocess.TimeoutExpired:
+                self.tepo.kill()
+                self.tepo.wait(5)
+        wait_for(lambda: not [c for c in _application_nodes() if c.childCount > 0], "tepo gone from the tree")
+
+    def cached_file(self, name):
+        """The path of a file the program keeps in its cache folder, or None."""
+        for folder, _, files in os.walk(os.environ["XDG_CACHE_HOME"]):
+            if name in files:
+                return os.path.join(folder, name)
+        return None
+
     def program_output(self):
         self.output.flush()
         with open(self.output_path) as handle:
@@ -642,6 +660,7 @@ class Session:
     def rows(self, list_name, root=None):
         """The rows in sight of the lists named `list_name`: their own rows only,
         not the items of a post's media strip."""
+        _pump_events()  # names that changed reach the tree's cached copies
         rows = []
         for node in self.find_all(root, "list", list_name):
             for i in range(node.childCount):
@@ -654,6 +673,12 @@ class Session:
         """The first row in sight of the list whose name holds `containing`."""
         return wait_for(lambda: next((row for row in self.rows(list_name, root) if containing in row.name), None),
                         "a row holding %r in the list %r" % (containing, list_name), timeout)
+
+    LOADING = "Loading…"  # the loading banner's text
+
+    def wait_until_loaded(self, root=None, timeout=20):
+        """Waits until no loading banner shows: the answer of the load that raised it has been applied."""
+        wait_for(lambda: not self.find_all(root, "alert", self.LOADING), "the loading banner gone", timeout)
 
     @staticmethod
     def action_names(node):
@@ -797,6 +822,18 @@ def _close_windows_of(display, pid):
     finally:
         x11.XCloseDisplay(connection)
 
+
+
+def _application_nodes():
+    desktop = pyatspi.Registry.getDesktop(0)
+    nodes = []
+    for i in range(desktop.childCount):
+        child = desktop.getChildAtIndex(i)
+        if child is not None and child.name in ("tepo", "Tepo"):
+            nodes.append(child)
+    return nodes
+
+
 _shown_popups = []
 _popup_listener = None
 
@@ -818,6 +855,9 @@ def _watch_popups():
 
     _popup_listener = listener
     pyatspi.Registry.registerEventListener(listener, "object:state-changed:showing")
+    # Listened to, so the program announces new names (a row refilled in
+    # place) and the client's cached copies follow once the events arrive.
+    pyatspi.Registry.registerEventListener(lambda event: None, "object:property-change:accessible-name")
 
 
 def _pump_events():
