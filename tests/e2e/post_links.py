@@ -1,7 +1,8 @@
 """Links in posts, chosen from a row's links sheet as a screen-reader user
 does: a web link reaches the desktop (the recording xdg-open) exactly once;
 file:, javascript: and tepo: links reach nothing and sign nobody in. The share
-menu's Open in Browser hands over the post's own address."""
+menu's Open in Browser hands over the post's own address. Signed out, the
+timeline shows its sign-in prompt."""
 
 import os
 import sys
@@ -67,6 +68,12 @@ def test():
               "the desktop got the web link once and the post's address, nothing else: %r" % session.opened_urls())
         check(session.read_settings().get("username", "") == "", "nobody signed in")
         check(not session.standin.requests("/account/verify"), "no sign-in was attempted")
+
+        # Signed out, the timeline asks for a sign-in.
+        session.key("1", ["Control"])
+        session.find("label", "Sign in to see your timeline, mentions and favorites.", root=frame)
+        session.find("push button", "Sign In", root=frame)
+        session.screenshot("signed-out-prompt")
 
 
 main(test)

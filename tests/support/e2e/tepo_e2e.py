@@ -427,7 +427,8 @@ class Session:
         return self.start(*arguments)
 
     def quit_program(self):
-        """Ends the running tepo as the desktop does at log-out (SIGTERM) and waits for it."""
+        """Ends the running tepo (SIGTERM) and waits until it has left the accessibility
+        tree, so that the next start is found rather than the old one."""
         if self.tepo and self.tepo.poll() is None:
             self.tepo.terminate()
             try:
