@@ -585,8 +585,8 @@ void GalleryViewController::itemControllerDidLongPress(ItemController *controlle
             delete menu;
             return;
         }
-        const QImage shared = *image;
-        menu->addAction(QStringLiteral("Copy Image"), menu, [shared] { QApplication::clipboard()->setImage(shared); });
+        menu->addAction(QStringLiteral("Copy Image"), menu,
+                        [shared = *image] { QApplication::clipboard()->setImage(shared); });
     }
     m_shareMenu = menu;
     QWidget *anchor = dynamic_cast<QWidget *>(itemView);

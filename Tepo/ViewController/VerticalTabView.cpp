@@ -34,7 +34,7 @@ void VerticalTabView::refresh()
         return;
     const QList<HorizontalTab> tabs = m_viewModel->tabs();
     for (int i = 0; i < tabs.size(); ++i) {
-        const HorizontalTab entry = tabs.at(i);
+        const HorizontalTab &entry = tabs.at(i);
         auto *tab = new ImageTab(entry == m_viewModel->selectedTab(), entry.image, entry.title, this);
         tab->setObjectName(QStringLiteral("ImageTab%1").arg(i));
         QPointer<VerticalTabViewModel> model(m_viewModel);

@@ -1,3 +1,4 @@
+#include "Platform/UI/Label.h"
 #include "Tepo/Helper/AppResources.h"
 #include "Tepo/Navigator/ItemNavigator.h"
 #include "Tepo/ViewController/UserListRow.h"
@@ -90,4 +91,22 @@ TEST(UserListViewModel, AnAnswerAfterTheModelHasGoneIsDropped)
     client->answer(0, "[]");
     QCoreApplication::processEvents();
     SUCCEED();
+}
+
+TEST(UserListRow, ALongNameIsCutWithAnEllipsisInsideTheRow)
+{
+    UserListRow row;
+    row.configure(author(QStringLiteral("Maximiliane Alexandra von Hohenzollern-Sigmaringen"),
+                         QStringLiteral("maximiliane_von_hohenzollern")));
+    row.resize(260, 56);
+    row.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
+    const QList<Label *> labels = row.findChildren<Label *>();
+    ASSERT_EQ(labels.size(), 2);
+    for (const Label *label : labels) {
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_TRUE(label->displayedText().endsWith(QStringLiteral("…")));
+        EXPECT_LE(label->mapTo(&row, QPoint(label->width(), 0)).x(), row.width());
+    }
+    saveScreenshot(&row, QStringLiteral("following-row-long-name"));
 }
