@@ -22,9 +22,9 @@ void OutputBufferClose::operator()(_xmlOutputBuffer *output) const
     xmlOutputBufferClose(output);
 }
 
-_xmlBuffer *growingBuffer()
+_xmlBuffer *growingBuffer(int initialSize)
 {
-    xmlBufferPtr buffer = xmlBufferCreate();
+    xmlBufferPtr buffer = xmlBufferCreateSize(std::size_t(initialSize));
     // libxml2's default scheme grows a buffer to exactly what each write
     // needs: a reallocation, and so a copy of everything written so far, for
     // every tag and text of a long document.
@@ -44,7 +44,7 @@ std::optional<QString> content(_xmlNode *node)
     case XML_HTML_DOCUMENT_NODE: {
         // What xmlNodeGetContent gives for a subtree, gathered into a buffer
         // that doubles: libxml2's own grows by each text's length.
-        const Buffer buffer(growingBuffer());
+        const Buffer buffer(growingBuffer(64));
         if (!buffer || xmlNodeBufGetContent(buffer.get(), node) != 0)
             return std::nullopt;
         return LibxmlEnvironment::strictUtf8(xmlBufferContent(buffer.get()), xmlBufferLength(buffer.get()));

@@ -33,9 +33,9 @@ using Array = std::unique_ptr<T, Free>;
 using Buffer = std::unique_ptr<_xmlBuffer, BufferFree>;
 using OutputBuffer = std::unique_ptr<_xmlOutputBuffer, OutputBufferClose>;
 
-// An empty buffer that doubles its size when it runs out (null when none can
-// be made).
-_xmlBuffer *growingBuffer();
+// An empty buffer of `initialSize` bytes that doubles its size when it runs
+// out (null when none can be made).
+_xmlBuffer *growingBuffer(int initialSize = 4096);
 
 // The node's text content; none when libxml2 gives none or it is not valid
 // UTF-8.

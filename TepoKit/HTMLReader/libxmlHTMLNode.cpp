@@ -515,9 +515,14 @@ std::optional<QString> libxmlHTMLNode::operator[](const QString &attributeName) 
     // other data at its place (the document node).
     if (!m_node || isNamespace() || m_node->type != XML_ELEMENT_NODE)
         return std::nullopt;
+    // Compared as bytes, without decoding every name: only a name of exactly
+    // these bytes decodes to `attributeName`, and no name decodes to text
+    // with an unpaired surrogate or a zero.
+    const QByteArray wanted = attributeName.toUtf8();
+    if (!attributeName.isValidUtf16() || wanted.contains('\0'))
+        return std::nullopt;
     for (xmlAttrPtr attribute = m_node->properties; attribute; attribute = attribute->next) {
-        const std::optional<QString> name = strictUtf8(attribute->name);
-        if (!name || *name != attributeName)
+        if (!xmlStrEqual(attribute->name, BAD_CAST wanted.constData()))
             continue;
         if (!attribute->children)
             return QString();

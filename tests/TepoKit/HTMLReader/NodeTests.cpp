@@ -288,3 +288,15 @@ TEST(Node, UnionsAnswerAsLibxml2sOwnEvaluation)
     EXPECT_EQ(names(doc->firstXPath(QStringLiteral("//a"))->searchXPath(QStringLiteral("@title | text()"))),
               QStringList({QStringLiteral("title=x|y"), QStringLiteral("text=|")}));
 }
+
+TEST(Node, FindsAttributesByTheirExactName)
+{
+    auto root = xml("<r caf\u00e9='1' a='2'/>")->firstXPath(QStringLiteral("/r"));
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->attribute(QStringLiteral("caf\u00e9")), QStringLiteral("1"));
+    EXPECT_EQ(root->attribute(QStringLiteral("a")), QStringLiteral("2"));
+    const QString absent[] = {QStringLiteral("cafe"), QStringLiteral("A"), QStringLiteral("a") + QChar(0),
+                              QStringLiteral("a") + QChar(0xd800), QString()};
+    for (const QString &name : absent)
+        EXPECT_EQ(root->attribute(name), std::nullopt) << name.toStdString();
+}
