@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 
+#include <cctype>
 #include <cmath>
 #include <limits>
 
@@ -89,6 +90,104 @@ std::optional<QUrl> JSONReader::url(const QString &text)
     if (!result.isValid())
         return std::nullopt;
     return result;
+}
+
+namespace {
+
+bool isAsciiLowerOrDigit(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
+}
+
+// "http" or "https", "://", a host name of lower-case letters, digits and
+// inner hyphens in dot-separated labels (not an IDNA "xn--" label, not a
+// number that could be read as an address), no user or port, then only
+// characters that a path, query and fragment may hold as they are, and "%"
+// with two hex digits. Every such text forms a URL; anything else is left to
+// QUrl.
+bool isPlainWebAddress(QStringView text)
+{
+    qsizetype at = 0;
+    if (text.startsWith(QLatin1String("https://")))
+        at = 8;
+    else if (text.startsWith(QLatin1String("http://")))
+        at = 7;
+    else
+        return false;
+    const qsizetype hostStart = at;
+    qsizetype labelStart = at;
+    bool labelAllDigits = true;
+    auto labelEnds = [&](qsizetype end) {
+        const QStringView label = text.sliced(labelStart, end - labelStart);
+        if (label.isEmpty() || label.size() > 63 || label.front() == u'-' || label.back() == u'-')
+            return false;
+        return !(label.size() >= 4 && label[2] == u'-' && label[3] == u'-');
+    };
+    for (; at < text.size(); ++at) {
+        const QChar c = text[at];
+        if (c == u'.') {
+            if (!labelEnds(at))
+                return false;
+            labelStart = at + 1;
+            labelAllDigits = true;
+        } else if (isAsciiLowerOrDigit(c) || c == u'-') {
+            labelAllDigits = labelAllDigits && c.isDigit();
+        } else if (c == u'/' || c == u'?' || c == u'#') {
+            break;
+        } else {
+            return false;
+        }
+    }
+    if (!labelEnds(at) || labelAllDigits || at - hostStart > 253)
+        return false;
+    bool fragment = false;
+    for (; at < text.size(); ++at) {
+        const QChar c = text[at];
+        if (isAsciiLowerOrDigit(c) || (c >= u'A' && c <= u'Z'))
+            continue;
+        switch (c.unicode()) {
+        case u'-':
+        case u'.':
+        case u'_':
+        case u'~':
+        case u'!':
+        case u'$':
+        case u'&':
+        case u'\'':
+        case u'(':
+        case u')':
+        case u'*':
+        case u'+':
+        case u',':
+        case u';':
+        case u'=':
+        case u':':
+        case u'@':
+        case u'/':
+        case u'?':
+            continue;
+        case u'#':
+            if (fragment)
+                return false;
+            fragment = true;
+            continue;
+        case u'%':
+            if (at + 2 >= text.size() || !isxdigit(text[at + 1].unicode()) || !isxdigit(text[at + 2].unicode()))
+                return false;
+            at += 2;
+            continue;
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool JSONReader::formsURL(const QString &text)
+{
+    return isPlainWebAddress(text) || url(text).has_value();
 }
 
 double JSONReader::referenceSeconds(const QDateTime &date)

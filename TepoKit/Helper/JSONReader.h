@@ -54,6 +54,9 @@ public:
     // A URL from text, or none when the text is empty or holds what a URL may
     // not (a space, a stray "%", ...). Relative references are accepted.
     static std::optional<QUrl> url(const QString &text);
+    // Whether url(text) gives a URL, answered without making one for the
+    // plain web addresses that make up nearly every address of an answer.
+    static bool formsURL(const QString &text);
 
     // Points in time in the cache files are seconds since 2001-01-01 00:00:00 UTC.
     static double referenceSeconds(const QDateTime &date);

@@ -34,6 +34,9 @@ struct Scanned {
         std::optional<QString> classes;
         std::optional<QString> source;
         QString markup; // images that are not excluded: how the parser writes the element
+        // Direct road, images only: the element sits in a paragraph, link or
+        // other phrase container rather than at the top of the document.
+        bool inPhrase = false;
     };
     struct Link {
         std::optional<QString> text;
@@ -128,6 +131,20 @@ std::optional<Scanned> scanWithReader(const QString &html)
             [&] { return element->toHTML().value_or(QString()); }, [&] { return element->text(); });
     }
     return scanned;
+}
+
+// Elements an image sits in as part of a text, whose content the parser
+// reads the same whether the image is there or not.
+bool isPhraseContainer(xmlNodePtr node)
+{
+    if (!node || node->type != XML_ELEMENT_NODE || node->ns)
+        return false;
+    static const char *const containers[] = {"p", "a", "div", "span", "figure", "li", "em", "strong", "b", "i"};
+    for (const char *name : containers) {
+        if (qstrcmp(reinterpret_cast<const char *>(node->name), name) == 0)
+            return true;
+    }
+    return false;
 }
 
 // libxml2's UTF-8 as text, as the reader reads node contents: none when the
@@ -232,10 +249,14 @@ std::optional<Scanned> scanDirect(const QString &html)
                 body = node;
             }
             break;
-        default:
+        default: {
+            const std::size_t images = scanned.images.size();
             collect(
                 scanned, kind, read, [&] { return markupOf(doc, node); }, [] { return std::nullopt; });
+            if (scanned.images.size() > images)
+                scanned.images.back().inPhrase = isPhraseContainer(node->parent);
             break;
+        }
         }
     };
     auto leave = [&](xmlNodePtr node) {
@@ -301,15 +322,25 @@ enum class Road { oneByOne, onePass };
 // before the cut (the last bracket kept before it is a "<"). Markups of
 // another shape, and a cut with an unclosed "<" before it, take the
 // image-by-image removal.
-QString withoutImages(const QString &html, const std::vector<Scanned::Medium> &images, Road road)
+struct Cut {
+    QString html;
+    // Whether the parse of the HTML before the cut serves for the HTML after
+    // it, once the cut images are left out (see keepsTheTree()): every cut
+    // was one tag, made in one pass, with no character or entity reference
+    // open before it; `cuts` counts them.
+    bool clean = false;
+    qsizetype cuts = 0;
+};
+
+Cut withoutImages(const QString &html, const std::vector<Scanned::Medium> &images, Road road)
 {
     auto oneByOne = [&] {
-        QString result = html;
+        Cut cut{html};
         for (const auto &image : images) {
             if (!isExcluded(image) && !image.markup.isEmpty())
-                result.remove(image.markup);
+                cut.html.remove(image.markup);
         }
-        return result;
+        return cut;
     };
     if (road == Road::oneByOne)
         return oneByOne();
@@ -328,7 +359,7 @@ QString withoutImages(const QString &html, const std::vector<Scanned::Medium> &i
         markups.insert(image.markup);
     }
     if (markups.isEmpty())
-        return html;
+        return Cut{html, true};
 
     const QStringView text(html);
     const qsizetype size = text.size();
@@ -337,9 +368,21 @@ QString withoutImages(const QString &html, const std::vector<Scanned::Medium> &i
             ++from;
         return from;
     };
-    QString result;
-    qsizetype copied = 0; // text before this is in the result or cut
-    bool open = false;    // the last bracket kept is a "<"
+    Cut cut;
+    QString &result = cut.html;
+    qsizetype copied = 0;    // text before this is in the result or cut
+    bool open = false;       // the last bracket kept is a "<"
+    bool reference = false;  // the text kept ends in an unfinished "&..." reference
+    bool unfinished = false; // a cut came right after such a reference
+    auto keep = [&](QStringView kept) {
+        result.append(kept);
+        for (const QChar c : kept) {
+            if (c == u'&')
+                reference = true;
+            else if (!(c.isLetterOrNumber() && c.unicode() < 0x80) && c != u'#')
+                reference = false;
+        }
+    };
     for (qsizetype at = nextBracket(0); at < size;) {
         if (text[at] == u'>') {
             open = false;
@@ -352,7 +395,9 @@ QString withoutImages(const QString &html, const std::vector<Scanned::Medium> &i
                 return oneByOne();
             if (result.isEmpty())
                 result.reserve(size);
-            result.append(text.sliced(copied, at - copied));
+            keep(text.sliced(copied, at - copied));
+            unfinished = unfinished || reference;
+            ++cut.cuts;
             copied = close + 1;
             at = nextBracket(close + 1);
             continue;
@@ -361,9 +406,67 @@ QString withoutImages(const QString &html, const std::vector<Scanned::Medium> &i
         at = close;
     }
     if (copied == 0)
-        return html;
+        return Cut{html, true};
     result.append(text.sliced(copied));
-    return result;
+    cut.clean = !unfinished;
+    return cut;
+}
+
+// Whether a post's parse already gives the display text of the post with its
+// images cut out, so that it need not be parsed again. An image element has
+// no text, so leaving it out of the walk changes nothing; what must hold is
+// that the parser reads the cut HTML as the same tree without those images:
+// - every cut was one tag made in one pass with no reference open before it
+//   (Cut::clean), and there were as many cuts as images with markup to cut,
+//   each image inside a phrase container (a paragraph, a link, ...), so each
+//   cut was an image's own tag and its going opens or closes no element;
+// - nothing in the HTML reads text in another way (comments, declarations,
+//   script and style text, ...) or moves content between the head and the
+//   body;
+// - no line feed at either end of the HTML before or after the cut, which the
+//   display text's rules trim before parsing.
+bool keepsTheTree(const QString &html, const Cut &cut, const Scanned &scanned)
+{
+    if (html.startsWith(u'\n') || html.endsWith(u'\n'))
+        return false;
+    if (cut.html.size() == html.size())
+        return true; // nothing was cut
+    if (!cut.clean || cut.html.startsWith(u'\n') || cut.html.endsWith(u'\n'))
+        return false;
+    qsizetype images = 0;
+    for (const auto &image : scanned.images) {
+        if (isExcluded(image) || image.markup.isEmpty())
+            continue;
+        if (!image.inPhrase)
+            return false;
+        ++images;
+    }
+    if (images != cut.cuts)
+        return false;
+    static const QLatin1String otherReading[] = {
+        QLatin1String("script"),   QLatin1String("style"),     QLatin1String("textarea"), QLatin1String("title"),
+        QLatin1String("xmp"),      QLatin1String("plaintext"), QLatin1String("iframe"),   QLatin1String("noembed"),
+        QLatin1String("noframes"), QLatin1String("noscript"),  QLatin1String("head"),     QLatin1String("body"),
+        QLatin1String("html"),     QLatin1String("meta"),      QLatin1String("link"),     QLatin1String("base"),
+        QLatin1String("frameset"), QLatin1String("frame"),     QLatin1String("object"),   QLatin1String("select"),
+        QLatin1String("isindex"),  QLatin1String("svg"),       QLatin1String("math")};
+    const QStringView text(html);
+    for (qsizetype at = text.indexOf(u'<'); at >= 0; at = text.indexOf(u'<', at + 1)) {
+        qsizetype end = at + 1;
+        if (end < text.size() && (text[end] == u'!' || text[end] == u'?'))
+            return false;
+        if (end < text.size() && text[end] == u'/')
+            ++end;
+        const qsizetype start = end;
+        while (end < text.size() && end - start <= 10 && text[end].unicode() < 0x80 && text[end].isLetter())
+            ++end;
+        const QStringView name = text.sliced(start, end - start);
+        for (const QLatin1String other : otherReading) {
+            if (name.compare(other, Qt::CaseInsensitive) == 0)
+                return false;
+        }
+    }
+    return true;
 }
 
 // Where each needle first occurs in `text` (a literal search from the start),
@@ -523,9 +626,8 @@ QStringList descriptions(const Scanned &scanned)
 }
 
 // The rendering of `html` given its scan (none when it does not parse). The
-// scan serves for the display text only when cutting the images out and
-// trimming line feeds left the HTML as it was; otherwise the changed HTML is
-// parsed again.
+// scan serves for the display text when the cut HTML would parse to the same
+// tree without its images; otherwise the cut HTML is parsed again.
 HTMLContent::Rendering render(const QString &html, const std::optional<Scanned> &scanned)
 {
     HTMLContent::Rendering rendering;
@@ -533,10 +635,10 @@ HTMLContent::Rendering render(const QString &html, const std::optional<Scanned> 
     if (!scanned) {
         text = HTMLContent::attributedString(html);
     } else {
-        const QString cut = withoutImages(html, scanned->images, Road::onePass);
-        if (cut.size() == html.size() && !html.startsWith(u'\n') && !html.endsWith(u'\n')) {
+        const Cut cut = withoutImages(html, scanned->images, Road::onePass);
+        if (keepsTheTree(html, cut, *scanned)) {
             text = displayText(*scanned, Road::onePass);
-        } else if (const auto again = scanDirect(trimmedLineFeeds(cut).toString())) {
+        } else if (const auto again = scanDirect(trimmedLineFeeds(cut.html).toString())) {
             text = displayText(*again, Road::onePass);
         }
         rendering.imageDescs = descriptions(*scanned);
@@ -566,7 +668,7 @@ QString HTMLContent::htmlStringWithoutImages(const QString &html)
     const auto scanned = scanWithReader(html);
     if (!scanned)
         return html;
-    return withoutImages(html, scanned->images, Road::oneByOne);
+    return withoutImages(html, scanned->images, Road::oneByOne).html;
 }
 
 std::optional<AttributedString> HTMLContent::attributedString(const QString &fromHTML)

@@ -44,8 +44,8 @@ std::shared_ptr<Item> Item::fromDictionary(const QJsonObject &dictionary)
     const auto html = JSONReader::text(dictionary, QLatin1String("content_html"));
     if (!html)
         return nullptr;
-    const auto url = JSONReader::url(dictionary, QLatin1String("url"));
-    if (!url)
+    auto urlText = JSONReader::text(dictionary, QLatin1String("url"));
+    if (!urlText || !JSONReader::formsURL(*urlText))
         return nullptr;
     const auto dateText = JSONReader::text(dictionary, QLatin1String("date_published"));
     const auto date = dateText ? JSONReader::internetDateTime(*dateText) : std::nullopt;
@@ -60,7 +60,9 @@ std::shared_ptr<Item> Item::fromDictionary(const QJsonObject &dictionary)
         isFavorite = JSONReader::boolean(*microBlog, QLatin1String("is_favorite")).value_or(false);
 
     auto [htmlContent, rendering] = HTMLContent::makeRendered(*html, *id);
-    auto item = std::make_shared<Item>(*id, std::move(htmlContent), *url, *date, std::move(*author), isFavorite);
+    auto item = std::make_shared<Item>(*id, std::move(htmlContent), QUrl(), *date, std::move(*author), isFavorite);
+    item->m_url.reset();
+    item->m_urlText = std::move(*urlText);
     // The display text and the media are made here, on the parsing queue, from
     // the one parse of the post. The relative date and the spoken description
     // wait until the post is first shown (most posts of a long timeline never
@@ -70,6 +72,13 @@ std::shared_ptr<Item> Item::fromDictionary(const QJsonObject &dictionary)
     item->m_content = std::move(rendering.content);
     item->m_imageDescs = std::move(rendering.imageDescs);
     return item;
+}
+
+const QUrl &Item::url() const
+{
+    if (!m_url)
+        m_url = JSONReader::url(m_urlText).value_or(QUrl());
+    return *m_url;
 }
 
 const AttributedString &Item::content() const
@@ -134,7 +143,7 @@ QJsonObject Item::encode() const
     return QJsonObject{
         {kId, m_id},
         {kHtmlContent, m_htmlContent->encode()},
-        {kUrl, m_url.toString(QUrl::FullyEncoded)},
+        {kUrl, url().toString(QUrl::FullyEncoded)},
         {kDatePublished, JSONReader::referenceSeconds(m_datePublished)},
         {kAuthor, m_author.encode()},
         {kIsFavorite, m_isFavorite},

@@ -36,7 +36,7 @@ public:
 
     const QString &id() const { return m_id; }
     const std::shared_ptr<const HTMLContent> &htmlContent() const { return m_htmlContent; }
-    const QUrl &url() const { return m_url; }
+    const QUrl &url() const;
     const QDateTime &date_published() const { return m_datePublished; }
 
     // The display text with links.
@@ -96,7 +96,10 @@ private:
 
     QString m_id;
     std::shared_ptr<const HTMLContent> m_htmlContent;
-    QUrl m_url;
+    // An item read from the service keeps its address as text, checked to
+    // form a URL, and makes the URL when it is first asked for.
+    mutable std::optional<QUrl> m_url;
+    QString m_urlText;
     QDateTime m_datePublished;
     Author m_author;
     bool m_isFavorite = false;

@@ -29,6 +29,39 @@ TEST(JSONReader, UrlFromTextAcceptsWhatAUrlMayHold)
         EXPECT_EQ(JSONReader::url(QString::fromUtf8(c.text)).has_value(), c.forms) << c.text;
 }
 
+TEST(JSONReader, FormsUrlAgreesWithMakingOne)
+{
+    // Plain web addresses are answered without a URL; these lie at the edges
+    // of that shortcut.
+    const char *const texts[] = {
+        "https://pond.example/2025/06/14/174250.html?copy=9000000",
+        "http://a.b/p;x=1/(c)*+,!$&'~_-.:@/?q=%2F#frag/?",
+        "https://pond.example",
+        "https://pond.example/#a#b",
+        "https://pond.example/%2",
+        "https://pond.example/a|b",
+        "https://-pond.example/",
+        "https://pond-.example/",
+        "https://po--nd.example/",
+        "https://xn--bcher-kva.example/",
+        "https://xn--zz.example/",
+        "https://pond..example/",
+        "https://pond.example./",
+        "https://1.2.3.999/",
+        "https://1.2.3.4/",
+        "https://Pond.example/",
+        "https://pond.example:8080/",
+        "https://user@pond.example/",
+        "https://p\xc3\xb6nd.example/",
+        "https://pond.example/\xc3\xa9",
+        "https:///path",
+    };
+    for (const char *text : texts) {
+        const QString string = QString::fromUtf8(text);
+        EXPECT_EQ(JSONReader::formsURL(string), JSONReader::url(string).has_value()) << text;
+    }
+}
+
 TEST(JSONReader, TypedReadsRejectOtherTypes)
 {
     const QJsonObject o =

@@ -251,7 +251,15 @@ TEST(HTMLContent, RenderingMatchesTheSeparateOperations)
           << image + QStringLiteral("<p><img src=\"https://i.example/1.jpg") + image + QStringLiteral("\">z</p>") +
                  image
           << QStringLiteral("<p>s<src src=\"https://i.example/2.jpg\">t<b>u</b></src>v</p>")
-          << QStringLiteral("<div>") + image + QStringLiteral(" <p>z</p></div>\n") + image + QStringLiteral(" \n");
+          << QStringLiteral("<div>") + image + QStringLiteral(" <p>z</p></div>\n") + image + QStringLiteral(" \n")
+          << QStringLiteral("<p>a ") + image + QStringLiteral(" ") + image + QStringLiteral("\n") + image +
+                 QStringLiteral("b</p><p><br> ") + image + QStringLiteral("c <em>") + image +
+                 QStringLiteral("</em></p>")
+          << QStringLiteral("<p>&am") + image + QStringLiteral("p; &#3") + image + QStringLiteral("8; ") + image +
+                 QStringLiteral("&amp;</p>")
+          << image + QStringLiteral(" <p>top</p>")
+          << QStringLiteral("<title>t</title><p>") + image + QStringLiteral("</p>")
+          << QStringLiteral("<p><img src='https://i.example/q.jpg' />x") + image + QStringLiteral("</p>");
     for (const QString &html : htmls) {
         SCOPED_TRACE(html.toStdString());
         const HTMLContent content(html, QStringLiteral("1"));
