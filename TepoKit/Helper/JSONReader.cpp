@@ -37,6 +37,20 @@ std::optional<QString> JSONReader::text(const QJsonObject &object, QLatin1String
     return value.toString();
 }
 
+std::optional<QString> JSONReader::text(const QJsonValue &value)
+{
+    if (!value.isString())
+        return std::nullopt;
+    return value.toString();
+}
+
+std::optional<QJsonObject> JSONReader::dictionary(const QJsonValue &value)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    return value.toObject();
+}
+
 std::optional<QUrl> JSONReader::url(const QJsonObject &object, QLatin1String key)
 {
     const QJsonValue value = object.value(key);

@@ -10,6 +10,7 @@
 
 #include <QList>
 
+#include <array>
 #include <optional>
 
 // Typed reads of JSON values, shared by the records that the service's answers
@@ -25,6 +26,28 @@ public:
     static std::optional<bool> boolean(const QJsonObject &object, QLatin1String key);
     static std::optional<QJsonObject> dictionary(const QJsonObject &object, QLatin1String key);
     static std::optional<QJsonArray> array(const QJsonObject &object, QLatin1String key);
+
+    // The values of `keys` in `object`, read in one pass over its members
+    // rather than one search per key; a missing key gives an undefined value.
+    template <std::size_t N>
+    static std::array<QJsonValue, N> members(const QJsonObject &object, const std::array<QLatin1String, N> &keys)
+    {
+        std::array<QJsonValue, N> values;
+        values.fill(QJsonValue(QJsonValue::Undefined));
+        for (auto member = object.constBegin(); member != object.constEnd(); ++member) {
+            const QString key = member.key();
+            for (std::size_t i = 0; i < N; ++i) {
+                if (key == keys[i]) {
+                    values[i] = member.value();
+                    break;
+                }
+            }
+        }
+        return values;
+    }
+    // Typed reads of a value, as the reads by key above.
+    static std::optional<QString> text(const QJsonValue &value);
+    static std::optional<QJsonObject> dictionary(const QJsonValue &value);
 
     // Bytes read as JSON: a top-level object or array; none for anything else
     // (a bare scalar, malformed or empty input).

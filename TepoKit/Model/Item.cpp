@@ -38,25 +38,29 @@ Item::Item(QString id, std::shared_ptr<const HTMLContent> htmlContent, QUrl url,
 
 std::shared_ptr<Item> Item::fromDictionary(const QJsonObject &dictionary)
 {
-    const auto id = JSONReader::text(dictionary, QLatin1String("id"));
+    enum { kId, kContentHtml, kUrl, kDate, kAuthor, kMicroBlog };
+    const auto values = JSONReader::members<6>(dictionary, {QLatin1String("id"), QLatin1String("content_html"),
+                                                            QLatin1String("url"), QLatin1String("date_published"),
+                                                            QLatin1String("author"), QLatin1String("_microblog")});
+    const auto id = JSONReader::text(values[kId]);
     if (!id)
         return nullptr;
-    const auto html = JSONReader::text(dictionary, QLatin1String("content_html"));
+    const auto html = JSONReader::text(values[kContentHtml]);
     if (!html)
         return nullptr;
-    auto urlText = JSONReader::text(dictionary, QLatin1String("url"));
+    auto urlText = JSONReader::text(values[kUrl]);
     if (!urlText || !JSONReader::formsURL(*urlText))
         return nullptr;
-    const auto dateText = JSONReader::text(dictionary, QLatin1String("date_published"));
+    const auto dateText = JSONReader::text(values[kDate]);
     const auto date = dateText ? JSONReader::internetDateTime(*dateText) : std::nullopt;
     if (!date)
         return nullptr;
-    const auto authorObject = JSONReader::dictionary(dictionary, QLatin1String("author"));
+    const auto authorObject = JSONReader::dictionary(values[kAuthor]);
     auto author = authorObject ? Author::fromDictionary(*authorObject) : std::nullopt;
     if (!author)
         return nullptr;
     bool isFavorite = false;
-    if (const auto microBlog = JSONReader::dictionary(dictionary, QLatin1String("_microblog")))
+    if (const auto microBlog = JSONReader::dictionary(values[kMicroBlog]))
         isFavorite = JSONReader::boolean(*microBlog, QLatin1String("is_favorite")).value_or(false);
 
     auto [htmlContent, rendering] = HTMLContent::makeRendered(*html, *id);
