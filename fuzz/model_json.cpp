@@ -30,8 +30,10 @@ void check(bool condition)
 
 void touch(const Item &item)
 {
+    (void)item.url().isValid();
     (void)item.content().length();
     (void)item.media().size();
+    (void)item.relativeDateString().size();
     (void)item.accessibilityContent().size();
     (void)HTMLContent::textLinks(item.content()).size();
 }

@@ -422,7 +422,7 @@ Cut withoutImages(const QString &html, const std::vector<Scanned::Medium> &image
 //   cut was an image's own tag and its going opens or closes no element;
 // - nothing in the HTML reads text in another way (comments, declarations,
 //   script and style text, ...) or moves content between the head and the
-//   body;
+//   body, and no tag holds a bracket, so no cut lay inside another tag;
 // - no line feed at either end of the HTML before or after the cut, which the
 //   display text's rules trim before parsing.
 bool keepsTheTree(const QString &html, const Cut &cut, const Scanned &scanned)
@@ -450,21 +450,46 @@ bool keepsTheTree(const QString &html, const Cut &cut, const Scanned &scanned)
         QLatin1String("html"),     QLatin1String("meta"),      QLatin1String("link"),     QLatin1String("base"),
         QLatin1String("frameset"), QLatin1String("frame"),     QLatin1String("object"),   QLatin1String("select"),
         QLatin1String("isindex"),  QLatin1String("svg"),       QLatin1String("math")};
+    // Each tag must end at its first ">" outside quotes, with no bracket inside
+    // (in quotes or not): then no cut stretch lay inside another tag.
     const QStringView text(html);
-    for (qsizetype at = text.indexOf(u'<'); at >= 0; at = text.indexOf(u'<', at + 1)) {
+    for (qsizetype at = text.indexOf(u'<'); at >= 0; at = text.indexOf(u'<', at)) {
         qsizetype end = at + 1;
         if (end < text.size() && (text[end] == u'!' || text[end] == u'?'))
             return false;
         if (end < text.size() && text[end] == u'/')
             ++end;
         const qsizetype start = end;
-        while (end < text.size() && end - start <= 10 && text[end].unicode() < 0x80 && text[end].isLetter())
+        while (end < text.size() && text[end].unicode() < 0x80 && text[end].isLetter())
             ++end;
         const QStringView name = text.sliced(start, end - start);
         for (const QLatin1String other : otherReading) {
             if (name.compare(other, Qt::CaseInsensitive) == 0)
                 return false;
         }
+        if (name.isEmpty()) {
+            at = end;
+            continue;
+        }
+        char16_t quote = 0;
+        for (; end < text.size(); ++end) {
+            const char16_t c = text[end].unicode();
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+                else if (c == u'<' || c == u'>')
+                    return false;
+            } else if (c == u'"' || c == u'\'') {
+                quote = c;
+            } else if (c == u'<') {
+                return false;
+            } else if (c == u'>') {
+                break;
+            }
+        }
+        if (end >= text.size())
+            return false;
+        at = end + 1;
     }
     return true;
 }

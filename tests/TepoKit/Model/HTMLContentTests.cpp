@@ -259,7 +259,9 @@ TEST(HTMLContent, RenderingMatchesTheSeparateOperations)
                  QStringLiteral("&amp;</p>")
           << image + QStringLiteral(" <p>top</p>")
           << QStringLiteral("<title>t</title><p>") + image + QStringLiteral("</p>")
-          << QStringLiteral("<p><img src='https://i.example/q.jpg' />x") + image + QStringLiteral("</p>");
+          << QStringLiteral("<p><img src='https://i.example/q.jpg' />x") + image + QStringLiteral("</p>")
+          << QStringLiteral("<p><IMG href=\"https://x.example/h\"></p><p><a title=\">\" <img "
+                            "href=\"https://x.example/h\">t</a></p>");
     for (const QString &html : htmls) {
         SCOPED_TRACE(html.toStdString());
         const HTMLContent content(html, QStringLiteral("1"));
