@@ -2,7 +2,8 @@
 // with an unlocked keyring, signed in against the service's stand-in:
 // - ColdStart: from starting the process to the first rows of a cached home
 //   timeline of 400 posts painted in the window, against a bare Qt program
-//   showing one window with one label, started the same way;
+//   showing one window with one label, started the same way (the stand-in
+//   holds the timeline's own request back, so the rows come from the cache);
 // - ResidentAfterScrolling: resident memory of the running program after
 //   scrolling with the mouse wheel through 2,000 posts of the home timeline
 //   (pages of 100 loaded through the load-more row, every picture its own,
@@ -38,6 +39,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUrlQuery>
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -431,7 +433,16 @@ public:
     {
         m_process.setProcessEnvironment(Desktop::shared()->programEnvironment());
         m_process.setStandardOutputFile(QProcess::nullDevice());
-        m_process.setProgram(path);
+        // BENCH_PROGRAM_WRAPPER="perf record -g -o FILE --" starts the
+        // programs under a profiler (for the start; memory would then be
+        // read from the profiler).
+        QStringList wrapper = QProcess::splitCommand(qEnvironmentVariable("BENCH_PROGRAM_WRAPPER"));
+        if (wrapper.isEmpty()) {
+            m_process.setProgram(path);
+            return;
+        }
+        m_process.setProgram(wrapper.takeFirst());
+        m_process.setArguments(wrapper << path);
     }
     ~Program()
     {
@@ -480,6 +491,16 @@ void ColdStart(benchmark::State &state, const QString &path, const char *painted
         state.SkipWithError("the cached home timeline could not be stored");
         return;
     }
+    // The home timeline's own request is held back, so the first rows can
+    // only come from the cache.
+    ServiceStandIn &service = desktop->service();
+    service.control(QStringLiteral("delay"), QUrlQuery{{QStringLiteral("path"), QStringLiteral("/posts/all")},
+                                                       {QStringLiteral("ms"), QStringLiteral("20000")},
+                                                       {QStringLiteral("count"), QStringLiteral("0")}});
+    struct RulesCleared {
+        ServiceStandIn &service;
+        ~RulesCleared() { TestHttp::send("DELETE", service.url(QStringLiteral("/__control/rules"))); }
+    } rulesCleared{service};
     QElapsedTimer clock;
     for (auto _ : state) {
         Program started(path);
