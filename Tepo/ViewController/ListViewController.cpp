@@ -373,9 +373,13 @@ void ListViewController::setupTitleView()
 void ListViewController::viewDidAppear(bool animated)
 {
     ViewController::viewDidAppear(animated);
-    m_viewModel->loadFromCache();
+    // A load of the home timeline reads its cache as well; the read runs in
+    // the background, so reading it here first would read and apply the
+    // same file twice.
     if (m_viewModel->shouldLoad())
         m_viewModel->load();
+    else
+        m_viewModel->loadFromCache();
 }
 
 void ListViewController::willDisplay(TableView &tableView, TableViewCell *cell, const IndexPath &indexPath)
