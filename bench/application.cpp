@@ -66,6 +66,9 @@ constexpr int screenHeight = 760;
 // height of the load-more row at its end.
 constexpr int listCentreX = 540;
 constexpr int loadMoreRowHeight = 46;
+// A wheel notch scrolls 60 pixels: 8 of them stay within a screenful, so
+// every row is shown on the way.
+constexpr int notchesPerStep = 8;
 // How many posts the memory benchmark scrolls through: fewer in a brief run
 // (CTest's, with a small --benchmark_min_time), where only working matters.
 int scrolledPosts = timelinePosts;
@@ -246,6 +249,9 @@ public:
     // program's cached home timeline.
     bool seedCachedTimeline(int count)
     {
+        // Nothing from an earlier run: pictures it kept would not be asked
+        // of the stand-in again.
+        QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).removeRecursively();
         // The stand-in answers pages of at most 200.
         QJsonArray items;
         while (items.size() < count) {
@@ -523,7 +529,7 @@ BENCHMARK_CAPTURE(ColdStart, bare, bareProgram, "label drawn")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// Waits until the process has used no processor time for 60 ms after it
+// Waits until the process has used no processor time for 40 ms after it
 // took up the input just sent (or for 300 ms, when the input gave it nothing
 // to do), so that input is not sent faster than it is taken in.
 void waitUntilIdle(qint64 pid)
@@ -553,7 +559,7 @@ void waitUntilIdle(qint64 pid)
             last = now;
             sinceChange.restart();
         }
-        if (sinceChange.elapsed() >= (last == before ? 300 : 60))
+        if (sinceChange.elapsed() >= (last == before ? 300 : 40))
             return;
     }
 }
@@ -687,7 +693,7 @@ void ResidentAfterScrolling(benchmark::State &state)
             sinceProgress.start();
             int newest = newestPictureRequested(service);
             while (newest < target && sinceProgress.elapsed() < 20000) {
-                input.click(5, 5);
+                input.click(5, notchesPerStep);
                 waitUntilIdle(tepo.pid());
                 const int now = newestPictureRequested(service);
                 if (now > newest)
@@ -701,8 +707,8 @@ void ResidentAfterScrolling(benchmark::State &state)
             if (loaded >= scrolledPosts)
                 break;
             // Past the last few posts to the load-more row at the bottom.
-            for (int i = 0; i < 30; ++i) {
-                input.click(5, 5);
+            for (int i = 0; i < 20; ++i) {
+                input.click(5, notchesPerStep);
                 waitUntilIdle(tepo.pid());
             }
             const qsizetype pagesBefore = service.requests(QStringLiteral("/posts/all")).size();
