@@ -181,6 +181,7 @@ ItemTableViewCell *ItemTableViewCell::fromNib()
     strip->setFrameShape(QFrame::NoFrame);
     strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip->setAccessibleName(QStringLiteral("Media"));
     column->addWidget(strip);
 
     // Connecting the outlets styles each one.
@@ -268,6 +269,7 @@ void ItemTableViewCell::awakeFromNib()
     setColors(this, Color::backgroundColor());
     m_faveView->hide();
     m_collectionViewHeightConstraint.setConstant(0);
+    m_imageCollectionView->hide();
     // The name fonts follow the preferred text size.
     QPointer<ItemTableViewCell> self(this);
     m_textSizeObserver = NotificationCenter::defaultCenter().addObserver(PreferredTextSize::notificationName, {},
@@ -282,6 +284,8 @@ void ItemTableViewCell::setMedia(QList<Media> media)
     m_media = std::move(media);
     const int count = int(m_media.size());
     m_collectionViewHeightConstraint.setConstant(count == 0 ? 0 : count == 1 ? singleMediumHeight : severalMediaHeight);
+    // A post without media has no strip to Tab to or to hear of.
+    m_imageCollectionView->setVisible(count > 0);
     m_imageCollectionView->reloadData();
 }
 
@@ -340,6 +344,7 @@ CollectionViewCell *ItemTableViewCell::cellForItem(CollectionView &collectionVie
         tile->imageView()->loadImage(medium.url, drawn);
         tile->videoPlayImage()->hide();
     }
+    tile->setAccessibleName(tileName(indexPath.item()));
     return tile;
 }
 
@@ -351,6 +356,13 @@ QSizeF ItemTableViewCell::sizeForItem(CollectionView &collectionView, const Coll
     if (m_media.size() == 1)
         return QSizeF(collectionView.viewport()->size());
     return QSizeF(tileSize, tileSize);
+}
+
+QString ItemTableViewCell::tileName(int index) const
+{
+    const Media &medium = m_media.at(index);
+    const QString kind = medium.isVideo ? QStringLiteral("Video %1 of %2") : QStringLiteral("Image %1 of %2");
+    return kind.arg(index + 1).arg(m_media.size());
 }
 
 void ItemTableViewCell::didSelectItem(CollectionView &, const IndexPath &indexPath)

@@ -96,6 +96,8 @@ private:
     void setImageCollectionView(CollectionView *view);
     void applyStyling();
     void applyFonts();
+    // What a screen reader calls the tile at `index`.
+    QString tileName(int index) const;
 
     QPointer<ImageView> m_avatarImageView;
     QPointer<LinkLabel> m_attributedLabel;

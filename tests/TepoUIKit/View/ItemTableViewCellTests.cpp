@@ -1,5 +1,6 @@
 #include "TepoUIKit/View/ItemTableViewCell.h"
 
+#include "Platform/UI/Accessibility.h"
 #include "TepoKit/Model/Color.h"
 #include "TepoUIKit/View/SingleImageCollectionViewCell.h"
 #include "tests/support/EventLoop.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QTest>
 
 #include <cmath>
@@ -98,6 +100,34 @@ TEST_F(ItemTableViewCellTest, PlayIconShowsOnVideoTilesOnly)
     layOut();
     ASSERT_EQ(tiles().size(), 1);
     EXPECT_TRUE(tiles()[0]->videoPlayImage()->isVisibleTo(tiles()[0]));
+}
+
+// A screen reader meets the strip, and Tab stops at it, only on a post with
+// media; each tile says what it is and where it stands in the strip.
+TEST_F(ItemTableViewCellTest, StripIsAStopOnlyWithMediaAndNamesItsTiles)
+{
+    const auto reachable = [this] {
+        CollectionView *strip = cell->imageCollectionView();
+        return strip->isVisibleTo(cell) && strip->focusPolicy() & Qt::TabFocus;
+    };
+    EXPECT_FALSE(reachable());
+    cell->setMedia({image(1), video(2), image(3)});
+    layOut();
+    EXPECT_TRUE(reachable());
+    EXPECT_FALSE(Accessibility::label(cell->imageCollectionView()).isEmpty());
+    QStringList names;
+    for (SingleImageCollectionViewCell *tile : tiles())
+        names << QAccessible::queryAccessibleInterface(tile)->text(QAccessible::Name);
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Image 1 of 3"), QStringLiteral("Video 2 of 3"),
+                                  QStringLiteral("Image 3 of 3")}));
+
+    cell->prepareForReuse();
+    EXPECT_FALSE(reachable());
+    cell->setMedia({video(4)});
+    layOut();
+    EXPECT_TRUE(reachable());
+    ASSERT_EQ(tiles().size(), 1);
+    EXPECT_EQ(tiles()[0]->accessibleName(), QStringLiteral("Video 1 of 1"));
 }
 
 TEST_F(ItemTableViewCellTest, TapsComeOutAsCallbacks)
