@@ -593,14 +593,71 @@ QStringView trimmedLineFeeds(QStringView text)
     return text.sliced(start, end - start);
 }
 
-// The display text of a scanned post (see HTMLContent::attributedString).
-std::optional<AttributedString> displayText(const Scanned &scanned, Road road)
+// Whether a stretch of white space ends a line or separates paragraphs.
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
+
+// A paragraph that held only images is left empty, or holding white space,
+// once they are cut: its line feeds and those around it would show as a tall
+// gap. Every stretch of white space holding three or more line feeds becomes
+// one blank line (the white space before its first and after its last line
+// feed stays), and white space holding a line feed at either end of the text
+// goes. Only a text whose post had images cut out is mended.
+void closeGapsOfCutImages(QString &text)
+{
+    qsizetype start = 0;
+    while (start < text.size() && isBlank(text[start]))
+        ++start;
+    if (start == text.size()) {
+        text.clear();
+        return;
+    }
+    if (text.left(start).contains(u'\n'))
+        text.remove(0, start);
+    qsizetype end = text.size();
+    while (end > 0 && isBlank(text[end - 1]))
+        --end;
+    if (const qsizetype feed = text.indexOf(u'\n', end); feed >= 0)
+        text.truncate(feed);
+    QString mended;
+    qsizetype copied = 0;
+    for (qsizetype at = 0; at < text.size();) {
+        if (text[at] != u'\n') {
+            ++at;
+            continue;
+        }
+        qsizetype first = at, last = at, feeds = 0;
+        for (; at < text.size() && isBlank(text[at]); ++at) {
+            if (text[at] == u'\n') {
+                last = at;
+                ++feeds;
+            }
+        }
+        if (feeds < 3)
+            continue;
+        mended.append(QStringView(text).sliced(copied, first - copied));
+        mended.append(QLatin1String("\n\n"));
+        copied = last + 1;
+    }
+    if (copied == 0)
+        return;
+    mended.append(QStringView(text).sliced(copied));
+    text = std::move(mended);
+}
+
+// The display text of a scanned post (see HTMLContent::attributedString);
+// `imagesCut` when the post's images were cut out of the HTML scanned.
+std::optional<AttributedString> displayText(const Scanned &scanned, Road road, bool imagesCut = false)
 {
     if (!scanned.hasBody || !scanned.bodyText)
         return std::nullopt;
     const QString &body = *scanned.bodyText;
     const QStringView trimmed = trimmedLineFeeds(body);
     QString text = trimmed.size() == body.size() ? body : trimmed.toString();
+    if (imagesCut)
+        closeGapsOfCutImages(text);
 
     TextAttributes base;
     base.font = Font().body();
@@ -661,10 +718,11 @@ HTMLContent::Rendering render(const QString &html, const std::optional<Scanned> 
         text = HTMLContent::attributedString(html);
     } else {
         const Cut cut = withoutImages(html, scanned->images, Road::onePass);
+        const bool imagesCut = cut.html.size() != html.size();
         if (keepsTheTree(html, cut, *scanned)) {
-            text = displayText(*scanned, Road::onePass);
+            text = displayText(*scanned, Road::onePass, imagesCut);
         } else if (const auto again = scanDirect(trimmedLineFeeds(cut.html).toString())) {
-            text = displayText(*again, Road::onePass);
+            text = displayText(*again, Road::onePass, imagesCut);
         }
         rendering.imageDescs = descriptions(*scanned);
     }
@@ -706,7 +764,11 @@ std::optional<AttributedString> HTMLContent::attributedString(const QString &fro
 
 std::optional<AttributedString> HTMLContent::attributedStringWithoutImages() const
 {
-    return attributedString(htmlStringWithoutImages(m_rawHTMLString));
+    const QString cut = htmlStringWithoutImages(m_rawHTMLString);
+    const auto scanned = scanWithReader(trimmedLineFeeds(cut).toString());
+    if (!scanned)
+        return std::nullopt;
+    return displayText(*scanned, Road::oneByOne, cut.size() != m_rawHTMLString.size());
 }
 
 QStringList HTMLContent::imageDescs() const

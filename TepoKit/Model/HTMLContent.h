@@ -42,7 +42,9 @@ public:
     // occurrence with the link colour and the link's URL. None when the HTML
     // does not parse or has no body text.
     static std::optional<AttributedString> attributedString(const QString &fromHTML);
-    // Both of the above on this post's HTML.
+    // Both of the above on this post's HTML, except that a paragraph left
+    // empty by its cut images leaves no gap: paragraphs stay one blank line
+    // apart, and no blank line is left at either end.
     std::optional<AttributedString> attributedStringWithoutImages() const;
     // The "alt" text of every image, empty ones included, in document order.
     QStringList imageDescs() const;

@@ -216,6 +216,49 @@ TEST(HTMLContent, FixturePosts)
     EXPECT_TRUE(HTMLContent::textLinks(snow.attributedStringWithoutImages()).isEmpty());
 }
 
+TEST(HTMLContent, ParagraphsOfCutImagesLeaveNoGap)
+{
+    const QString image = QStringLiteral("<img src=\"https://i.example/1.jpg\">");
+    const struct {
+        const char *name;
+        QString html;
+        QString text;
+    } cases[] = {
+        {"image paragraph between two text paragraphs",
+         QStringLiteral("<p>one</p>\n\n<p>") + image + QStringLiteral("</p>\n\n<p>two</p>"),
+         QStringLiteral("one\n\ntwo")},
+        {"two images with white space between, at the end",
+         QStringLiteral("<p>one</p>\n\n<p>") + image + QStringLiteral(" ") + image + QStringLiteral("</p>"),
+         QStringLiteral("one")},
+        {"image paragraph with white space, at the start",
+         QStringLiteral("<p>") + image + QStringLiteral("\n</p>\n\n<p>one</p>"), QStringLiteral("one")},
+        {"linked image between paragraphs, indentation kept",
+         QStringLiteral("<p>one</p>\n\n<p><a href=\"https://i.example/1.jpg\">") + image +
+             QStringLiteral("</a></p>\n\n  <p>two</p>"),
+         QStringLiteral("one\n\n  two")},
+        {"nothing but images",
+         QStringLiteral("<p>") + image + QStringLiteral("</p>\n<p> ") + image + QStringLiteral(" </p>"), QString()},
+        // Without a cut image the text stays as written.
+        {"no image", QStringLiteral("<p>one</p>\n\n\n<p>two</p>\n "), QStringLiteral("one\n\n\ntwo\n ")},
+        {"an excluded image is not cut",
+         QStringLiteral("<p>one</p>\n\n<p><img class=\"wp-smiley\" src=\"https://i.example/s.png\"></p>\n\n<p>two</p>"),
+         QStringLiteral("one\n\n\n\ntwo")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const HTMLContent content(c.html, QStringLiteral("1"));
+        EXPECT_EQ(content.attributedStringWithoutImages().value_or(AttributedString()).string(), c.text);
+        EXPECT_EQ(HTMLContent::makeRendered(c.html, QStringLiteral("1")).second.content.string(), c.text);
+    }
+
+    // The fixture post with a photo between two paragraphs.
+    const auto kana = HTMLContent(PostFixtures::contentHTML(QStringLiteral("5218715")), QStringLiteral("5218715"))
+                          .attributedStringWithoutImages();
+    ASSERT_TRUE(kana);
+    EXPECT_FALSE(kana->string().contains(QStringLiteral("\n\n\n")));
+    EXPECT_TRUE(kana->string().contains(QStringLiteral("thin strokes.\n\nありがとう")));
+}
+
 TEST(HTMLContent, RenderingMatchesTheSeparateOperations)
 {
     QStringList htmls;
