@@ -397,13 +397,32 @@ int TableView::rowAtContentY(qreal y) const
     return std::clamp(int(after - m_offsets.begin()) - 1, 0, m_rowCount - 1);
 }
 
+void TableView::setMaximumRowWidth(int width)
+{
+    if (width == m_maximumRowWidth)
+        return;
+    m_maximumRowWidth = std::max(0, width);
+    scheduleLayout();
+}
+
+int TableView::rowWidth() const
+{
+    const int width = viewport()->width();
+    return m_maximumRowWidth > 0 ? std::min(width, m_maximumRowWidth) : width;
+}
+
+int TableView::rowLeft() const
+{
+    return (viewport()->width() - rowWidth()) / 2;
+}
+
 QRect TableView::rectForRow(const IndexPath &indexPath) const
 {
     const int flat = flatRow(indexPath);
     if (flat < 0)
         return {};
     const int top = qRound(m_offsets[flat]);
-    return QRect(0, top, viewport()->width(), qRound(m_offsets[flat + 1]) - top);
+    return QRect(rowLeft(), top, rowWidth(), qRound(m_offsets[flat + 1]) - top);
 }
 
 void TableView::updateScrollRange()
@@ -468,7 +487,7 @@ void TableView::layoutIfNeeded()
 qreal TableView::measure(TableViewCell *cell, int flat)
 {
     Q_UNUSED(flat);
-    const int width = viewport()->width();
+    const int width = rowWidth();
     if (QLayout *layout = cell->layout())
         layout->activate();
     int height = cell->hasHeightForWidth() ? cell->heightForWidth(width) : -1;
@@ -515,7 +534,7 @@ void TableView::layoutRows(bool keepVisibleStill)
 // again, with their old heights as estimates meanwhile.
 void TableView::forgetHeightsIfWidthChanged()
 {
-    const int width = viewport()->width();
+    const int width = rowWidth();
     if (width == m_measuredWidth)
         return;
     for (Row &row : m_rows) {
@@ -596,13 +615,14 @@ qreal TableView::fillVisibleRows(const VisibleSpan &span, QSet<int> &appeared, i
 void TableView::positionCells(const QSet<int> &appeared)
 {
     const int top = verticalScrollBar()->value();
-    const int width = viewport()->width();
+    const int left = rowLeft();
+    const int width = rowWidth();
     for (const auto &[flat, cell] : m_visible) {
         if (!cell)
             continue;
         const int y = qRound(m_offsets[flat]) - top;
         const int height = qRound(m_offsets[flat + 1]) - qRound(m_offsets[flat]);
-        cell->setGeometry(0, y, width, height);
+        cell->setGeometry(left, y, width, height);
         if (appeared.contains(flat)) {
             const IndexPath path = indexPathOf(flat);
             cell->setSeparatorColor(m_separatorColor);
@@ -764,6 +784,8 @@ std::optional<IndexPath> TableView::indexPathForRow(const QPoint &viewportPoint)
 {
     const qreal y = viewportPoint.y() + verticalScrollBar()->value();
     if (m_rowCount == 0 || y < 0 || y >= contentHeight())
+        return std::nullopt;
+    if (viewportPoint.x() < rowLeft() || viewportPoint.x() >= rowLeft() + rowWidth())
         return std::nullopt;
     return indexPathOf(rowAtContentY(y));
 }

@@ -94,6 +94,15 @@ public:
     void setEstimatedRowHeight(qreal height);
     qreal estimatedRowHeight() const { return m_estimatedRowHeight; }
 
+    // The widest the rows grow: in a wider viewport they stand in a centred
+    // column of this width, the table's background on both sides and the
+    // scroll bar still at the edge. 0 (the default) lets them fill the width.
+    void setMaximumRowWidth(int width);
+    int maximumRowWidth() const { return m_maximumRowWidth; }
+    // Where the rows stand across the viewport.
+    int rowLeft() const;
+    int rowWidth() const;
+
     // The line under each row; invalid for none. A light grey by default.
     void setSeparatorColor(const QColor &color);
     QColor separatorColor() const { return m_separatorColor; }
@@ -250,6 +259,7 @@ private:
     qreal m_rowHeight = automaticDimension;
     qreal m_estimatedRowHeight = defaultEstimatedRowHeight;
     QColor m_separatorColor{0, 0, 0, 40};
+    int m_maximumRowWidth = 0;
     ReusePool m_cellPool;
     ReusePool m_headerFooterPool;
 

@@ -111,8 +111,8 @@ void ListViewController::loadView()
     unreadLayout->addWidget(unreadLabel);
     unread->setAttribute(Qt::WA_TransparentForMouseEvents);
     unread->hide();
-    layout->addWidget(unread, 0, 0, Qt::AlignTop | Qt::AlignRight);
-    layout->setAlignment(unread, Qt::AlignTop | Qt::AlignRight);
+    // Placed by placeUnreadView(), at the top right of the rows' column.
+    unread->setParent(root);
     unread->setContentsMargins(0, 0, 0, 0);
 
     auto *login = new QWidget;
@@ -157,6 +157,8 @@ void ListViewController::setupTableView()
     m_tableView->setEstimatedRowHeight(TableView::automaticDimension);
     m_tableView->setRowHeight(TableView::automaticDimension);
     m_tableView->setSeparatorColor(Color::separatorColor());
+    // Lines of post text stay readable in wide windows.
+    m_tableView->setMaximumRowWidth(maximumRowWidth);
     m_tableView->setDelegate(this);
     m_tableView->viewport()->installEventFilter(this);
 }
@@ -308,6 +310,7 @@ void ListViewController::updateUnreadView()
     m_unreadLabel->setText(QString::number(*unread));
     m_unreadView->setAccessibleName(text("LISTVIEWCONTROLLER_UNREAD_ACCESSIBILITY").arg(*unread));
     m_unreadView->setVisible(*unread != 0);
+    placeUnreadView();
 }
 
 void ListViewController::viewWillAppear(bool animated)
@@ -448,8 +451,10 @@ QMenu *ListViewController::contextMenuForRow(TableView &tableView, const IndexPa
 
 bool ListViewController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_tableView && watched == m_tableView->viewport() && event->type() == QEvent::Resize)
+    if (m_tableView && watched == m_tableView->viewport() && event->type() == QEvent::Resize) {
         tableWidthChanged();
+        placeUnreadView();
+    }
     if (event->type() == QEvent::Paint && qobject_cast<ItemTableViewCell *>(watched)) {
         watched->removeEventFilter(this);
         reportFirstRowsDrawn();
@@ -468,9 +473,22 @@ void ListViewController::reportFirstRowsDrawn()
         this, [title = title()] { qCInfo(lcStartup).noquote() << "first rows drawn:" << title; }, Qt::QueuedConnection);
 }
 
+// The badge keeps to the rows' column, clear of the scroll bar at the
+// window's edge.
+void ListViewController::placeUnreadView()
+{
+    if (!m_unreadView || !m_tableView || !m_unreadView->parentWidget())
+        return;
+    constexpr int inset = 8;
+    m_unreadView->adjustSize();
+    const QPoint viewport = m_tableView->viewport()->mapTo(m_unreadView->parentWidget(), QPoint(0, 0));
+    const int right = viewport.x() + m_tableView->rowLeft() + m_tableView->rowWidth() - inset;
+    m_unreadView->move(std::max(viewport.x(), right - m_unreadView->width()), viewport.y() + inset);
+}
+
 void ListViewController::tableWidthChanged()
 {
-    const int width = m_tableView->viewport()->width();
+    const int width = m_tableView->rowWidth();
     if (width == m_measuredWidth)
         return;
     m_measuredWidth = width;

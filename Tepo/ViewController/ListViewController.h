@@ -103,6 +103,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The widest the rows' column grows in a wide window.
+    static constexpr int maximumRowWidth = 720;
     void setupTableView();
     void setupTitleView();
     void updateAppearance();
@@ -118,6 +120,7 @@ private:
     void reportFirstRowsDrawn();
     // The height cache goes with the width it was measured at.
     void tableWidthChanged();
+    void placeUnreadView();
 
     const std::shared_ptr<ListViewModel> m_viewModel;
     const std::shared_ptr<ItemNavigatorProtocol> m_itemNavigator;

@@ -19,6 +19,8 @@ UserListView::UserListView(std::shared_ptr<UserListViewModel> viewModel,
     layout->setContentsMargins(0, 0, 0, 0);
     m_tableView = new TableView(this);
     m_tableView->setAccessibleName(tr("Following"));
+    // The same readable column as the timelines.
+    m_tableView->setMaximumRowWidth(720);
     m_tableView->registerCell(rowIdentifier, [] { return new UserListRow; });
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
