@@ -11,8 +11,10 @@
 #include "TepoUIKit/View/LinkLabel.h"
 #include "TepoUIKit/View/SingleImageCollectionViewCell.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 
 namespace {
@@ -36,8 +38,9 @@ QLabel *plainLabel(const QString &name)
 
 // The name line: the display name, "@" user name, favourite marker and
 // time. Short of room the display name gives way first (cut with an
-// ellipsis), then the user name; the time stays whole, on a line of its
-// own below when the names and it do not fit on one (at large text sizes).
+// ellipsis), down to its first few characters, then the user name; the time
+// stays whole, on a line of its own below when the names and it do not fit
+// on one (at large text sizes).
 class NameLine : public QWidget {
 public:
     static constexpr int spacing = 6;
@@ -57,10 +60,7 @@ public:
     }
 
     QSize sizeHint() const override { return QSize(namesWidth() + spacing + trailingWidth(), lineHeight()); }
-    QSize minimumSizeHint() const override
-    {
-        return QSize(std::max(m_name->minimumSizeHint().width(), trailingWidth()), lineHeight());
-    }
+    QSize minimumSizeHint() const override { return QSize(std::max(nameLeast(), trailingWidth()), lineHeight()); }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override
     {
@@ -96,11 +96,35 @@ private:
     int namesWidth() const { return m_name->sizeHint().width() + spacing + m_user->sizeHint().width(); }
     int faveWidth() const { return m_fave->isVisibleTo(this) ? m_fave->width() + spacing : 0; }
     int trailingWidth() const { return faveWidth() + m_time->sizeHint().width(); }
+    // The least of the display name shown before the user name is cut: its
+    // first characters and an ellipsis, or the whole name when it is short.
+    static constexpr int nameLeastCharacters = 8;
+    int nameLeast() const
+    {
+        const QString name = m_name->text();
+        if (m_leastFor != name || m_leastFont != m_name->font()) {
+            m_leastFor = name;
+            m_leastFont = m_name->font();
+            QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, name);
+            qsizetype end = 0;
+            for (int count = 0; count < nameLeastCharacters && end >= 0 && end < name.size(); ++count)
+                end = graphemes.toNextBoundary();
+            const int whole = m_name->sizeHint().width();
+            if (end < 0 || end >= name.size()) {
+                m_least = whole;
+            } else {
+                const QMargins margins = m_name->contentsMargins();
+                const int cut = QFontMetrics(m_leastFont).horizontalAdvance(name.left(end) + QStringLiteral("…")) +
+                                margins.left() + margins.right() + 2 * m_name->margin() + 1;
+                m_least = std::min(whole, cut);
+            }
+        }
+        return m_least;
+    }
     // One line holds the time and the whole user name beside a cut name.
     bool oneLine(int width) const
     {
-        return m_name->minimumSizeHint().width() + spacing + m_user->sizeHint().width() + spacing + trailingWidth() <=
-               width;
+        return nameLeast() + spacing + m_user->sizeHint().width() + spacing + trailingWidth() <= width;
     }
 
     void place()
@@ -108,7 +132,7 @@ private:
         const bool single = oneLine(width());
         const int namesHeight = single ? height() : lineHeight();
         const int room = std::max(0, single ? width() - spacing - trailingWidth() : width());
-        const int nameLeast = std::min(m_name->minimumSizeHint().width(), room);
+        const int nameLeast = std::min(this->nameLeast(), room);
         const int userWidth = std::min(m_user->sizeHint().width(), std::max(0, room - nameLeast - spacing));
         const int nameWidth = std::min(m_name->sizeHint().width(), std::max(0, room - userWidth - spacing));
         m_name->setGeometry(0, 0, nameWidth, namesHeight);
@@ -124,6 +148,9 @@ private:
         }
     }
 
+    mutable QString m_leastFor;
+    mutable QFont m_leastFont;
+    mutable int m_least = 0;
     QLabel *m_name = nullptr;
     QLabel *m_user = nullptr;
     QWidget *m_fave = nullptr;
