@@ -2,10 +2,81 @@
 
 #include "Platform/UI/TabBarItem.h"
 
+#include <QFontMetrics>
 #include <QSignalBlocker>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionTab>
 #include <QTabBar>
 #include <QVBoxLayout>
+
+namespace {
+
+// A bar whose tabs always fit its width, without scroll arrows: each tab
+// shows its image and title while all of them fit at their natural width,
+// and only its image below that, with the title kept as its tool tip and
+// accessible name.
+class FittingTabBar : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+
+    void setTitles(const QStringList &titles)
+    {
+        m_titles = titles;
+        m_labelled = true;
+        fit();
+    }
+
+    QSize minimumSizeHint() const override
+    {
+        // As narrow as the images alone.
+        int width = 0;
+        for (int i = 0; i < count(); ++i)
+            width += imageTabWidth(i);
+        return QSize(width, QTabBar::minimumSizeHint().height());
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        fit();
+        QTabBar::resizeEvent(event);
+    }
+
+private:
+    int imageTabWidth(int index) const
+    {
+        QStyleOptionTab option;
+        initStyleOption(&option, index);
+        option.text.clear();
+        const QSize icon = option.icon.isNull() ? QSize() : iconSize();
+        return style()->sizeFromContents(QStyle::CT_TabBarTab, &option, icon + QSize(8, 8), this).width();
+    }
+
+    void fit()
+    {
+        if (m_titles.size() != count())
+            return;
+        int labelled = 0;
+        const QFontMetrics metrics(font());
+        for (int i = 0; i < count(); ++i)
+            labelled += imageTabWidth(i) + metrics.horizontalAdvance(m_titles.at(i)) + 16;
+        const bool fits = labelled <= width();
+        if (fits == m_labelled && !m_titles.isEmpty() && tabText(0) == (fits ? m_titles.at(0) : QString()))
+            return;
+        m_labelled = fits;
+        for (int i = 0; i < count(); ++i) {
+            setTabText(i, fits ? m_titles.at(i) : QString());
+            setTabToolTip(i, m_titles.at(i));
+            setAccessibleTabName(i, m_titles.at(i));
+        }
+    }
+
+    QStringList m_titles;
+    bool m_labelled = true;
+};
+
+} // namespace
 
 TabBarController::TabBarController(QObject *parent) : ViewController(parent) {}
 
@@ -16,10 +87,12 @@ void TabBarController::loadView()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_stack = new QStackedWidget(root);
-    m_tabBar = new QTabBar(root);
+    m_tabBar = new FittingTabBar(root);
     m_tabBar->setObjectName(QStringLiteral("tabBar"));
     m_tabBar->setAccessibleName(QStringLiteral("Tab Bar"));
     m_tabBar->setExpanding(true);
+    m_tabBar->setUsesScrollButtons(false);
+    m_tabBar->setElideMode(Qt::ElideNone);
     m_tabBar->setDocumentMode(true);
     m_tabBar->setShape(QTabBar::RoundedSouth);
     m_tabBar->setVisible(!m_tabBarHidden);
@@ -171,11 +244,14 @@ void TabBarController::rebuildBar()
     const QSignalBlocker blocker(m_tabBar);
     while (m_tabBar->count() > 0)
         m_tabBar->removeTab(0);
+    QStringList titles;
     for (const QPointer<ViewController> &tab : std::as_const(m_tabs)) {
         TabBarItem *item = TabBarItem::of(tab);
         const int index = m_tabBar->addTab(item->image(), item->title());
         m_tabBar->setTabToolTip(index, item->title());
+        titles.append(item->title());
     }
+    static_cast<FittingTabBar *>(m_tabBar)->setTitles(titles);
     if (m_selectedIndex >= 0)
         m_tabBar->setCurrentIndex(m_selectedIndex);
 }
