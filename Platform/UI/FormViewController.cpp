@@ -39,3 +39,11 @@ void FormViewController::addSection(FormSection *section)
     m_contentLayout->insertWidget(m_contentLayout->count() - 1, section);
     m_sections.append(section);
 }
+
+int FormViewController::contentHeightForWidth(int width) const
+{
+    const QWidget *content = m_scrollView ? m_scrollView->widget() : nullptr;
+    if (!content)
+        return -1;
+    return content->hasHeightForWidth() ? content->heightForWidth(width) : content->sizeHint().height();
+}

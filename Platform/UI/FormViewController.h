@@ -19,6 +19,8 @@ public:
     QScrollArea *scrollView() const { return m_scrollView; }
     QList<FormSection *> sections() const;
     void addSection(FormSection *section);
+    // The sections' whole height: a sheet may show them without scrolling.
+    int contentHeightForWidth(int width) const override;
 
 protected:
     void loadView() override;

@@ -309,3 +309,12 @@ void NavigationController::rebuildBar()
     m_barLayout->addStretch(1);
     addItems(item->rightBarButtonItems());
 }
+
+int NavigationController::contentHeightForWidth(int width) const
+{
+    const ViewController *root = m_stack.isEmpty() ? nullptr : m_stack.first().data();
+    const int content = root ? root->contentHeightForWidth(width) : -1;
+    if (content < 0)
+        return -1;
+    return content + (m_bar && !m_barHidden ? m_bar->sizeHint().height() : 0);
+}

@@ -40,6 +40,9 @@ public:
     void setNavigationBarHidden(bool hidden, bool animated = false);
     // The bar, for styling and for tests.
     QWidget *navigationBar();
+    // The root screen's content and the bar: a sheet keeps its height as
+    // screens are pushed onto it.
+    int contentHeightForWidth(int width) const override;
 
 Q_SIGNALS:
     void stackChanged();

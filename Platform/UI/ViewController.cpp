@@ -96,8 +96,11 @@ void makePresentationHost(QWidget *host)
 // presented screen and goes back where it was when the layer goes.
 class PresentationLayer : public QWidget {
 public:
-    PresentationLayer(QWidget *host, bool sheet, bool opaque, QSize sheetSize)
-        : QWidget(host, Qt::SubWindow), m_sheet(sheet), m_sheetSize(sheetSize)
+    // `fittingHeight`, when set, gives the sheet's height for its width.
+    PresentationLayer(QWidget *host, bool sheet, bool opaque, QSize sheetSize,
+                      std::function<int(int)> fittingHeight = {})
+        : QWidget(host, Qt::SubWindow), m_sheet(sheet), m_sheetSize(sheetSize),
+          m_fittingHeight(std::move(fittingHeight))
     {
         setObjectName(QStringLiteral("presentationLayer"));
         setAutoFillBackground(!sheet && opaque);
@@ -112,6 +115,8 @@ public:
     {
         m_content = content;
         content->setParent(this);
+        if (m_fittingHeight)
+            content->installEventFilter(this);
         place();
     }
 
@@ -169,6 +174,9 @@ protected:
             setGeometry(parentWidget()->rect());
             place();
         }
+        // The content asks for another size: a sheet that fits it follows.
+        if (watched == m_content && event->type() == QEvent::LayoutRequest)
+            place();
         return QWidget::eventFilter(watched, event);
     }
     void paintEvent(QPaintEvent *event) override
@@ -194,8 +202,15 @@ private:
             m_content->setGeometry(rect());
             return;
         }
-        const QSize size = m_sheetSize.boundedTo(this->size() - QSize(32, 32)).expandedTo(QSize(0, 0));
-        m_content->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
+        const QSize room = (this->size() - QSize(32, 32)).expandedTo(QSize(0, 0));
+        QSize size = m_sheetSize.boundedTo(room);
+        if (m_fittingHeight) {
+            if (const int wanted = m_fittingHeight(size.width()); wanted > 0)
+                size.setHeight(std::min(wanted, room.height()));
+        }
+        const QRect geometry(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+        if (m_content->geometry() != geometry)
+            m_content->setGeometry(geometry);
         if (!m_content->autoFillBackground())
             m_content->setAutoFillBackground(true);
     }
@@ -220,6 +235,7 @@ private:
 
     bool m_sheet;
     QSize m_sheetSize;
+    std::function<int(int)> m_fittingHeight;
     QPointer<QWidget> m_content;
     QPointer<QWidget> m_focusBefore;
     QList<Covered> m_covered;
@@ -407,6 +423,14 @@ void ViewController::endAppearanceTransition()
         child->endAppearanceTransition();
 }
 
+int ViewController::contentHeightForWidth(int width) const
+{
+    const QWidget *view = viewIfLoaded();
+    if (!view)
+        return -1;
+    return view->hasHeightForWidth() ? view->heightForWidth(width) : view->sizeHint().height();
+}
+
 void ViewController::present(ViewController *screen, bool animated, std::function<void()> completion)
 {
     if (!screen || screen == this)
@@ -416,8 +440,15 @@ void ViewController::present(ViewController *screen, bool animated, std::functio
         return;
     }
     const ModalPresentationStyle style = screen->modalPresentationStyle();
+    std::function<int(int)> fittingHeight;
+    if (screen->sheetFitsContent()) {
+        fittingHeight = [weak = QPointer<ViewController>(screen)](int width) {
+            return weak ? weak->contentHeightForWidth(width) : -1;
+        };
+    }
     auto *layer = new PresentationLayer(presentationHostOf(view()), style == ModalPresentationStyle::formSheet,
-                                        style == ModalPresentationStyle::fullScreen, screen->preferredContentSize());
+                                        style == ModalPresentationStyle::fullScreen, screen->preferredContentSize(),
+                                        std::move(fittingHeight));
     screen->removeFromParentViewController();
     screen->setParent(this);
     screen->m_presenting = this;

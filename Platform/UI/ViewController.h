@@ -66,6 +66,14 @@ public:
     // The sheet's size; it shrinks to fit a smaller window.
     QSize preferredContentSize() const { return m_preferredContentSize; }
     void setPreferredContentSize(const QSize &size) { m_preferredContentSize = size; }
+    // A sheet that fits its content is as tall as contentHeightForWidth()
+    // at the preferred width, up to the window's height, where its content
+    // starts to scroll; otherwise the sheet has the preferred height.
+    bool sheetFitsContent() const { return m_sheetFitsContent; }
+    void setSheetFitsContent(bool fits) { m_sheetFitsContent = fits; }
+    // The height the screen's content wants at a width, or -1 for none; by
+    // default what the view's layout asks for.
+    virtual int contentHeightForWidth(int width) const;
 
     // Shows `screen` over this screen's window (the content area of a
     // Window), covering it, and takes ownership: the presented screen is
@@ -143,6 +151,7 @@ private:
     Appearance m_appearance = Appearance::disappeared;
     ModalPresentationStyle m_presentationStyle = ModalPresentationStyle::fullScreen;
     QSize m_preferredContentSize{540, 620};
+    bool m_sheetFitsContent = false;
     bool m_appearanceAnimated = false;
     bool m_loading = false;
 };

@@ -78,6 +78,7 @@ HostingController *AppNavigator::loginViewController()
         m_loginViewController->setObjectName(QStringLiteral("LoginViewController"));
         m_loginViewController->setModalPresentationStyle(ViewController::ModalPresentationStyle::formSheet);
         m_loginViewController->setPreferredContentSize(QSize(460, 240));
+        m_loginViewController->setSheetFitsContent(true);
     }
     return m_loginViewController;
 }

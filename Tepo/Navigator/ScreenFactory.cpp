@@ -66,6 +66,7 @@ ViewController *makeSettingsViewController(ViewController *presenter, AppNavigat
         },
         settingsNavigator, viewModel);
     settings->setModalPresentationStyle(ViewController::ModalPresentationStyle::formSheet);
+    settings->setSheetFitsContent(true);
     return settings;
 }
 
