@@ -49,4 +49,6 @@ void TipJarSection::refresh()
     m_stateLabel->setAccessibleName(text);
     m_stateLabel->setVisible(!text.isEmpty());
     m_tipJarView->reload();
+    // A message without any tip to offer (no store on this system) stands alone.
+    m_tipJarView->setVisible(text.isEmpty() || !m_viewModel->products().isEmpty());
 }

@@ -24,7 +24,7 @@ TipJarView::TipJarView(std::shared_ptr<TipJarViewModel> viewModel, QColor cardCo
     m_scrollView->setWidgetResizable(true);
     m_scrollView->setFrameShape(QFrame::NoFrame);
     m_scrollView->setMinimumHeight(minimumScrollHeight);
-    m_scrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_scrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_cardContainer = new QWidget;
     m_cardLayout = new QVBoxLayout(m_cardContainer);
@@ -72,4 +72,6 @@ void TipJarView::reload()
         });
         m_cardLayout->addWidget(card);
     }
+    // Tall enough for every card, so the settings scroll as one.
+    m_scrollView->setMinimumHeight(std::max(minimumScrollHeight, m_cardLayout->sizeHint().height()));
 }
