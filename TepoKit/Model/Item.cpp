@@ -23,9 +23,10 @@ QList<Media> mediaOf(const HTMLContent &htmlContent)
     return media;
 }
 
+// "1 image", "2 images": the number, a space, then the word.
 QString counted(qsizetype count, QLatin1String one, QLatin1String many)
 {
-    return QStringLiteral(", ") + QString::number(count) + (count == 1 ? one : many);
+    return QString::number(count) + QLatin1Char(' ') + (count == 1 ? one : many);
 }
 
 } // namespace
@@ -118,20 +119,26 @@ const QString &Item::accessibilityContent() const
 
 QString Item::makeAccessibilityContent(const QStringList &imageDescs) const
 {
+    // Fields a screen reader reads one after the other, separated by ", ";
+    // a field with nothing to say is left out rather than read as a pause.
     const AttributedString &text = content();
-    QString spoken = m_author.name + QStringLiteral(": ") + text.string();
+    QStringList fields;
+    fields << (text.string().isEmpty() ? m_author.name : m_author.name + QStringLiteral(": ") + text.string());
     for (const QString &description : imageDescs) {
         if (!description.isEmpty())
-            spoken += QStringLiteral(", image: ") + description;
+            fields << QStringLiteral("image: ") + description;
     }
     if (const qsizetype images = m_htmlContent->imageLinks().size())
-        spoken += counted(images, QLatin1String("image"), QLatin1String("images"));
+        fields << counted(images, QLatin1String("image"), QLatin1String("images"));
+    if (const qsizetype videos = m_htmlContent->videoLinks().size())
+        fields << counted(videos, QLatin1String("video"), QLatin1String("videos"));
     if (const qsizetype links = HTMLContent::textLinks(text).size())
-        spoken += counted(links, QLatin1String("link"), QLatin1String("links"));
+        fields << counted(links, QLatin1String("link"), QLatin1String("links"));
     if (m_isFavorite)
-        spoken += QStringLiteral(", favorited");
-    spoken += QStringLiteral(", , ") + relativeDateString();
-    return spoken;
+        fields << QStringLiteral("favorited");
+    if (!relativeDateString().isEmpty())
+        fields << relativeDateString();
+    return fields.join(QStringLiteral(", "));
 }
 
 void Item::resetContent()

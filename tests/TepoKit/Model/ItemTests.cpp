@@ -125,19 +125,23 @@ TEST(Item, SpokenDescription)
         QString expectedBeforeDate;
     };
     const Case cases[] = {
-        {"empty HTML", QString(), false, QStringLiteral("Beatriz Mollo: ")},
+        {"empty HTML: the name alone, no empty text field", QString(), false, QStringLiteral("Beatriz Mollo")},
         {"two images, one described, no links",
          QStringLiteral(
              R"(<p>Look</p><img src="https://i.example/1.jpg" alt="A pier"><img src="https://i.example/2.jpg">)"),
-         false, QStringLiteral("Beatriz Mollo: Look, image: A pier, 2images")},
+         false, QStringLiteral("Beatriz Mollo: Look, image: A pier, 2 images")},
         {"one link, a favourite", QStringLiteral(R"(<p>Read <a href="https://r.example/">this</a></p>)"), true,
-         QStringLiteral("Beatriz Mollo: Read this, 1link, favorited")},
-        {"two links, a video is not counted",
+         QStringLiteral("Beatriz Mollo: Read this, 1 link, favorited")},
+        {"two links and a video",
          QStringLiteral(
              R"(<p><a href="https://a.example/">a</a> <a href="https://b.example/">b</a></p><video src="https://v.example/v.mp4"></video>)"),
-         false, QStringLiteral("Beatriz Mollo: a b, 2links")},
-        {"one image", QStringLiteral(R"(<img src="https://i.example/1.jpg" alt="">)"), false,
-         QStringLiteral("Beatriz Mollo: , 1image")},
+         false, QStringLiteral("Beatriz Mollo: a b, 1 video, 2 links")},
+        {"one image without text", QStringLiteral(R"(<img src="https://i.example/1.jpg" alt="">)"), false,
+         QStringLiteral("Beatriz Mollo, 1 image")},
+        {"images counted before videos, with and without alt",
+         QStringLiteral(
+             R"(<p>Mixed</p><video src="https://v.example/1.mp4"></video><img src="https://i.example/1.jpg"><img src="https://i.example/2.jpg" alt="Gulls"><video src="https://v.example/2.mp4"></video>)"),
+         false, QStringLiteral("Beatriz Mollo: Mixed, image: Gulls, 2 images, 2 videos")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,14 +149,15 @@ TEST(Item, SpokenDescription)
         const auto item = Item::fromDictionary(element);
         ASSERT_TRUE(item);
         EXPECT_EQ(item->accessibilityContent(),
-                  c.expectedBeforeDate + QStringLiteral(", , ") + item->relativeDateString());
+                  c.expectedBeforeDate + QStringLiteral(", ") + item->relativeDateString());
+        EXPECT_FALSE(item->accessibilityContent().contains(QStringLiteral(", ,")));
         // Made from the cache form, the same description is computed on first use.
         const auto cached = Item::decode(item->encode());
         cached->setRelativeDateString(item->relativeDateString());
         EXPECT_EQ(cached->accessibilityContent(), item->accessibilityContent());
         // A favourite toggled since is spoken as it is now.
         item->setIsFavorite(!c.isFavorite);
-        EXPECT_EQ(item->accessibilityContent().contains(QStringLiteral(", favorited, , ")), !c.isFavorite);
+        EXPECT_EQ(item->accessibilityContent().contains(QStringLiteral(", favorited, ")), !c.isFavorite);
     }
 }
 
@@ -180,7 +185,7 @@ TEST(Item, ResetContentFollowsTheTextSizeAndKeepsTheDate)
     PreferredTextSize::setCategory(ContentSizeCategory::large);
     EXPECT_GT(after, before);
     EXPECT_EQ(item->relativeDateString(), QStringLiteral("a while ago"));
-    EXPECT_TRUE(item->accessibilityContent().endsWith(QStringLiteral(", , a while ago")));
+    EXPECT_TRUE(item->accessibilityContent().endsWith(QStringLiteral(", a while ago")));
 }
 
 TEST(Item, CacheFormRoundTrips)
