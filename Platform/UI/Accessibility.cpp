@@ -10,12 +10,14 @@
 #include <QAccessible>
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTextEdit>
+#include <QToolTip>
 
 namespace {
 
@@ -422,6 +424,57 @@ QAccessibleInterface *factory(const QString &, QObject *object)
     return new ActionableWidget(widget);
 }
 
+const char keptToolTipProperty[] = "tepoNameToolTip";
+
+// Screen readers read a widget's tool tip as its description, so a tool tip
+// that only repeats the widget's name (an icon button's "Compose", a sidebar
+// entry's tab name) would be heard twice. Such a tool tip is taken off the
+// widget and kept aside, and this filter shows it when the pointer rests on
+// the widget, as Qt would have. Tool tips that say more stay descriptions.
+class NameToolTips : public QObject {
+public:
+    using QObject::QObject;
+
+    void adopt(QWidget *widget)
+    {
+        const QString tip = widget->toolTip();
+        if (m_clearing == widget)
+            return;
+        if (tip.isEmpty()) {
+            widget->setProperty(keptToolTipProperty, QVariant());
+            return;
+        }
+        QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(widget);
+        if (!interface || tip != interface->text(QAccessible::Name)) {
+            widget->setProperty(keptToolTipProperty, QVariant());
+            return;
+        }
+        widget->setProperty(keptToolTipProperty, tip);
+        m_clearing = widget;
+        widget->setToolTip(QString());
+        m_clearing = nullptr;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ToolTipChange && watched->isWidgetType()) {
+            adopt(static_cast<QWidget *>(watched));
+        } else if (event->type() == QEvent::ToolTip && watched->isWidgetType()) {
+            const QString kept = watched->property(keptToolTipProperty).toString();
+            if (!kept.isEmpty()) {
+                auto *widget = static_cast<QWidget *>(watched);
+                QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), kept, widget);
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_clearing = nullptr;
+};
+
 // Ours is installed last, so it is asked first.
 void installFactoryOnce()
 {
@@ -430,6 +483,13 @@ void installFactoryOnce()
         return;
     installed = true;
     QAccessible::installFactory(factory);
+    if (qApp) {
+        auto *toolTips = new NameToolTips(qApp);
+        qApp->installEventFilter(toolTips);
+        // Widgets made before this have had their tool tips set already.
+        for (QWidget *widget : QApplication::allWidgets())
+            toolTips->adopt(widget);
+    }
 }
 
 } // namespace
@@ -463,6 +523,14 @@ void Accessibility::setLabel(QWidget *widget, const QString &label)
 {
     if (widget)
         widget->setAccessibleName(label);
+}
+
+QString Accessibility::toolTip(const QWidget *widget)
+{
+    if (!widget)
+        return {};
+    const QString kept = widget->property(keptToolTipProperty).toString();
+    return kept.isEmpty() ? widget->toolTip() : kept;
 }
 
 QString Accessibility::label(const QWidget *widget)

@@ -24,6 +24,12 @@ namespace Accessibility {
 void setLabel(QWidget *widget, const QString &label);
 QString label(const QWidget *widget);
 
+// The tool tip the pointer shows on the widget. A tool tip that only
+// repeats the widget's accessible name is shown without being its
+// description too (screen readers would say it twice), so it is not in
+// QWidget::toolTip(); set tool tips with QWidget::setToolTip() as usual.
+QString toolTip(const QWidget *widget);
+
 // Replaces the view's custom actions; an empty list removes them. The
 // actions go with the widget.
 void setCustomActions(QWidget *widget, const QList<AccessibilityCustomAction> &actions);
@@ -37,8 +43,9 @@ QString description(const QAction *entry);
 
 // Installs the interfaces of our own views: tables and collection views
 // are lists whose children are the rows (items) in sight, each a focusable
-// list item named by its accessible name or else by the texts it shows.
-// Called by those views; safe to call again.
+// list item named by its accessible name or else by the texts it shows; and
+// keeps tool tips that repeat a name from being read as descriptions.
+// Called by those views and by every window; safe to call again.
 void installInterfaces();
 
 // Tells assistive technology to speak `text` now, on behalf of `widget`

@@ -1,7 +1,9 @@
 #include "Platform/UI/WindowScene.h"
 
+#include "Platform/UI/Accessibility.h"
 #include "Platform/UI/Application.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QToolBar>
 
@@ -9,7 +11,10 @@ WindowSceneDelegate::~WindowSceneDelegate() = default;
 
 WindowScene::WindowScene(QWidget *parent) : QMainWindow(parent), m_dispatcher(new KeyCommandDispatcher(this))
 {
+    Accessibility::installInterfaces();
     setAttribute(Qt::WA_DeleteOnClose);
+    // The title bar and screen readers name the window after the program.
+    setWindowTitle(QApplication::applicationDisplayName());
     resize(1000, 760);
 }
 

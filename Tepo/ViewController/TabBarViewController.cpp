@@ -59,7 +59,8 @@ ViewController *TabBarViewController::makeTab(const ListType &type)
     });
     list->navigationItem()->setRightBarButtonItem(compose);
     if (type.kind() == ListType::Kind::timeline) {
-        auto *photos = new BarButtonItem(Image::systemName(QStringLiteral("photo")).icon(), QString(), list);
+        auto *photos =
+            new BarButtonItem(Image::systemName(QStringLiteral("photo")).icon(), ListType::photos().title(), list);
         connect(photos, &BarButtonItem::triggered, this, [self] {
             if (self)
                 self->showPhotosTimeline();

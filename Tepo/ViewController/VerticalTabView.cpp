@@ -2,6 +2,7 @@
 
 #include "Tepo/ViewController/ImageTab.h"
 #include "Tepo/ViewController/VerticalTabViewModel.h"
+#include "TepoKit/ViewModel/ListType.h"
 
 #include <QVBoxLayout>
 
@@ -35,7 +36,11 @@ void VerticalTabView::refresh()
     const QList<HorizontalTab> tabs = m_viewModel->tabs();
     for (int i = 0; i < tabs.size(); ++i) {
         const HorizontalTab &entry = tabs.at(i);
-        auto *tab = new ImageTab(entry == m_viewModel->selectedTab(), entry.image, entry.title, this);
+        // The profile entry is titled with the stored user name, which is
+        // empty while nobody is signed in: it is named as its tab then.
+        const QString name =
+            entry.title.isEmpty() ? ListType::username(QString()).tabTitle().value_or(QString()) : entry.title;
+        auto *tab = new ImageTab(entry == m_viewModel->selectedTab(), entry.image, name, this);
         tab->setObjectName(QStringLiteral("ImageTab%1").arg(i));
         QPointer<VerticalTabViewModel> model(m_viewModel);
         connect(tab, &QAbstractButton::clicked, this, [model, entry] {

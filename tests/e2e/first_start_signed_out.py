@@ -28,7 +28,7 @@ def test():
         sidebar = session.find(name="Sidebar", root=frame)
         discover_entry = session.find("page tab", "Discover", root=sidebar)
         check(session.is_selected(discover_entry), "the sidebar highlights Discover")
-        check(session.find_all(sidebar, "page tab", ""), "the profile entry has no name while signed out")
+        check(session.find_all(sidebar, "page tab", "Profile"), "the profile entry is named Profile while signed out")
         session.screenshot("signed-out")
 
 

@@ -8,7 +8,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support", "e2e"))
 from tepo_e2e import Session, check, main, wait_for  # noqa: E402
 
-TABS = ["Timeline", "Mentions", "Favorites", "Discover", ""]
+TABS = ["Timeline", "Mentions", "Favorites", "Discover", "Profile"]  # signed out: no user name
 
 
 def highlighted(session, sidebar):

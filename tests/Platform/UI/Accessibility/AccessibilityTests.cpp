@@ -2,10 +2,18 @@
 #include "Platform/UI/Label.h"
 #include "Platform/UI/TableViewCell.h"
 
+#include "tests/support/EventLoop.h"
+
 #include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QHelpEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -136,4 +144,43 @@ TEST(Accessibility, AScrollAreaGivesNoChildPastItsEndWhenItsScrollBarHides)
     EXPECT_EQ(iface->childCount(), 1);
     for (int index : {1, 2, -1})
         EXPECT_EQ(iface->child(index), nullptr) << index;
+}
+
+// A tool tip that repeats the name is shown, yet not read as the description
+// too; one that says more stays the description.
+TEST(Accessibility, AToolTipThatRepeatsTheNameIsNotItsDescription)
+{
+    Accessibility::installInterfaces();
+    QWidget window;
+    window.resize(300, 100);
+    auto *icon = new QToolButton(&window);
+    auto *action = new QAction(QStringLiteral("Compose"), icon);
+    icon->setDefaultAction(action);
+    auto *more = new QPushButton(QStringLiteral("Post"), &window);
+    more->move(150, 0);
+    more->setToolTip(QStringLiteral("Post (Ctrl+Return)"));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    const auto description = [](QWidget *widget) {
+        return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Description);
+    };
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(icon)->text(QAccessible::Name), QStringLiteral("Compose"));
+    EXPECT_EQ(description(icon), QString());
+    EXPECT_EQ(Accessibility::toolTip(icon), QStringLiteral("Compose"));
+    EXPECT_EQ(description(more), QStringLiteral("Post (Ctrl+Return)"));
+    // The button sets its tool tip again from its action at every change.
+    action->setEnabled(false);
+    action->setEnabled(true);
+    EXPECT_EQ(description(icon), QString());
+
+    // Resting the pointer shows it.
+    QHelpEvent rest(QEvent::ToolTip, QPoint(5, 5), icon->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(icon, &rest);
+    EXPECT_TRUE(runUntil([] { return QToolTip::isVisible() && QToolTip::text() == QStringLiteral("Compose"); }));
+
+    // A tool tip changed to say more is the description again.
+    icon->setToolTip(QStringLiteral("Compose a new post"));
+    EXPECT_EQ(description(icon), QStringLiteral("Compose a new post"));
+    EXPECT_EQ(Accessibility::toolTip(icon), QStringLiteral("Compose a new post"));
 }
