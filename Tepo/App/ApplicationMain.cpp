@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QIcon>
 
+#include <cstdio>
+
 int applicationMain(int argc, char **argv)
 {
     QApplication::setApplicationName(QStringLiteral("tepo"));
@@ -21,9 +23,15 @@ int applicationMain(int argc, char **argv)
 
     const QStringList arguments = qtApplication.arguments().mid(1);
     SingleInstance instance(QStringLiteral("tepo"));
-    if (instance.handOff(arguments))
+    QString report;
+    const SingleInstance::Start start = instance.start(arguments, &report);
+    if (!report.isEmpty())
+        std::fprintf(stderr, "%s\n", report.toLocal8Bit().constData());
+    if (start == SingleInstance::Start::handedOver)
         return 0;
-    instance.listen();
+    // Arguments that did not reach the running instance are not quietly lost.
+    if (start == SingleInstance::Start::failed)
+        return 2;
 
     AppDelegate delegate;
     Application application(delegate);

@@ -23,6 +23,22 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+namespace {
+
+// The program shows one sign-in-link confirmation at a time, whichever window
+// it is in: a link that arrives while it shows takes the place of the one it
+// asks about (the last link wins), so links handed over by the hundred make
+// no pile of dialogs.
+QPointer<QMessageBox> &shownLoginLinkConfirmation()
+{
+    static QPointer<QMessageBox> box;
+    return box;
+}
+
+const char *const loginLinkProperty = "loginLink";
+
+} // namespace
+
 AppNavigator::AppNavigator(Window *window, WindowScene *scene, std::shared_ptr<UserSettings> userSettings,
                            Device &device, NotificationCenter &notificationCenter, QObject *parent)
     : QObject(parent),
@@ -234,6 +250,11 @@ void AppNavigator::handleLoginURL(const QString &absoluteString)
         return;
     }
     // A link from anywhere else must not switch the account unasked.
+    // (An answered one is hidden at once and deleted later.)
+    if (QMessageBox *shown = shownLoginLinkConfirmation(); shown && shown->isVisible()) {
+        shown->setProperty(loginLinkProperty, rest);
+        return;
+    }
     QWidget *parent = m_scene ? static_cast<QWidget *>(m_scene) : m_window.data();
     auto *box = new QMessageBox(
         QMessageBox::Question, StringTable::mainTable().text(QStringLiteral("APPNAVIGATOR_LOGINLINK_TITLE")),
@@ -247,10 +268,12 @@ void AppNavigator::handleLoginURL(const QString &absoluteString)
     box->setDefaultButton(
         box->addButton(StringTable::mainTable().text(QStringLiteral("ITEMNAVIGATOR_MOREALERT_CANCELACTION")),
                        QMessageBox::RejectRole));
+    box->setProperty(loginLinkProperty, rest);
+    shownLoginLinkConfirmation() = box;
     QPointer<AppNavigator> self(this);
-    connect(box, &QMessageBox::buttonClicked, this, [self, signIn, rest](QAbstractButton *button) {
+    connect(box, &QMessageBox::buttonClicked, this, [self, signIn, box](QAbstractButton *button) {
         if (self && button == signIn)
-            self->startLogin(rest);
+            self->startLogin(box->property(loginLinkProperty).toString());
     });
     box->open();
     Q_EMIT loginLinkConfirmationShown();

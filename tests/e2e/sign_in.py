@@ -49,6 +49,8 @@ def test_token(session):
     dialog = session.find("push button", "Cancel", root=None)
     session.screenshot("link-confirmation")
     session.press(dialog)
+    # A link that comes while the confirmation shows would take its place.
+    session.absent(None, "Sign in with this link?")
     check(session.read_settings().get("username") == "mara", "refusing the link keeps the account")
     check(not [r for r in session.standin.requests("/account/verify") if r["query"]["token"] == ["PRIYA-TOKEN"]],
           "nothing was verified before the user agreed")
