@@ -2,12 +2,18 @@
 
 #include "Tepo/Helper/MainMenuKeyCommand.h"
 
-void MainMenuActionNotifier::handle(const KeyCommand &command)
+#include <QWidget>
+
+void MainMenuActionNotifier::handle(const KeyCommand &command, QWidget *activeWindow)
 {
     for (MainMenuKeyCommand candidate : MainMenuKeyCommands::allCases()) {
         const MainMenuKeyCommands::KeyCommandInfo info = MainMenuKeyCommands::keyCommandInfo(candidate);
         if (info.input == command.input() && info.modifierFlags == command.modifierFlags()) {
-            m_notificationCenter.post(MainMenuKeyCommands::notificationName(candidate), QVariant::fromValue(command));
+            QVariantMap userInfo;
+            if (activeWindow && MainMenuKeyCommands::actsInActiveWindowOnly(candidate))
+                userInfo.insert(MainMenuKeyCommands::windowKey, QVariant::fromValue<QObject *>(activeWindow));
+            m_notificationCenter.post(MainMenuKeyCommands::notificationName(candidate), QVariant::fromValue(command),
+                                      userInfo);
             return;
         }
     }

@@ -3,6 +3,8 @@
 #include "Platform/UI/Application.h"
 #include "Tepo/Helper/MainMenuActionTarget.h"
 
+#include <QWidget>
+
 namespace MainMenuKeyCommands {
 
 QList<MainMenuKeyCommand> allCases()
@@ -82,6 +84,19 @@ KeyCommand keyCommand(MainMenuKeyCommand command)
     key.setTitle(info.title);
     key.setDiscoverabilityTitle(info.title);
     return key;
+}
+
+bool actsInActiveWindowOnly(MainMenuKeyCommand command)
+{
+    return command != MainMenuKeyCommand::refresh;
+}
+
+bool isMeantFor(const Notification &notification, const QWidget *view)
+{
+    const auto named = notification.userInfo.constFind(windowKey);
+    if (named == notification.userInfo.constEnd())
+        return true;
+    return view && named->value<QObject *>() == view->window();
 }
 
 } // namespace MainMenuKeyCommands

@@ -23,8 +23,8 @@ void setupNavigateBackShortcut(ViewController *screen, NotificationCenter &with)
         return;
     auto *observation = new NavigateBackObservation(screen);
     QPointer<ViewController> weak(screen);
-    observation->token = with.addObserver(MainMenuKeyCommands::mainMenuNavigateBack, {}, [weak](const Notification &) {
-        if (weak)
+    observation->token = with.addObserver(MainMenuKeyCommands::mainMenuNavigateBack, {}, [weak](const Notification &n) {
+        if (weak && MainMenuKeyCommands::isMeantFor(n, weak->viewIfLoaded()))
             navigateBack(weak);
     });
 }

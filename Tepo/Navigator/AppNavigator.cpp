@@ -6,6 +6,7 @@
 #include "Platform/UI/Window.h"
 #include "Platform/UI/WindowScene.h"
 #include "Tepo/Helper/CatalystToolbar.h"
+#include "Tepo/Helper/MainMenuKeyCommand.h"
 #include "Tepo/Navigator/ScreenFactory.h"
 #include "Tepo/ViewController/LoginView.h"
 #include "Tepo/ViewController/LoginViewModel.h"
@@ -20,6 +21,8 @@
 #include "TepoUIKit/View/KeyboardInputView.h"
 #include "TepoUIKit/ViewController/ComposeViewController.h"
 
+#include <QAction>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -68,6 +71,20 @@ AppNavigator::AppNavigator(Window *window, WindowScene *scene, std::shared_ptr<U
             self->selectTab(index);
     };
     m_catalystToolbar->setDelegate(this);
+
+    const auto fromElsewhere = [self](const Notification &notification) {
+        return self && notification.object.value<QObject *>() != self.data();
+    };
+    m_accountObservers.append(m_notificationCenter.addObserver(accountWillSignOutNotification, {},
+                                                               [self, fromElsewhere](const Notification &notification) {
+                                                                   if (fromElsewhere(notification))
+                                                                       self->rebuildTabs();
+                                                               }));
+    m_accountObservers.append(m_notificationCenter.addObserver(accountDidChangeNotification, {},
+                                                               [self, fromElsewhere](const Notification &notification) {
+                                                                   if (fromElsewhere(notification))
+                                                                       self->accountChangedElsewhere();
+                                                               }));
 }
 
 AppNavigator::~AppNavigator()
@@ -124,6 +141,7 @@ void AppNavigator::setupMainWindow()
             }
         }
     }
+    updateComposeEntries();
     QPalette palette = m_window->palette();
     palette.setColor(QPalette::Highlight, Color::main());
     m_window->setPalette(palette);
@@ -145,6 +163,7 @@ void AppNavigator::setupComposeWindow()
         m_scene->setToolbar(toolbar);
         m_scene->setTitleHidden(true);
     }
+    updateComposeEntries();
     QPalette palette = m_window->palette();
     palette.setColor(QPalette::Highlight, Color::main());
     m_window->setPalette(palette);
@@ -194,6 +213,8 @@ ViewController *AppNavigator::makeListViewController(std::shared_ptr<ListViewMod
 
 void AppNavigator::showCompose()
 {
+    if (!m_userSettings->loggedIn())
+        return;
     present(tabBarViewController(), makeComposeViewController());
 }
 
@@ -213,20 +234,63 @@ void AppNavigator::showLogin()
 
 void AppNavigator::logout()
 {
+    m_notificationCenter.post(accountWillSignOutNotification, QVariant::fromValue<QObject *>(this));
+    rebuildTabs();
+    Item::deleteAllCached();
+    m_userSettings->logout();
+    reshowSelectedTab();
+    updateComposeEntries();
+    m_notificationCenter.post(accountDidChangeNotification, QVariant::fromValue<QObject *>(this));
+}
+
+void AppNavigator::rebuildTabs()
+{
     TabBarViewController *tabs = tabBarViewController();
     tabs->setTypes(ListType::standardTabs(*tabs->userSettings()));
     tabs->setupViewControllers();
-    Item::deleteAllCached();
-    m_userSettings->logout();
+}
+
+void AppNavigator::reshowSelectedTab()
+{
     // The tab on screen was built while the account was still stored; shown
     // anew it asks for a sign-in at once instead of going on with the old
     // account's posts.
+    TabBarViewController *tabs = tabBarViewController();
     if (ViewController *current = tabs->selectedViewController(); current && current->isAppeared()) {
         current->beginAppearanceTransition(false, false);
         current->endAppearanceTransition();
         current->beginAppearanceTransition(true, false);
         current->endAppearanceTransition();
     }
+}
+
+void AppNavigator::updateComposeEntries()
+{
+    if (!m_scene)
+        return;
+    const bool enabled = m_userSettings->loggedIn();
+    if (Toolbar *toolbar = m_scene->toolbar()) {
+        for (ToolbarItem *item : toolbar->items()) {
+            if (item->itemIdentifier() == CatalystToolbar::composeIdentifier && item->button())
+                item->button()->setEnabled(enabled);
+        }
+    }
+    const QString newPost = MainMenuKeyCommands::keyCommandInfo(MainMenuKeyCommand::compose).action;
+    for (QAction *action : m_scene->menuBar()->findChildren<QAction *>(newPost))
+        action->setEnabled(enabled);
+}
+
+void AppNavigator::accountChangedElsewhere()
+{
+    if (m_userSettings->loggedIn()) {
+        if (m_loginViewController && m_loginViewController->presentingViewController())
+            m_loginViewController->dismiss(true);
+        rebuildTabs();
+    } else {
+        // The tabs were rebuilt when the sign-out began.
+        reshowSelectedTab();
+    }
+    updateComposeEntries();
 }
 
 bool AppNavigator::isWaitingForLoginLink() const
@@ -283,9 +347,9 @@ void AppNavigator::didLogin()
 {
     if (m_loginViewController)
         m_loginViewController->dismiss(true);
-    TabBarViewController *tabs = tabBarViewController();
-    tabs->setTypes(ListType::standardTabs(*tabs->userSettings()));
-    tabs->setupViewControllers();
+    rebuildTabs();
+    updateComposeEntries();
+    m_notificationCenter.post(accountDidChangeNotification, QVariant::fromValue<QObject *>(this));
 }
 
 void AppNavigator::syncVerticalTab(int toIndex)

@@ -34,6 +34,15 @@ public:
     // The compose-only window's largest size.
     static constexpr QSize composeWindowMaximumSize = QSize(300, 250);
 
+    // One account in every window: the window where someone signs out posts
+    // the first while the name is still stored (every other window rebuilds
+    // its tabs for it, as the signing window does), and the window where the
+    // account changed posts the second once it has (the others follow a
+    // sign-in, and every window sets its compose entries). The object is the
+    // posting navigator.
+    static inline const QString accountWillSignOutNotification = QStringLiteral("accountWillSignOut");
+    static inline const QString accountDidChangeNotification = QStringLiteral("accountDidChange");
+
     AppNavigator(Window *window, WindowScene *scene, std::shared_ptr<UserSettings> userSettings, Device &device,
                  NotificationCenter &notificationCenter, QObject *parent = nullptr);
     ~AppNavigator() override;
@@ -41,7 +50,8 @@ public:
     void setupMainWindow();
     void setupComposeWindow();
 
-    // Presents a new compose screen over the tab bar controller.
+    // Presents a new compose screen over the tab bar controller; nothing
+    // while nobody is signed in, as nothing could be posted.
     void showCompose() override;
     void showSettings(ViewController *from) override;
     std::shared_ptr<ItemNavigatorProtocol> makeItemNavigator(NavigationController *navigationController) override;
@@ -87,6 +97,14 @@ Q_SIGNALS:
 
 private:
     void startLogin(const QString &loginString);
+    void rebuildTabs();
+    // The list on screen was made before the account changed: shown anew it
+    // decides again whether to ask for a sign-in.
+    void reshowSelectedTab();
+    // New Post in this window's main menu and the title-bar Compose are on
+    // exactly while someone is signed in.
+    void updateComposeEntries();
+    void accountChangedElsewhere();
 
     QPointer<Window> m_window;
     QPointer<WindowScene> m_scene;
@@ -98,4 +116,5 @@ private:
     VerticalTabViewModel *m_verticalTabViewModel;
     Device &m_device;
     NotificationCenter &m_notificationCenter;
+    QList<NotificationCenter::ObserverToken> m_accountObservers;
 };

@@ -318,8 +318,13 @@ void ListViewController::viewWillAppear(bool animated)
     ViewController::viewWillAppear(animated);
     updateAppearance();
     setupTitleView();
-    if (m_loginView)
+    if (m_loginView) {
         m_loginView->setVisible(m_viewModel->showsLoginView());
+        // Posts under the prompt are not drawn, so screen readers must not
+        // reach them either (an account just signed out of left them there).
+        if (m_tableView)
+            m_tableView->setVisible(!m_viewModel->showsLoginView());
+    }
     const bool enabled = m_viewModel->barButtonEnabled();
     for (BarButtonItem *item : navigationItem()->rightBarButtonItems())
         item->setEnabled(enabled);

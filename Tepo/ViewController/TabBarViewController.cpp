@@ -89,18 +89,19 @@ void TabBarViewController::setupViewControllers()
     if (m_observers.isEmpty()) {
         QPointer<TabBarViewController> self(this);
         m_observers.append(
-            m_notificationCenter.addObserver(MainMenuKeyCommands::mainMenuCompose, {}, [self](const Notification &) {
-                if (self)
+            m_notificationCenter.addObserver(MainMenuKeyCommands::mainMenuCompose, {}, [self](const Notification &n) {
+                if (self && MainMenuKeyCommands::isMeantFor(n, self->viewIfLoaded()))
                     self->showComposeViewController();
             }));
         m_observers.append(
-            m_notificationCenter.addObserver(MainMenuKeyCommands::mainMenuSettings, {}, [self](const Notification &) {
-                if (self)
+            m_notificationCenter.addObserver(MainMenuKeyCommands::mainMenuSettings, {}, [self](const Notification &n) {
+                if (self && MainMenuKeyCommands::isMeantFor(n, self->viewIfLoaded()))
                     self->showSettingsViewController();
             }));
         m_observers.append(m_notificationCenter.addObserver(
             MainMenuKeyCommands::mainMenuTabChange, {}, [self](const Notification &notification) {
-                if (self && notification.object.canConvert<KeyCommand>())
+                if (self && notification.object.canConvert<KeyCommand>() &&
+                    MainMenuKeyCommands::isMeantFor(notification, self->viewIfLoaded()))
                     self->selectType(notification.object.value<KeyCommand>());
             }));
     }

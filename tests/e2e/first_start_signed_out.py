@@ -18,8 +18,8 @@ def test():
         check(requests, "discover was requested")
         check(requests[0]["headers"].get("Authorization", "") == "", "discover asked without a token")
         toolbar = session.find(name="MainToolbar", root=frame)
-        check(session.is_enabled(session.find("push button", "Compose", root=toolbar)),
-              "the title-bar compose item stays on")
+        check(not session.is_enabled(session.find("push button", "Compose", root=toolbar)),
+              "the title-bar compose item is off while signed out")
         toolbar_buttons = session.find_all(toolbar, "push button", "Compose")
         bar_buttons = [b for b in session.find_all(frame, "push button", "Compose") if b not in toolbar_buttons]
         check(bar_buttons and not any(session.is_enabled(b) for b in bar_buttons),

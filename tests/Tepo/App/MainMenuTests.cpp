@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -70,4 +71,43 @@ TEST(MainMenu, TheBuilderOrdersFileViewAndApplicationMenus)
     EXPECT_EQ(application.mid(0, 2), (QStringList{"About Tepo", "Settings"}));
     const QList<QAction *> actions = bar.findChild<QMenu *>(Menu::file)->actions();
     EXPECT_EQ(actions.first()->shortcut(), QKeySequence("Ctrl+R"));
+}
+
+TEST(MainMenu, OnlyRefreshReachesEveryWindowTheOthersTheActiveOne)
+{
+    NotificationCenter center;
+    QWidget active;
+    auto *inActive = new QWidget(&active);
+    QWidget other;
+    QStringList reached;
+    QList<NotificationCenter::ObserverToken> tokens;
+    for (const QString &name : {MainMenuKeyCommands::mainMenuRefresh, MainMenuKeyCommands::mainMenuCompose,
+                                MainMenuKeyCommands::mainMenuSettings, MainMenuKeyCommands::mainMenuTabChange,
+                                MainMenuKeyCommands::mainMenuNavigateBack}) {
+        tokens << center.addObserver(name, {}, [&, name](const Notification &n) {
+            QString where;
+            if (MainMenuKeyCommands::isMeantFor(n, inActive))
+                where += "active";
+            if (MainMenuKeyCommands::isMeantFor(n, &other))
+                where += "+other";
+            reached << name + ":" + where;
+        });
+    }
+    MainMenuActionNotifier notifier(center);
+    for (MainMenuKeyCommand command :
+         {MainMenuKeyCommand::refresh, MainMenuKeyCommand::compose, MainMenuKeyCommand::settings,
+          MainMenuKeyCommand::profile, MainMenuKeyCommand::navigateBack})
+        notifier.handle(MainMenuKeyCommands::keyCommand(command), &active);
+    EXPECT_EQ(reached, (QStringList{"mainMenuRefresh:active+other", "mainMenuCompose:active", "mainMenuSettings:active",
+                                    "mainMenuTabChange:active", "mainMenuNavigateBack:active"}));
+
+    // With no window known, every window takes the command; a screen without
+    // a view never takes one meant for a window.
+    reached.clear();
+    notifier.handle(MainMenuKeyCommands::keyCommand(MainMenuKeyCommand::settings));
+    EXPECT_EQ(reached, QStringList{"mainMenuSettings:active+other"});
+    Notification meant{MainMenuKeyCommands::mainMenuSettings,
+                       {},
+                       {{MainMenuKeyCommands::windowKey, QVariant::fromValue<QObject *>(&active)}}};
+    EXPECT_FALSE(MainMenuKeyCommands::isMeantFor(meant, nullptr));
 }

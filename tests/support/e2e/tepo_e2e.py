@@ -658,6 +658,10 @@ class Session:
         close button does (WM_DELETE_WINDOW); gives how many were asked."""
         return _close_windows_of(self.display, process.pid)
 
+    def move_top_window(self, x, y):
+        """Moves tepo's topmost window so that its corner is at (x, y) on the screen."""
+        _move_top_window_of(self.display, self.tepo.pid, x, y)
+
     def rows(self, list_name, root=None):
         """The rows in sight of the lists named `list_name`: their own rows only,
         not the items of a post's media strip."""
@@ -763,9 +767,7 @@ class _XClientMessageEvent(ctypes.Structure):
                 ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 17)]
 
 
-def _close_windows_of(display, pid):
-    """WM_DELETE_WINDOW to the mapped top-level windows whose _NET_WM_PID is
-    `pid`, through libX11 (there is no window manager under Xvfb)."""
+def _x11():
     x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
     x11.XOpenDisplay.restype = ctypes.c_void_p
     x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
@@ -782,38 +784,53 @@ def _close_windows_of(display, pid):
                                        ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p)]
     x11.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(_XWindowAttributes)]
     x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    x11.XMoveWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int]
     x11.XFree.argtypes = [ctypes.c_void_p]
     x11.XFlush.argtypes = [ctypes.c_void_p]
     x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    return x11
+
+
+def _viewable_windows_of(x11, connection, pid):
+    """The mapped top-level windows whose _NET_WM_PID is `pid`, bottom first."""
+    pid_atom = x11.XInternAtom(connection, b"_NET_WM_PID", 0)
+    root_out, parent_out = ctypes.c_ulong(), ctypes.c_ulong()
+    children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+    x11.XQueryTree(connection, x11.XDefaultRootWindow(connection), ctypes.byref(root_out),
+                   ctypes.byref(parent_out), ctypes.byref(children), ctypes.byref(count))
+    windows = [children[i] for i in range(count.value)]
+    if children:
+        x11.XFree(children)
+    found = []
+    for window in windows:
+        kind, size, items, after = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong()
+        value = ctypes.c_void_p()
+        if x11.XGetWindowProperty(connection, window, pid_atom, 0, 1, 0, 6, ctypes.byref(kind),
+                                  ctypes.byref(size), ctypes.byref(items), ctypes.byref(after),
+                                  ctypes.byref(value)) != 0 or not value.value:
+            continue
+        owner = ctypes.cast(value, ctypes.POINTER(ctypes.c_ulong))[0] if items.value else None
+        x11.XFree(value)
+        attributes = _XWindowAttributes()
+        if owner != pid or not x11.XGetWindowAttributes(connection, window, ctypes.byref(attributes)):
+            continue
+        if attributes.map_state == 2:  # IsViewable
+            found.append(window)
+    return found
+
+
+def _close_windows_of(display, pid):
+    """WM_DELETE_WINDOW to the mapped top-level windows whose _NET_WM_PID is
+    `pid`, through libX11 (there is no window manager under Xvfb)."""
+    x11 = _x11()
     connection = x11.XOpenDisplay(display.encode())
     if not connection:
         raise Failure("cannot open the display %s" % display)
     try:
-        pid_atom = x11.XInternAtom(connection, b"_NET_WM_PID", 0)
         protocols = x11.XInternAtom(connection, b"WM_PROTOCOLS", 0)
         delete = x11.XInternAtom(connection, b"WM_DELETE_WINDOW", 0)
-        root_out, parent_out = ctypes.c_ulong(), ctypes.c_ulong()
-        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
-        x11.XQueryTree(connection, x11.XDefaultRootWindow(connection), ctypes.byref(root_out),
-                       ctypes.byref(parent_out), ctypes.byref(children), ctypes.byref(count))
-        windows = [children[i] for i in range(count.value)]
-        if children:
-            x11.XFree(children)
         asked = 0
-        for window in windows:
-            kind, size, items, after = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong()
-            value = ctypes.c_void_p()
-            if x11.XGetWindowProperty(connection, window, pid_atom, 0, 1, 0, 6, ctypes.byref(kind),
-                                      ctypes.byref(size), ctypes.byref(items), ctypes.byref(after),
-                                      ctypes.byref(value)) != 0 or not value.value:
-                continue
-            owner = ctypes.cast(value, ctypes.POINTER(ctypes.c_ulong))[0] if items.value else None
-            x11.XFree(value)
-            attributes = _XWindowAttributes()
-            if owner != pid or not x11.XGetWindowAttributes(connection, window, ctypes.byref(attributes)):
-                continue
-            if attributes.map_state != 2:  # IsViewable
-                continue
+        for window in _viewable_windows_of(x11, connection, pid):
             event = _XClientMessageEvent(type=33, window=window, message_type=protocols, format=32)  # ClientMessage
             event.data[0] = delete
             x11.XSendEvent(connection, window, 0, 0, ctypes.byref(event))
@@ -823,6 +840,22 @@ def _close_windows_of(display, pid):
     finally:
         x11.XCloseDisplay(connection)
 
+
+def _move_top_window_of(display, pid, x, y):
+    """Moves the topmost mapped window of `pid` to (x, y), as a person drags
+    it aside (no window manager places windows under Xvfb)."""
+    x11 = _x11()
+    connection = x11.XOpenDisplay(display.encode())
+    if not connection:
+        raise Failure("cannot open the display %s" % display)
+    try:
+        windows = _viewable_windows_of(x11, connection, pid)
+        if not windows:
+            raise Failure("no window of %d to move" % pid)
+        x11.XMoveWindow(connection, windows[-1], int(x), int(y))
+        x11.XFlush(connection)
+    finally:
+        x11.XCloseDisplay(connection)
 
 
 def _application_nodes():
