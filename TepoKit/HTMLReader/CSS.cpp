@@ -24,6 +24,12 @@ struct Patterns {
     QRegularExpression contains;
     QRegularExpression quotes;
     QRegularExpression unescape;
+    // What may stand in the XPath as a name: ASCII XML names, with at most
+    // one prefix.
+    QRegularExpression qualifiedName;
+    // Pseudo-classes with an argument, which must be one the converter reads.
+    QRegularExpression nthName;
+    QRegularExpression containsName;
 };
 
 // Built once per thread: conversions may run on any thread, and each
@@ -39,8 +45,10 @@ const Patterns &patterns()
         p.element = pattern(QStringLiteral(R"re(^((?:[a-z0-9\*_-]+)re") + escapes +
                             QStringLiteral(R"re()+)((\|)((?:[a-z0-9\*_-]+)re") + escapes + QStringLiteral(")+))?"));
         p.idOrClass = pattern(QStringLiteral(R"re(^([#.])((?:[a-z0-9\*_-]+)re") + escapes + QStringLiteral(")+)"));
-        p.attributeWithOperator =
-            pattern(QStringLiteral(R"re(^\[\s*([^~\|\^\$\*=\s]+)\s*([~\|\^\$\*]?=)\s*(.*)\s*\])re"));
+        // A value ends at its own closing quote, or unquoted at the first
+        // bracket that is not escaped, so several tests can follow each other.
+        p.attributeWithOperator = pattern(QStringLiteral(
+            R"re(^\[\s*([^~\|\^\$\*=\s\[\]]+)\s*([~\|\^\$\*]?=)\s*("(?:[^"\\]|\\.)*"|'(?:[^'\\]|\\.)*'|(?:[^\]\\]|\\.)*?)\s*\])re"));
         p.bareAttribute = pattern(QStringLiteral(R"re(^\[([^\]]*)\])re"));
         p.notPseudoClass = pattern(QStringLiteral(R"re(^:not\((.*?\)?)\))re"));
         p.pseudoClass = pattern(QStringLiteral(R"re(^:(['"()a-z0-9_+-]+))re"));
@@ -51,6 +59,9 @@ const Patterns &patterns()
         p.contains = pattern(QStringLiteral(R"re(contains\(["'](.*?)["']\))re"));
         p.quotes = pattern(QStringLiteral(R"re(['"](.*)['"])re"));
         p.unescape = pattern(kEscape);
+        p.qualifiedName = pattern(QStringLiteral(R"re(^[a-z_][a-z0-9._-]*(:[a-z_][a-z0-9._-]*)?$)re"));
+        p.nthName = pattern(QStringLiteral(R"re(^(nth-child|nth-last-child|nth-of-type|nth-last-of-type)\()re"));
+        p.containsName = pattern(QStringLiteral(R"re(^contains\()re"));
         return p;
     }();
     return built;
@@ -90,31 +101,45 @@ std::optional<QRegularExpressionMatch> consume(const QRegularExpression &pattern
     return match;
 }
 
-bool isHorizontalSpace(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
+// Reading one part of a selector. A part of it that no rule reads, or that a
+// rule would leave out of the XPath, marks the whole part unreadable, so that
+// a selector is converted as written or not at all.
+struct PartReader {
+    bool unreadable = false;
 
-QString trimmedHorizontally(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isHorizontalSpace(text[start]))
-        ++start;
-    while (end > start && isHorizontalSpace(text[end - 1]))
-        --end;
-    return text.mid(start, end - start);
-}
+    std::nullopt_t fail()
+    {
+        unreadable = true;
+        return std::nullopt;
+    }
 
-QString elementStep(QString &rest)
-{
-    const auto match = consume(patterns().element, rest);
-    if (!match)
-        return QStringLiteral("*");
-    const QString name = unescaped(match->captured(1));
-    const QString localName = unescaped(match->captured(5));
-    return localName.isEmpty() ? name : name + u':' + localName;
-}
+    // The element step at the front of `rest`, "*" without one; none when
+    // its name is not one the XPath can hold.
+    std::optional<QString> elementStep(QString &rest)
+    {
+        const auto match = consume(patterns().element, rest);
+        if (!match)
+            return QStringLiteral("*");
+        const QString name = unescaped(match->captured(1));
+        const QString localName = unescaped(match->captured(5));
+        const QString step = localName.isEmpty() ? name : name + u':' + localName;
+        if (!isStepName(name, localName))
+            return fail();
+        return step;
+    }
+
+    std::optional<QString> attributeNotOrPseudoCondition(QString &rest);
+    std::optional<QString> notArgumentCondition(const QString &argument);
+    std::optional<QString> pseudoClassCondition(const QString &text);
+
+    static bool isName(const QString &name) { return patterns().qualifiedName.match(name).hasMatch(); }
+    static bool isStepName(const QString &name, const QString &localName)
+    {
+        if (localName.isEmpty())
+            return name == u"*" || isName(name);
+        return !name.contains(u':') && isName(name) && (localName == u"*" || isName(localName));
+    }
+};
 
 std::optional<QString> idOrClassCondition(QString &rest)
 {
@@ -162,9 +187,17 @@ std::optional<qint64> decimal(QString text)
     return ok ? std::optional(value) : std::nullopt;
 }
 
-// Numbers that do not fit 64 bits, or whose negation does not, give no
-// condition.
-std::optional<QString> pseudoClassCondition(const QString &text)
+// Whether `match` covers the whole of `text`, or `text` does not start with
+// the name it requires whole forms for.
+bool whole(const QRegularExpressionMatch &match, const QString &text, const QRegularExpression &name)
+{
+    return match.capturedLength() == text.size() || !name.match(text).hasMatch();
+}
+
+// Unrecognised pseudo-classes give no condition. An nth or contains argument
+// outside the forms read here, or a number that does not fit 64 bits (or
+// whose negation does not), is unreadable.
+std::optional<QString> PartReader::pseudoClassCondition(const QString &text)
 {
     if (text == u"first-child")
         return QStringLiteral("count(preceding-sibling::*) = 0");
@@ -182,7 +215,8 @@ std::optional<QString> pseudoClassCondition(const QString &text)
         return QStringLiteral("not(node())");
     if (text == u"root")
         return QStringLiteral("not(parent::*)");
-    if (const auto match = patterns().nthChildKeyword.match(text); match.hasMatch()) {
+    const QRegularExpression &nthName = patterns().nthName;
+    if (const auto match = patterns().nthChildKeyword.match(text); match.hasMatch() && whole(match, text, nthName)) {
         const QString argument = match.captured(2).toLower();
         if (argument == u"odd")
             return nthFormula(nthAxis(match.captured(1)), 2, 1);
@@ -190,10 +224,10 @@ std::optional<QString> pseudoClassCondition(const QString &text)
             return nthFormula(nthAxis(match.captured(1)), 2, 0);
         const auto n = decimal(argument);
         if (!n)
-            return std::nullopt;
+            return fail();
         return nthFormula(nthAxis(match.captured(1)), 0, *n);
     }
-    if (const auto match = patterns().nthChildFormula.match(text); match.hasMatch()) {
+    if (const auto match = patterns().nthChildFormula.match(text); match.hasMatch() && whole(match, text, nthName)) {
         const QString coefficient = match.captured(2);
         std::optional<qint64> a;
         if (coefficient == u"-")
@@ -205,10 +239,11 @@ std::optional<QString> pseudoClassCondition(const QString &text)
         const std::optional<qint64> b =
             match.captured(3).isEmpty() ? std::optional<qint64>(0) : decimal(match.captured(3));
         if (!a || !b || *a == std::numeric_limits<qint64>::min())
-            return std::nullopt;
+            return fail();
         return nthFormula(nthAxis(match.captured(1)), *a, *b);
     }
-    if (const auto match = patterns().nthOfType.match(text); match.hasMatch()) {
+    if (const auto match = patterns().nthOfType.match(text);
+        match.hasMatch() && (match.capturedStart() == 0 ? whole(match, text, nthName) : true)) {
         const QString argument = match.captured(1).toLower();
         if (argument == u"odd")
             return QStringLiteral("(position() >= 1) and (((position()-1) mod 2) = 0)");
@@ -216,18 +251,22 @@ std::optional<QString> pseudoClassCondition(const QString &text)
             return QStringLiteral("(position() mod 2) = 0");
         return QStringLiteral("position() = ") + match.captured(1);
     }
-    if (const auto match = patterns().contains.match(text); match.hasMatch())
+    const QRegularExpression &containsName = patterns().containsName;
+    if (const auto match = patterns().contains.match(text);
+        match.hasMatch() && (match.capturedStart() == 0 ? whole(match, text, containsName) : true))
         return QStringLiteral("contains(., ") + literal(match.captured(1)) + u')';
+    if (nthName.match(text).hasMatch() || containsName.match(text).hasMatch())
+        return fail();
     return std::nullopt;
 }
 
-std::optional<QString> notArgumentCondition(const QString &argument);
-
 // An attribute, :not() or pseudo-class condition at the front of `rest`.
-std::optional<QString> attributeNotOrPseudoCondition(QString &rest)
+std::optional<QString> PartReader::attributeNotOrPseudoCondition(QString &rest)
 {
     if (const auto match = consume(patterns().attributeWithOperator, rest)) {
         const QString a = unescaped(match->captured(1));
+        if (!isName(a))
+            return fail();
         QString value = match->captured(3);
         value.replace(patterns().quotes, QStringLiteral("\\1"));
         value = unescaped(value);
@@ -253,8 +292,12 @@ std::optional<QString> attributeNotOrPseudoCondition(QString &rest)
                    QStringLiteral(")) = ") + v;
         return QStringLiteral("contains(@") + a + QStringLiteral(", ") + v + u')';
     }
-    if (const auto match = consume(patterns().bareAttribute, rest))
-        return QStringLiteral("@") + match->captured(1);
+    if (const auto match = consume(patterns().bareAttribute, rest)) {
+        const QString name = match->captured(1).trimmed();
+        if (!isName(name))
+            return fail();
+        return QStringLiteral("@") + name;
+    }
     if (rest.startsWith(u'['))
         return std::nullopt;
     if (const auto match = consume(patterns().notPseudoClass, rest)) {
@@ -267,15 +310,28 @@ std::optional<QString> attributeNotOrPseudoCondition(QString &rest)
     return std::nullopt;
 }
 
-std::optional<QString> notArgumentCondition(const QString &argument)
+// The argument is one simple selector, read whole; an unrecognised
+// pseudo-class gives no condition, as it does outside :not().
+std::optional<QString> PartReader::notArgumentCondition(const QString &written)
 {
-    QString copy = argument;
-    if (const auto condition = attributeNotOrPseudoCondition(copy))
-        return condition;
-    if (const auto match = patterns().element.match(argument); match.hasMatch())
-        return QStringLiteral("self::") + match.captured(1);
-    copy = argument;
-    return idOrClassCondition(copy);
+    const QString argument = written.trimmed();
+    QString rest = argument;
+    if (const auto condition = attributeNotOrPseudoCondition(rest))
+        return rest.isEmpty() ? condition : fail();
+    if (unreadable)
+        return std::nullopt;
+    if (rest.isEmpty() && argument.startsWith(u':'))
+        return std::nullopt; // an unrecognised pseudo-class
+    if (const auto match = patterns().element.match(argument); match.hasMatch()) {
+        const QString name = match.captured(1);
+        if (match.capturedLength() != argument.size() || !isStepName(name, QString()))
+            return fail();
+        return QStringLiteral("self::") + name;
+    }
+    rest = argument;
+    if (const auto condition = idOrClassCondition(rest))
+        return rest.isEmpty() ? condition : fail();
+    return fail();
 }
 
 QString combinatorStep(QString &rest)
@@ -295,37 +351,48 @@ QString combinatorStep(QString &rest)
 
 Result<QString> convertPart(const QString &part)
 {
+    const auto unsupported = [&] { return Result<QString>::failure(CSSError::UnsupportSyntax(part)); };
     QString output = QStringLiteral("//");
-    QString rest = part;
+    // White space around a part, line breaks included, is no part of it.
+    QString rest = part.trimmed();
+    PartReader reader;
+    QString combinator;
     while (!rest.isEmpty()) {
         const QString noted = rest;
-        rest = trimmedHorizontally(rest);
-        const QString element = elementStep(rest);
+        rest = rest.trimmed();
+        const std::optional<QString> element = reader.elementStep(rest);
         QStringList conditions;
         while (const auto condition = idOrClassCondition(rest))
             conditions << *condition;
-        while (const auto condition = attributeNotOrPseudoCondition(rest))
+        while (const auto condition = reader.attributeNotOrPseudoCondition(rest))
             conditions << *condition;
-        const QString combinator = combinatorStep(rest);
-        output += element;
+        if (reader.unreadable || !element)
+            return unsupported();
+        combinator = combinatorStep(rest);
+        output += *element;
         if (!conditions.isEmpty())
             output += u'[' + conditions.join(QStringLiteral(" and ")) + u']';
         output += combinator;
         if (rest == noted)
-            return Result<QString>::failure(CSSError::UnsupportSyntax(part));
+            return unsupported();
     }
+    // A combinator needs a step after it.
+    if (!combinator.isEmpty())
+        return unsupported();
     return Result<QString>::success(output);
 }
 
-} // namespace
-
-namespace {
-
 // Each part converted and written after `prefix`, joined as an XPath union.
+// Only a selector that is empty as a whole converts to nothing ("//"); a part
+// of a group that is empty or blank (a trailing or doubled comma) is an error.
 Result<QString> convertGroup(const QString &selector, const QString &prefix)
 {
+    if (selector.isEmpty())
+        return Result<QString>::success(prefix + QStringLiteral("//"));
     QStringList converted;
     for (const QString &part : selector.split(u',')) {
+        if (part.trimmed().isEmpty())
+            return Result<QString>::failure(CSSError::UnsupportSyntax(part));
         Result<QString> xpath = convertPart(part);
         if (!xpath.has_value())
             return xpath;

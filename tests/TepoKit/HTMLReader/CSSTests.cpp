@@ -152,7 +152,44 @@ TEST(CSS, SearchesSelectWhatAStyleSheetWould)
     }
 }
 
-TEST(CSS, FailsOnACharacterNoRuleAccepts)
+TEST(CSS, ConditionsFollowingAnAttributeTestConvertAsWritten)
+{
+    const Conversion cases[] = {
+        {"a[href^=\"https\"][rel~=\"nofollow\"]",
+         "//a[starts-with(@href, 'https') and contains(concat(' ', @rel, ' '),concat(' ', 'nofollow', ' '))]"},
+        {"a[x=b][y]", "//a[@x = 'b' and @y]"},
+        {"a[title='a]b'][y]", "//a[@title = 'a]b' and @y]"},
+        {"a[title=\"x\\\"]\"]", "//a[@title = 'x\"]']"},
+        {"a[href='x']:not(.b)", "//a[@href = 'x' and not(contains(concat(' ', normalize-space(@class), ' '), ' b '))]"},
+        {"a[href]:not([rel])", "//a[@href and not(@rel)]"},
+        {"li:not(:nth-child(2))", "//li[not(count(preceding-sibling::*) = 1)]"},
+        // Line breaks are white space like any other.
+        {"p\n", "//p"},
+        {"div\n> p, a\r\n", "//div/p | //a"},
+    };
+    for (const Conversion &c : cases) {
+        const Result<QString> xpath = CSS::toXPath(QString::fromUtf8(c.selector));
+        ASSERT_TRUE(xpath.has_value()) << c.selector;
+        EXPECT_EQ(*xpath, QString::fromUtf8(c.xpath)) << c.selector;
+    }
+
+    auto doc = html("<p><a id=a1 href='https://x.example/' rel='me nofollow'>1</a>"
+                    "<a id=a2 href='https://x.example/' rel=me>2</a><a id=a3 href='http://x.example/' "
+                    "rel=nofollow class=b>3</a></p>");
+    ASSERT_TRUE(doc);
+    const auto ids = [&](const char *selector) {
+        QStringList found;
+        for (const auto &node : doc->searchCSS(QString::fromUtf8(selector)))
+            found << (*node)[QStringLiteral("id")].value_or(QStringLiteral("?"));
+        return found;
+    };
+    EXPECT_EQ(ids("a[href^=\"https\"][rel~=\"nofollow\"]"), QStringList{QStringLiteral("a1")});
+    EXPECT_EQ(ids("a[rel~=nofollow]:not(.b)"), QStringList{QStringLiteral("a1")});
+}
+
+// A part the converter cannot read fails the whole selector, so a search
+// selects nothing instead of what the rest of the selector would.
+TEST(CSS, FailsOnAnyPartItCannotRead)
 {
     const struct {
         const char *selector;
@@ -160,12 +197,48 @@ TEST(CSS, FailsOnACharacterNoRuleAccepts)
     } cases[] = {
         {"!", "!"},
         {"a, !b", " !b"},
+        // Empty alternatives of a group.
+        {"p, ", " "},
+        {"p,", ""},
+        {"p,,a", ""},
+        {",p", ""},
+        {" ", " "},
+        // Arguments outside the forms that are read.
+        {"li:nth-child(2n-1)", "li:nth-child(2n-1)"},
+        {"li:nth-child(-1)", "li:nth-child(-1)"},
+        {"li:nth-child(2)x", "li:nth-child(2)x"},
+        {"li:nth-last-child(n+)", "li:nth-last-child(n+)"},
+        {"li:nth-child(99999999999999999999)", "li:nth-child(99999999999999999999)"},
+        {"p:nth-of-type(2n+1)", "p:nth-of-type(2n+1)"},
+        {"p:nth-last-of-type(2)", "p:nth-last-of-type(2)"},
+        {"p:contains(x)", "p:contains(x)"},
+        {"li, p:contains('a b')", " p:contains('a b')"},
+        // Names that are not names.
+        {"[x or 1=1]", "[x or 1=1]"},
+        {"a[1x]", "a[1x]"},
+        {"a[x/y='z']", "a[x/y='z']"},
+        {"p\\[1\\]\\|\\/\\/\\*", "p\\[1\\]\\|\\/\\/\\*"},
+        {"p*", "p*"},
+        {"*|p", "*|p"},
+        // A :not() argument that is not one simple selector, read whole.
+        {"p:not(p.x)", "p:not(p.x)"},
+        {"p:not(!)", "p:not(!)"},
+        {"p:not()", "p:not()"},
+        // A combinator with nothing after it.
+        {"p >", "p >"},
+        {"ul li +", "ul li +"},
     };
+    auto doc = html("<ul><li>1</li><li>2</li><li>3</li></ul><p x=1 class=x>a</p><p>b</p>");
+    ASSERT_TRUE(doc);
     for (const auto &c : cases) {
-        const Result<QString> xpath = CSS::toXPath(QString::fromUtf8(c.selector));
-        ASSERT_TRUE(xpath.hasError<CSSError>()) << c.selector;
+        const QString selector = QString::fromUtf8(c.selector);
+        const Result<QString> xpath = CSS::toXPath(selector);
+        ASSERT_TRUE(xpath.hasError<CSSError>())
+            << c.selector << " gave " << xpath.optionalValue().value_or(QString()).toStdString();
         const CSSError *error = xpath.error().as<CSSError>();
         EXPECT_EQ(error->kind(), CSSError::Kind::UnsupportSyntax);
-        EXPECT_EQ(error->text(), QString::fromUtf8(c.part));
+        EXPECT_EQ(error->text(), QString::fromUtf8(c.part)) << c.selector;
+        EXPECT_FALSE(CSS::toRelativeXPath(selector).has_value()) << c.selector;
+        EXPECT_EQ(doc->searchCSS(selector).count(), 0) << c.selector;
     }
 }
