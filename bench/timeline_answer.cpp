@@ -2,7 +2,8 @@
 // beside the floor of the same work: reading the JSON and parsing each post's
 // HTML once with libxml2. Also reports the memory the 1,000 items hold, and
 // how rendering one post grows with its size: a post of 20,000 images and
-// links against one of 2,000 (linear is 10).
+// links against one of 2,000 (linear is 10), on the timeline's road and on
+// the reference road of the separate operations.
 #include "TepoKit/Model/Item.h"
 
 #include "bench/support/BenchMain.h"
@@ -98,6 +99,20 @@ void RenderLargePost(benchmark::State &state)
     state.counters["post_kB"] = double(html.size()) / 1000.0;
 }
 
+// The same post's display text on the reference road, through the HTML
+// reader's operations: the HTML without its images, then its text.
+void RenderLargePostReference(benchmark::State &state)
+{
+    const HTMLContent content(largePost(int(state.range(0))), QStringLiteral("1"));
+    qsizetype links = 0;
+    for (auto _ : state) {
+        const auto text = content.attributedStringWithoutImages();
+        links = text ? text->linkRuns().size() : 0;
+        benchmark::DoNotOptimize(text);
+    }
+    state.counters["links"] = double(links);
+}
+
 long residentKiB()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -133,6 +148,7 @@ BENCHMARK(MemoryOf1000Items)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(TimelineAnswerToItems)->Unit(benchmark::kMillisecond);
 BENCHMARK(FloorJsonAndOneLibxml2ParseEach)->Unit(benchmark::kMillisecond);
 BENCHMARK(RenderLargePost)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RenderLargePostReference)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
@@ -141,5 +157,7 @@ int main(int argc, char **argv)
     return Bench::run(
         argc, argv,
         {Bench::Ratio{"1,000-post answer / floor", "TimelineAnswerToItems", "FloorJsonAndOneLibxml2ParseEach", 1.5},
-         Bench::Ratio{"post of 20,000 images and links / 2,000", "RenderLargePost/20000", "RenderLargePost/2000", 12}});
+         Bench::Ratio{"post of 20,000 images and links / 2,000", "RenderLargePost/20000", "RenderLargePost/2000", 12},
+         Bench::Ratio{"reference road: post of 20,000 images and links / 2,000", "RenderLargePostReference/20000",
+                      "RenderLargePostReference/2000", 12}});
 }

@@ -6,6 +6,7 @@
 #include "TepoKit/Model/Author.h"
 #include "TepoKit/Model/Item.h"
 #include "TepoKit/Model/ItemResponse.h"
+#include "tests/TepoKit/Model/LiteralRendering.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -38,15 +39,19 @@ void touch(const Item &item)
     (void)HTMLContent::textLinks(item.content()).size();
 }
 
-// A post's HTML rendered for a timeline (one direct parse) and through the
-// HTML reader's operations must agree.
+// A post's HTML rendered for a timeline (one direct parse), through the
+// HTML reader's operations, and image by image and link by link must agree.
 void renderings(const QString &html)
 {
     const auto [made, rendering] = HTMLContent::makeRendered(html, QStringLiteral("1"));
     const HTMLContent content(html, QStringLiteral("1"));
     check(made->imageLinks() == content.imageLinks() && made->videoLinks() == content.videoLinks());
-    check(rendering.content == content.attributedStringWithoutImages().value_or(AttributedString()));
+    const auto text = content.attributedStringWithoutImages();
+    check(rendering.content == text.value_or(AttributedString()));
     check(rendering.imageDescs == content.imageDescs());
+    const QString cut = LiteralRendering::withoutImages(html);
+    check(HTMLContent::htmlStringWithoutImages(html) == cut);
+    check(HTMLContent::attributedString(cut) == LiteralRendering::attributedString(cut));
 }
 
 void elements(const QJsonObject &object)

@@ -294,7 +294,10 @@ std::optional<Scanned> scanDirect(const QString &html)
 
 QList<QUrl> mediaLinks(const std::vector<Scanned::Medium> &media)
 {
+    // Reserved: growing a long list step by step makes the allocator sweep
+    // all the small blocks the parse freed, at every step.
     QList<QUrl> links;
+    links.reserve(qsizetype(media.size()));
     for (const auto &medium : media) {
         if (isExcluded(medium) || !medium.source)
             continue;
@@ -303,12 +306,6 @@ QList<QUrl> mediaLinks(const std::vector<Scanned::Medium> &media)
     }
     return links;
 }
-
-// The reader's operations work as their rules are written, one image and one
-// link after another; a post rendered for a timeline takes the roads that
-// cost time linear in its size. The tests and the fuzz target hold the two to
-// the same results.
-enum class Road { oneByOne, onePass };
 
 // Cuts every occurrence of each image's markup out of `html`, one image after
 // another in document order, as QString::remove() does.
@@ -332,7 +329,7 @@ struct Cut {
     qsizetype cuts = 0;
 };
 
-Cut withoutImages(const QString &html, const std::vector<Scanned::Medium> &images, Road road)
+Cut withoutImages(const QString &html, const std::vector<Scanned::Medium> &images)
 {
     auto oneByOne = [&] {
         Cut cut{html};
@@ -342,8 +339,6 @@ Cut withoutImages(const QString &html, const std::vector<Scanned::Medium> &image
         }
         return cut;
     };
-    if (road == Road::oneByOne)
-        return oneByOne();
     auto isTag = [](QStringView markup) {
         if (markup.size() < 2 || markup.front() != u'<' || markup.back() != u'>')
             return false;
@@ -498,10 +493,10 @@ bool keepsTheTree(const QString &html, const Cut &cut, const Scanned &scanned)
 // or -1. A few needles are searched one by one; many, as a post of thousands
 // of links has, are found together in one pass (Aho-Corasick), so the cost
 // stays linear in the text and the needles.
-std::vector<qsizetype> firstOccurrences(QStringView text, const std::vector<QStringView> &needles, Road road)
+std::vector<qsizetype> firstOccurrences(QStringView text, const std::vector<QStringView> &needles)
 {
     std::vector<qsizetype> found(needles.size(), -1);
-    if (road == Road::oneByOne || needles.size() <= 16) {
+    if (needles.size() <= 16) {
         for (std::size_t i = 0; i < needles.size(); ++i)
             found[i] = needles[i].isEmpty() ? -1 : text.indexOf(needles[i]);
         return found;
@@ -649,7 +644,7 @@ void closeGapsOfCutImages(QString &text)
 
 // The display text of a scanned post (see HTMLContent::attributedString);
 // `imagesCut` when the post's images were cut out of the HTML scanned.
-std::optional<AttributedString> displayText(const Scanned &scanned, Road road, bool imagesCut = false)
+std::optional<AttributedString> displayText(const Scanned &scanned, bool imagesCut = false)
 {
     if (!scanned.hasBody || !scanned.bodyText)
         return std::nullopt;
@@ -677,7 +672,7 @@ std::optional<AttributedString> displayText(const Scanned &scanned, Road road, b
         needles.push_back(*anchor.text);
         urls.push_back(std::move(*url));
     }
-    const std::vector<qsizetype> locations = firstOccurrences(text, needles, road);
+    const std::vector<qsizetype> locations = firstOccurrences(text, needles);
     std::vector<AttributedString::LinkMark> marks;
     for (std::size_t i = 0; i < needles.size(); ++i) {
         if (locations[i] >= 0)
@@ -686,14 +681,7 @@ std::optional<AttributedString> displayText(const Scanned &scanned, Road road, b
     AttributedString result(std::move(text), base);
     TextAttributes link;
     link.foregroundColor = Color::main();
-    if (road == Road::onePass) {
-        result.addLinks(link, marks);
-        return result;
-    }
-    for (const auto &mark : marks) {
-        link.link = mark.url;
-        result.addAttributes(link, mark.location, mark.length);
-    }
+    result.addLinks(link, marks);
     return result;
 }
 
@@ -717,12 +705,12 @@ HTMLContent::Rendering render(const QString &html, const std::optional<Scanned> 
     if (!scanned) {
         text = HTMLContent::attributedString(html);
     } else {
-        const Cut cut = withoutImages(html, scanned->images, Road::onePass);
+        const Cut cut = withoutImages(html, scanned->images);
         const bool imagesCut = cut.html.size() != html.size();
         if (keepsTheTree(html, cut, *scanned)) {
-            text = displayText(*scanned, Road::onePass, imagesCut);
+            text = displayText(*scanned, imagesCut);
         } else if (const auto again = scanDirect(trimmedLineFeeds(cut.html).toString())) {
-            text = displayText(*again, Road::onePass, imagesCut);
+            text = displayText(*again, imagesCut);
         }
         rendering.imageDescs = descriptions(*scanned);
     }
@@ -751,7 +739,7 @@ QString HTMLContent::htmlStringWithoutImages(const QString &html)
     const auto scanned = scanWithReader(html);
     if (!scanned)
         return html;
-    return withoutImages(html, scanned->images, Road::oneByOne).html;
+    return withoutImages(html, scanned->images).html;
 }
 
 std::optional<AttributedString> HTMLContent::attributedString(const QString &fromHTML)
@@ -759,7 +747,7 @@ std::optional<AttributedString> HTMLContent::attributedString(const QString &fro
     const auto scanned = scanWithReader(trimmedLineFeeds(fromHTML).toString());
     if (!scanned)
         return std::nullopt;
-    return displayText(*scanned, Road::oneByOne);
+    return displayText(*scanned);
 }
 
 std::optional<AttributedString> HTMLContent::attributedStringWithoutImages() const
@@ -768,7 +756,7 @@ std::optional<AttributedString> HTMLContent::attributedStringWithoutImages() con
     const auto scanned = scanWithReader(trimmedLineFeeds(cut).toString());
     if (!scanned)
         return std::nullopt;
-    return displayText(*scanned, Road::oneByOne, cut.size() != m_rawHTMLString.size());
+    return displayText(*scanned, cut.size() != m_rawHTMLString.size());
 }
 
 QStringList HTMLContent::imageDescs() const

@@ -1,6 +1,7 @@
 #include "TepoKit/Model/Color.h"
 #include "TepoKit/Model/Font.h"
 #include "TepoKit/Model/HTMLContent.h"
+#include "tests/TepoKit/Model/LiteralRendering.h"
 
 #include "tests/support/PostFixtures.h"
 
@@ -313,6 +314,9 @@ TEST(HTMLContent, RenderingMatchesTheSeparateOperations)
         EXPECT_EQ(made->videoLinks(), content.videoLinks());
         EXPECT_EQ(rendering.content, content.attributedStringWithoutImages().value_or(AttributedString()));
         EXPECT_EQ(rendering.imageDescs, content.imageDescs());
+        const QString cut = LiteralRendering::withoutImages(html);
+        EXPECT_EQ(HTMLContent::htmlStringWithoutImages(html), cut);
+        EXPECT_EQ(HTMLContent::attributedString(cut), LiteralRendering::attributedString(cut));
         const auto again = content.render();
         EXPECT_EQ(again.content, rendering.content);
         EXPECT_EQ(again.imageDescs, rendering.imageDescs);
