@@ -4,6 +4,7 @@
 #include "Platform/UI/CollectionViewCell.h"
 #include "Platform/UI/TableView.h"
 #include "Platform/UI/TableViewCell.h"
+#include "Platform/UI/ViewController.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -164,6 +165,18 @@ public:
 class ScrollAreaAccessible : public QAccessibleWidget {
 public:
     explicit ScrollAreaAccessible(QAbstractScrollArea *area) : QAccessibleWidget(area, QAccessible::Client) {}
+
+    // A form or a page of text takes the focus to scroll by keys; unnamed,
+    // it is named after the screen it shows.
+    QString text(QAccessible::Text t) const override
+    {
+        QString value = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && value.isEmpty()) {
+            if (const ViewController *screen = ViewController::owning(widget()))
+                value = screen->title();
+        }
+        return value;
+    }
 
     int childCount() const override { return int(children().size()); }
     QAccessibleInterface *child(int index) const override

@@ -24,6 +24,8 @@ public:
     QWidget *rowContainer() const { return m_rows; }
 
 private:
+    void describeFields();
+
     QPointer<QLabel> m_header;
     QPointer<QWidget> m_rows;
     QVBoxLayout *m_rowLayout;

@@ -16,6 +16,7 @@
 namespace {
 
 const char coveredByProperty[] = "tepoCoveredBy";
+const char screenProperty[] = "tepoViewController";
 const char presentationHostProperty[] = "tepoPresentationHost";
 
 bool isCovered(const QWidget *widget)
@@ -309,6 +310,19 @@ void ViewController::setView(QWidget *view)
         return;
     delete m_view;
     m_view = view;
+    // Lets a view's parts find the screen they belong to (a screen reader
+    // names an unnamed scroll area after it).
+    if (view)
+        view->setProperty(screenProperty, QVariant::fromValue(static_cast<QObject *>(this)));
+}
+
+ViewController *ViewController::owning(const QWidget *widget)
+{
+    for (const QWidget *view = widget; view; view = view->parentWidget()) {
+        if (auto *screen = qobject_cast<ViewController *>(view->property(screenProperty).value<QObject *>()))
+            return screen;
+    }
+    return nullptr;
 }
 
 void ViewController::setTitle(const QString &title)

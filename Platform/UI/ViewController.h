@@ -46,6 +46,8 @@ public:
     // Setting the title sets the navigation item's title too.
     QString title() const { return m_title; }
     void setTitle(const QString &title);
+    // The innermost screen whose view holds the widget, or null.
+    static ViewController *owning(const QWidget *widget);
     NavigationItem *navigationItem() const { return m_navigationItem; }
 
     // Containment. addChildViewController() takes ownership;

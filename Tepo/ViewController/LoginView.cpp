@@ -63,6 +63,8 @@ LoginView::LoginView(std::shared_ptr<LoginViewModel> viewModel, QWidget *parent)
     footer->setFont(footnote);
     footer->setForegroundRole(QPalette::PlaceholderText);
     layout->addWidget(footer);
+    // Said after the field's name: what to type there.
+    m_textField->setAccessibleDescription(footer->text());
 
     auto *buttonRow = new QHBoxLayout;
     m_loginButton = new QPushButton(this);
