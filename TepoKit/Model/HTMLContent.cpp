@@ -33,7 +33,8 @@ struct Scanned {
     struct Medium {
         std::optional<QString> classes;
         std::optional<QString> source;
-        QString markup; // images that are not excluded: how the parser writes the element
+        QString markup;             // images that are not excluded: how the parser writes the element
+        std::optional<QString> alt; // <img> only
         // Direct road, images only: the element sits in a paragraph, link or
         // other phrase container rather than at the top of the document.
         bool inPhrase = false;
@@ -87,8 +88,10 @@ void collect(Scanned &scanned, ElementKind kind, Read read, Markup markup, Text 
             medium.markup = markup();
         if (kind == ElementKind::src)
             scanned.videos.push_back(Scanned::Medium{medium.classes, medium.source, QString()});
-        else
+        else {
             scanned.descriptions.push_back(read("alt"));
+            medium.alt = scanned.descriptions.back();
+        }
         scanned.images.push_back(std::move(medium));
         break;
     }
@@ -292,7 +295,9 @@ std::optional<Scanned> scanDirect(const QString &html)
     return scanned;
 }
 
-QList<QUrl> mediaLinks(const std::vector<Scanned::Medium> &media)
+// The links of the media that are not excluded, and (when asked) the alt
+// text of each of them, empty where there is none.
+QList<QUrl> mediaLinks(const std::vector<Scanned::Medium> &media, QStringList *altTexts = nullptr)
 {
     // Reserved: growing a long list step by step makes the allocator sweep
     // all the small blocks the parse freed, at every step.
@@ -301,8 +306,11 @@ QList<QUrl> mediaLinks(const std::vector<Scanned::Medium> &media)
     for (const auto &medium : media) {
         if (isExcluded(medium) || !medium.source)
             continue;
-        if (auto url = JSONReader::url(*medium.source))
+        if (auto url = JSONReader::url(*medium.source)) {
             links.append(std::move(*url));
+            if (altTexts)
+                altTexts->append(medium.alt.value_or(QString()));
+        }
     }
     return links;
 }
@@ -724,15 +732,18 @@ HTMLContent::HTMLContent(QString rawHTMLString, QString itemID)
     : m_rawHTMLString(std::move(rawHTMLString)), m_itemID(std::move(itemID))
 {
     if (const auto scanned = scanWithReader(m_rawHTMLString)) {
-        m_imageLinks = mediaLinks(scanned->images);
+        m_imageLinks = mediaLinks(scanned->images, &m_imageAltTexts);
         m_videoLinks = mediaLinks(scanned->videos);
     }
 }
 
-HTMLContent::HTMLContent(QString rawHTMLString, QString itemID, QList<QUrl> imageLinks, QList<QUrl> videoLinks)
+HTMLContent::HTMLContent(QString rawHTMLString, QString itemID, QList<QUrl> imageLinks, QList<QUrl> videoLinks,
+                         QStringList imageAltTexts)
     : m_rawHTMLString(std::move(rawHTMLString)), m_itemID(std::move(itemID)), m_imageLinks(std::move(imageLinks)),
-      m_videoLinks(std::move(videoLinks))
-{}
+      m_videoLinks(std::move(videoLinks)), m_imageAltTexts(std::move(imageAltTexts))
+{
+    m_imageAltTexts.resize(m_imageLinks.size());
+}
 
 QString HTMLContent::htmlStringWithoutImages(const QString &html)
 {
@@ -790,13 +801,14 @@ std::pair<std::shared_ptr<const HTMLContent>, HTMLContent::Rendering> HTMLConten
 {
     const auto scanned = scanDirect(rawHTMLString);
     QList<QUrl> images, videos;
+    QStringList altTexts;
     if (scanned) {
-        images = mediaLinks(scanned->images);
+        images = mediaLinks(scanned->images, &altTexts);
         videos = mediaLinks(scanned->videos);
     }
     Rendering rendering = ::render(rawHTMLString, scanned);
-    auto content = std::shared_ptr<const HTMLContent>(
-        new HTMLContent(std::move(rawHTMLString), std::move(itemID), std::move(images), std::move(videos)));
+    auto content = std::shared_ptr<const HTMLContent>(new HTMLContent(
+        std::move(rawHTMLString), std::move(itemID), std::move(images), std::move(videos), std::move(altTexts)));
     return {std::move(content), std::move(rendering)};
 }
 
@@ -833,6 +845,7 @@ QJsonObject HTMLContent::encode() const
         {QStringLiteral("itemID"), m_itemID},
         {QStringLiteral("imageLinks"), encodeLinks(m_imageLinks)},
         {QStringLiteral("videoLinks"), encodeLinks(m_videoLinks)},
+        {QStringLiteral("imageAltTexts"), QJsonArray::fromStringList(m_imageAltTexts)},
     };
 }
 
@@ -847,6 +860,13 @@ std::shared_ptr<HTMLContent> HTMLContent::decode(const QJsonValue &value)
     auto videos = decodeLinks(object.value(QLatin1String("videoLinks")));
     if (!raw || !itemID || !images || !videos)
         return nullptr;
-    return std::shared_ptr<HTMLContent>(
-        new HTMLContent(std::move(*raw), std::move(*itemID), std::move(*images), std::move(*videos)));
+    // A cache written before the alt texts were kept has none; one that does
+    // not fit its links is not trusted.
+    QStringList altTexts;
+    for (const QJsonValue &alt : object.value(QLatin1String("imageAltTexts")).toArray())
+        altTexts.append(alt.toString());
+    if (altTexts.size() != images->size())
+        altTexts.clear();
+    return std::shared_ptr<HTMLContent>(new HTMLContent(std::move(*raw), std::move(*itemID), std::move(*images),
+                                                        std::move(*videos), std::move(altTexts)));
 }

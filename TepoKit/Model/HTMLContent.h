@@ -33,6 +33,9 @@ public:
     // "wp-smiley" (the whole class attribute) are left out.
     const QList<QUrl> &imageLinks() const { return m_imageLinks; }
     const QList<QUrl> &videoLinks() const { return m_videoLinks; }
+    // The "alt" text of each of imageLinks(), in the same order; empty where
+    // an image has none.
+    const QStringList &imageAltTexts() const { return m_imageAltTexts; }
 
     // `html` with the markup of its images cut out, where it is written as the
     // parser would write it again; unparsable HTML is returned unchanged.
@@ -65,16 +68,19 @@ public:
     // service: the same values as the constructor and render() give.
     static std::pair<std::shared_ptr<const HTMLContent>, Rendering> makeRendered(QString rawHTMLString, QString itemID);
 
-    // The cache form: "rawHTMLString", "itemID", "imageLinks", "videoLinks".
+    // The cache form: "rawHTMLString", "itemID", "imageLinks", "videoLinks",
+    // "imageAltTexts".
     // Decoding takes the stored links as they are, without parsing.
     QJsonObject encode() const;
     static std::shared_ptr<HTMLContent> decode(const QJsonValue &value);
 
 private:
-    HTMLContent(QString rawHTMLString, QString itemID, QList<QUrl> imageLinks, QList<QUrl> videoLinks);
+    HTMLContent(QString rawHTMLString, QString itemID, QList<QUrl> imageLinks, QList<QUrl> videoLinks,
+                QStringList imageAltTexts = {});
 
     QString m_rawHTMLString;
     QString m_itemID;
     QList<QUrl> m_imageLinks;
     QList<QUrl> m_videoLinks;
+    QStringList m_imageAltTexts;
 };

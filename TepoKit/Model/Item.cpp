@@ -16,8 +16,10 @@ QList<Media> mediaOf(const HTMLContent &htmlContent)
 {
     QList<Media> media;
     media.reserve(htmlContent.imageLinks().size() + htmlContent.videoLinks().size());
-    for (const QUrl &url : htmlContent.imageLinks())
-        media.append(Media{url, false});
+    const QList<QUrl> &images = htmlContent.imageLinks();
+    const QStringList &altTexts = htmlContent.imageAltTexts();
+    for (qsizetype i = 0; i < images.size(); ++i)
+        media.append(Media{images.at(i), false, i < altTexts.size() ? altTexts.at(i) : QString()});
     for (const QUrl &url : htmlContent.videoLinks())
         media.append(Media{url, true});
     return media;

@@ -312,6 +312,7 @@ TEST(HTMLContent, RenderingMatchesTheSeparateOperations)
         const auto [made, rendering] = HTMLContent::makeRendered(html, QStringLiteral("1"));
         EXPECT_EQ(made->imageLinks(), content.imageLinks());
         EXPECT_EQ(made->videoLinks(), content.videoLinks());
+        EXPECT_EQ(made->imageAltTexts(), content.imageAltTexts());
         EXPECT_EQ(rendering.content, content.attributedStringWithoutImages().value_or(AttributedString()));
         EXPECT_EQ(rendering.imageDescs, content.imageDescs());
         const QString cut = LiteralRendering::withoutImages(html);
@@ -327,14 +328,20 @@ TEST(HTMLContent, CacheFormKeepsTheStoredLinks)
 {
     const HTMLContent content(PostFixtures::contentHTML(QStringLiteral("5218597")), QStringLiteral("5218597"));
     const QJsonObject written = content.encode();
-    EXPECT_EQ(written.keys(), (QStringList{QStringLiteral("imageLinks"), QStringLiteral("itemID"),
-                                           QStringLiteral("rawHTMLString"), QStringLiteral("videoLinks")}));
+    EXPECT_EQ(written.keys(),
+              (QStringList{QStringLiteral("imageAltTexts"), QStringLiteral("imageLinks"), QStringLiteral("itemID"),
+                           QStringLiteral("rawHTMLString"), QStringLiteral("videoLinks")}));
     const auto read = HTMLContent::decode(QJsonDocument::fromJson(QJsonDocument(written).toJson()).object());
     ASSERT_TRUE(read);
     EXPECT_EQ(read->rawHTMLString(), content.rawHTMLString());
     EXPECT_EQ(read->itemID(), QStringLiteral("5218597"));
     EXPECT_EQ(read->imageLinks(), content.imageLinks());
     EXPECT_EQ(read->imageLinks().size(), 3);
+    EXPECT_EQ(read->imageAltTexts(), content.imageAltTexts());
+    // A cache written before the alt texts were kept reads as pictures without one.
+    QJsonObject older = written;
+    older.remove(QStringLiteral("imageAltTexts"));
+    EXPECT_EQ(HTMLContent::decode(older)->imageAltTexts(), QStringList(3));
 
     // The stored lists are taken as they are, not found again in the HTML.
     QJsonObject edited = written;

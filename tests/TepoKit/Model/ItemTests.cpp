@@ -163,14 +163,23 @@ TEST(Item, SpokenDescription)
 
 TEST(Item, MediaListsImagesThenVideos)
 {
+    // An emoji between the pictures is no medium, and its alt text belongs to no picture.
     const auto item = Item::fromDictionary(withHTML(QStringLiteral(
-        R"(<video src="https://v.example/v.mp4"></video><p><img src="https://i.example/1.jpg"></p><img src="https://i.example/2.jpg">)")));
+        R"(<video src="https://v.example/v.mp4"></video><p><img src="https://i.example/1.jpg"></p>)"
+        R"(<img class="wp-smiley" src="https://i.example/s.png" alt="smile"><img src="https://i.example/2.jpg" alt="Gulls">)")));
     ASSERT_EQ(item->media().size(), 3);
     EXPECT_EQ(item->media()[0].url, QUrl(QStringLiteral("https://i.example/1.jpg")));
     EXPECT_FALSE(item->media()[0].isVideo);
+    EXPECT_EQ(item->media()[0].altText, QString());
     EXPECT_EQ(item->media()[1].url, QUrl(QStringLiteral("https://i.example/2.jpg")));
+    EXPECT_EQ(item->media()[1].altText, QStringLiteral("Gulls"));
     EXPECT_EQ(item->media()[2].url, QUrl(QStringLiteral("https://v.example/v.mp4")));
     EXPECT_TRUE(item->media()[2].isVideo);
+
+    // The cache keeps them.
+    const auto read = Item::decode(QJsonDocument::fromJson(QJsonDocument(item->encode()).toJson()).object());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->media()[1].altText, QStringLiteral("Gulls"));
 }
 
 TEST(Item, ResetContentFollowsTheTextSizeAndKeepsTheDate)
