@@ -11,6 +11,7 @@
 #include <libxml/HTMLparser.h>
 #include <libxml/xpath.h>
 
+#include <chrono>
 #include <map>
 #include <vector>
 
@@ -243,20 +244,25 @@ void linkSizes(benchmark::internal::Benchmark *benchmark)
 
 // The searches the fuzz target and the post renderer make: whole-tree and
 // attribute steps, a union, and CSS selectors with and without conditions.
+const QString kSearchXPaths[] = {QStringLiteral("//a"), QStringLiteral("//node()"), QStringLiteral("//@*"),
+                                 QStringLiteral("//a/text() | //a/@href")};
+const QString kSearchSelectors[] = {QStringLiteral("p > a[href^='https']"), QStringLiteral("body *:not(p)")};
+
+int searchWithReader(const HTMLDocument &doc)
+{
+    int found = 0;
+    for (const QString &xpath : kSearchXPaths)
+        found += doc.searchXPath(xpath).count();
+    for (const QString &selector : kSearchSelectors)
+        found += doc.searchCSS(selector).count();
+    return found;
+}
+
 void SearchLinks(benchmark::State &state)
 {
     const auto doc = parse(linkDocument(int(state.range(0))));
-    const QString xpaths[] = {QStringLiteral("//a"), QStringLiteral("//node()"), QStringLiteral("//@*"),
-                              QStringLiteral("//a/text() | //a/@href")};
-    const QString selectors[] = {QStringLiteral("p > a[href^='https']"), QStringLiteral("body *:not(p)")};
-    for (auto _ : state) {
-        int found = 0;
-        for (const QString &xpath : xpaths)
-            found += doc->searchXPath(xpath).count();
-        for (const QString &selector : selectors)
-            found += doc->searchCSS(selector).count();
-        benchmark::DoNotOptimize(found);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(searchWithReader(*doc));
 }
 BENCHMARK(SearchLinks)->Apply(linkSizes);
 
@@ -265,25 +271,77 @@ BENCHMARK(SearchLinks)->Apply(linkSizes);
 // union is quadratic, which the reader avoids. The reference for how much of
 // SearchLinks' growth the tree walk itself brings (a 5,000-link tree fits the
 // processor's caches, a 50,000-link tree does not).
-void SearchLinksLibxml2Only(benchmark::State &state)
-{
-    const QByteArray bytes = linkDocument(int(state.range(0))).toUtf8();
-    htmlDocPtr doc = htmlReadMemory(bytes.constData(), int(bytes.size()), "", "UTF-8", 97 | HTML_PARSE_NONET);
-    xmlXPathOrderDocElems(doc);
-    xmlXPathContextPtr context = xmlXPathNewContext(doc);
-    std::vector<QByteArray> xpaths = {"//a", "//node()", "//@*"};
-    for (const QString &selector : {QStringLiteral("p > a[href^='https']"), QStringLiteral("body *:not(p)")})
-        xpaths.push_back(CSS::toXPath(selector)->toUtf8());
-    for (auto _ : state) {
+struct BareSearch {
+    explicit BareSearch(int links)
+    {
+        const QByteArray bytes = linkDocument(links).toUtf8();
+        doc = htmlReadMemory(bytes.constData(), int(bytes.size()), "", "UTF-8", 97 | HTML_PARSE_NONET);
+        xmlXPathOrderDocElems(doc);
+        context = xmlXPathNewContext(doc);
+        xpaths = {"//a", "//node()", "//@*"};
+        for (const QString &selector : kSearchSelectors)
+            xpaths.push_back(CSS::toXPath(selector)->toUtf8());
+    }
+    ~BareSearch()
+    {
+        xmlXPathFreeContext(context);
+        xmlFreeDoc(doc);
+    }
+    BareSearch(const BareSearch &) = delete;
+    BareSearch &operator=(const BareSearch &) = delete;
+
+    int run() const
+    {
         int found = 0;
         for (const QByteArray &xpath : xpaths)
             eachNode(context, xpath, [&](xmlNodePtr) { ++found; });
-        benchmark::DoNotOptimize(found);
+        return found;
     }
-    xmlXPathFreeContext(context);
-    xmlFreeDoc(doc);
+
+    htmlDocPtr doc = nullptr;
+    xmlXPathContextPtr context = nullptr;
+    std::vector<QByteArray> xpaths;
+};
+
+void SearchLinksLibxml2Only(benchmark::State &state)
+{
+    const BareSearch search(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(search.run());
 }
 BENCHMARK(SearchLinksLibxml2Only)->Apply(linkSizes);
+
+// How the reader's searches grow from 5,000 to 50,000 links, against how
+// libxml2 alone grows making the same searches on the same documents: the
+// part of the growth that the tree walk leaving the processor's caches
+// brings is libxml2's too. The four are timed in turn in every iteration,
+// so a change of the machine's load reaches them alike. Counters: each
+// one's growth and their quotient, the figure this is judged by.
+void SearchGrowthAgainstLibxml2(benchmark::State &state)
+{
+    const auto small = parse(linkDocument(5000));
+    const auto large = parse(linkDocument(50000));
+    const BareSearch bareSmall(5000);
+    const BareSearch bareLarge(50000);
+    double seconds[4] = {0, 0, 0, 0};
+    const auto timed = [&](int slot, const auto &search) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(search());
+        seconds[slot] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    for (auto _ : state) {
+        timed(0, [&] { return searchWithReader(*small); });
+        timed(1, [&] { return searchWithReader(*large); });
+        timed(2, [&] { return bareSmall.run(); });
+        timed(3, [&] { return bareLarge.run(); });
+    }
+    const double reader = seconds[1] / seconds[0];
+    const double bare = seconds[3] / seconds[2];
+    state.counters["reader_growth"] = reader;
+    state.counters["libxml2_growth"] = bare;
+    state.counters["growth_vs_libxml2"] = reader / bare;
+}
+BENCHMARK(SearchGrowthAgainstLibxml2)->Unit(benchmark::kMillisecond);
 
 // The document's text, the paragraph's, and every link's run together.
 void TextLinks(benchmark::State &state)
@@ -323,10 +381,9 @@ int main(int argc, char **argv)
         argc, argv,
         {
             {"parse and search / libxml2 alone doing the same", "ReadLongPost", "ReadLongPostLibxml2Only", 1.15},
-            {"search 50,000 links / 5,000 links", "SearchLinks/50000", "SearchLinks/5000", 12},
+            {"search growth from 5,000 to 50,000 links / libxml2 alone's growth on the same searches",
+             "SearchGrowthAgainstLibxml2", "", 1.15, "growth_vs_libxml2"},
             {"text 50,000 links / 5,000 links", "TextLinks/50000", "TextLinks/5000", 12},
             {"serialisation 50,000 links / 5,000 links", "SerialiseLinks/50000", "SerialiseLinks/5000", 12},
-            {"libxml2 alone, for reference: search 50,000 links / 5,000 links", "SearchLinksLibxml2Only/50000",
-             "SearchLinksLibxml2Only/5000", 12},
         });
 }
