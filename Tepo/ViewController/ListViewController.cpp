@@ -14,6 +14,7 @@
 #include "TepoKit/Model/Color.h"
 #include "TepoKit/Model/Item.h"
 #include "TepoKit/Model/PreferredTextSize.h"
+#include "TepoKit/Network/DiscoveryCategoryStore.h"
 #include "TepoUIKit/Helper/ItemNavigatorProtocol.h"
 #include "TepoUIKit/View/ItemCellConfigurator.h"
 #include "TepoUIKit/View/ItemTableViewCell.h"
@@ -183,6 +184,16 @@ void ListViewController::viewDidLoad()
             if (weak)
                 weak->refreshContent();
         }));
+
+    // Categories that arrive after the screen was made (the first start's)
+    // reach a discover list on screen at once; the stores have taken them.
+    m_observers.append(NotificationCenter::defaultCenter().addObserver(DiscoveryCategoryStore::didUpdateNotification,
+                                                                       {}, [weak](const Notification &) {
+                                                                           if (weak && weak->isAppeared()) {
+                                                                               weak->setupTitleView();
+                                                                               weak->updateAppearance();
+                                                                           }
+                                                                       }));
 
     m_viewModel->didStartLoading = [weak] {
         if (weak)

@@ -11,6 +11,12 @@ DiscoveryCategoryStore::DiscoveryCategoryStore(std::shared_ptr<Client> client)
     if (std::optional<DiscoveryResponse> cached =
             CacheStorage::retrieve<DiscoveryResponse>(cacheFileName, CacheStorage::Directory::caches))
         m_categories = std::move(cached->categories);
+    // The token ends the observation with the store.
+    m_updateObserver = NotificationCenter::defaultCenter().addObserver(
+        didUpdateNotification, {}, [this](const Notification &notification) {
+            if (notification.object.canConvert<QList<DiscoveryCategory>>())
+                m_categories = notification.object.value<QList<DiscoveryCategory>>();
+        });
 }
 
 void DiscoveryCategoryStore::update()
@@ -22,5 +28,6 @@ void DiscoveryCategoryStore::update()
         if (std::shared_ptr<DiscoveryCategoryStore> self = weakSelf.lock())
             self->m_categories = *result;
         CacheStorage::store(DiscoveryResponse{*result}, CacheStorage::Directory::caches, cacheFileName);
+        NotificationCenter::defaultCenter().post(didUpdateNotification, QVariant::fromValue(*result));
     });
 }

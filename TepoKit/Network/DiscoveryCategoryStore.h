@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Core/NotificationCenter.h"
 #include "TepoKit/Model/DiscoveryCategory.h"
 
 #include <QList>
@@ -15,6 +16,11 @@ class Client;
 class DiscoveryCategoryStore : public std::enable_shared_from_this<DiscoveryCategoryStore> {
 public:
     static inline const QString cacheFileName = QStringLiteral("DiscoveryCategoryManager.list");
+    // Posted on the default centre when an update brought a list, with the
+    // list (a QList<DiscoveryCategory>) as object. Every store takes it, so
+    // lists made before the first answer came (on a first start) show the
+    // categories at once.
+    static inline const QString didUpdateNotification = QStringLiteral("discoveryCategoriesDidUpdate");
 
     // Reads the cached list synchronously; no network work. A null client
     // stands for the shared URL session.
@@ -22,12 +28,13 @@ public:
 
     const QList<DiscoveryCategory> &categories() const { return m_categories; }
 
-    // Loads the categories file; on success (on the main queue) replaces the
-    // list and rewrites the cache file, also when the store has gone by then.
-    // A failure changes nothing. Returns at once.
+    // Loads the categories file; on success (on the main queue) rewrites the
+    // cache file, also when the store has gone by then, and gives every
+    // store the new list. A failure changes nothing. Returns at once.
     void update();
 
 private:
     QList<DiscoveryCategory> m_categories;
     std::shared_ptr<Client> m_client;
+    NotificationCenter::ObserverToken m_updateObserver;
 };

@@ -1,6 +1,6 @@
 """A row's context menu, opened from the keyboard on the row a screen reader
 focused: Favorite marks the post at the service and the row says so. The
-discover title offers the categories (stored by an earlier start); choosing
+discover title offers the categories (on the first start too); choosing
 one pushes its posts."""
 
 import os
@@ -36,12 +36,8 @@ def test():
         check(any(r.name.startswith(author) and "favorited" in r.name for r in session.rows("Timeline", frame)),
               "the row of %s reads as favourited" % author)
 
-        # Discover: its title opens the categories sheet. A list reads the
-        # categories that an earlier start stored, so start again.
-        wait_for(lambda: session.cached_file("DiscoveryCategoryManager.list"), "the categories stored")
-        session.quit_program()
-        session.start()
-        frame = session.find("frame")
+        # Discover: its title opens the categories sheet, on this first start
+        # too, where the categories arrived after the lists were made.
         session.key("4", ["Control"])
         session.wait_for_rows("Discover", root=frame)
         title = session.find("push button", "Discover", root=frame)

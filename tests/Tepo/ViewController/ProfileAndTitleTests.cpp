@@ -175,6 +175,34 @@ TEST_F(DiscoverTitle, AsTheOnlyScreenOfItsStackTheBarAndSoTheTitleAreHidden)
     EXPECT_FALSE(discover->titleView()->isVisible());
 }
 
+TEST_F(DiscoverTitle, CategoriesArrivingAfterTheListWasShownReachItsTitleAtOnce)
+{
+    // A first start: no stored categories when the list is made.
+    auto empty = std::make_shared<DiscoveryCategoryStore>(URLSessionClient::shared());
+    ASSERT_TRUE(empty->categories().isEmpty());
+    NavigationController navigation(new ViewController);
+    navigation.view()->resize(480, 800);
+    navigation.view()->show();
+    navigation.beginAppearanceTransition(true, false);
+    navigation.endAppearanceTransition();
+    auto *discover = new ListViewController(makeViewModel(ListType::discover(), empty), navigator,
+                                            NotificationCenter::defaultCenter());
+    navigation.pushViewController(discover, false);
+    ASSERT_TRUE(discover->isAppeared());
+    EXPECT_EQ(discover->titleView(), nullptr);
+
+    // The start-up refresh has a store of its own.
+    auto startup = loadedCategories();
+    ASSERT_EQ(startup->categories().size(), 3);
+    EXPECT_EQ(empty->categories(), startup->categories());
+    DropdownTitleView *title = discover->titleView();
+    ASSERT_TRUE(title);
+    EXPECT_EQ(discover->navigationItem()->titleView(), title);
+    EXPECT_TRUE(title->isVisible());
+    QTest::mouseClick(title, Qt::LeftButton);
+    EXPECT_EQ(navigator->categories.size(), 3);
+}
+
 using ListLayout = ListScreenTest;
 
 // Every shown row is as tall as its cell wants at the table's width.
