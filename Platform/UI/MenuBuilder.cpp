@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QSet>
+#include <QShortcut>
 
 namespace {
 
@@ -43,6 +45,63 @@ KeyCommand newWindowCommand()
         QStringLiteral("New Window"));
     open.setActionName(Menu::newScene);
     return open;
+}
+
+// The titles of a menu's entries or of a menu bar's menus, each with an
+// access key that no other entry of the same menu has. The first letters of
+// the words are tried first, then the title's other letters and digits, in
+// order; a title left without a free one goes without. Hidden entries take
+// no key, so a menu that is not shown keeps no letter from the others.
+void assignAccessKeys(const QList<QAction *> &actions)
+{
+    QSet<QChar> used;
+    for (QAction *action : actions) {
+        if (action->isSeparator() || !action->isVisible())
+            continue;
+        // Every title went in escaped, so this gives back the title as written.
+        QString title = action->text();
+        title.replace(QLatin1String("&&"), QLatin1String("&"));
+        QList<qsizetype> candidates;
+        for (qsizetype i = 0; i < title.size(); ++i) {
+            if (title.at(i).isLetterOrNumber() && (i == 0 || title.at(i - 1).isSpace()))
+                candidates.append(i);
+        }
+        for (qsizetype i = 0; i < title.size(); ++i) {
+            if (title.at(i).isLetterOrNumber() && !candidates.contains(i))
+                candidates.append(i);
+        }
+        for (qsizetype at : std::as_const(candidates)) {
+            const QChar key = title.at(at).toLower();
+            if (used.contains(key))
+                continue;
+            used.insert(key);
+            action->setText(MenuBuilder::escapedTitle(title.left(at)) + QLatin1Char('&') +
+                            MenuBuilder::escapedTitle(title.mid(at)));
+            break;
+        }
+    }
+}
+
+// Separators only ever stand between two groups of entries: none leads or
+// ends a menu and no two follow each other, whatever groups came out empty.
+void tidySeparators(QMenu *menu)
+{
+    QAction *pending = nullptr;
+    bool anyEntry = false;
+    for (QAction *action : menu->actions()) {
+        if (!action->isVisible())
+            continue;
+        if (!action->isSeparator()) {
+            anyEntry = true;
+            pending = nullptr;
+            continue;
+        }
+        if (!anyEntry || pending)
+            delete action;
+        else
+            pending = action;
+    }
+    delete pending;
 }
 
 void collect(const Menu &menu, QList<KeyCommand> &into)
@@ -120,6 +179,13 @@ QString MenuBuilder::escapedTitle(const QString &title)
 
 void MenuBuilder::fillMenu(QMenu *menu, const Menu &model)
 {
+    fillEntries(menu, model);
+    tidySeparators(menu);
+    assignAccessKeys(menu->actions());
+}
+
+void MenuBuilder::fillEntries(QMenu *menu, const Menu &model)
+{
     bool lastWasSeparator = true;
     for (const Menu::Child &child : model.children()) {
         if (const auto *command = std::get_if<KeyCommand>(&child)) {
@@ -146,7 +212,7 @@ void MenuBuilder::fillMenu(QMenu *menu, const Menu &model)
                                                                    QApplication::applicationVersion()));
                 });
             } else {
-                fillMenu(menu, submenu);
+                fillEntries(menu, submenu);
             }
             menu->addSeparator();
             lastWasSeparator = true;
@@ -172,6 +238,21 @@ void MenuBuilder::fill(QMenuBar *bar) const
         // Empty menus (Edit, Window, Help before anything is added) stay out of the bar.
         if (qmenu->isEmpty())
             qmenu->menuAction()->setVisible(false);
+    }
+    assignAccessKeys(bar->actions());
+
+    // F10 opens the first menu, as on the desktops' own applications.
+    if (!bar->findChild<QShortcut *>(QStringLiteral("openFirstMenu"))) {
+        auto *openFirst = new QShortcut(QKeySequence(Qt::Key_F10), bar);
+        openFirst->setObjectName(QStringLiteral("openFirstMenu"));
+        QObject::connect(openFirst, &QShortcut::activated, bar, [bar] {
+            for (QAction *action : bar->actions()) {
+                if (action->isVisible() && action->isEnabled() && action->menu()) {
+                    bar->setActiveAction(action);
+                    return;
+                }
+            }
+        });
     }
 }
 

@@ -13,7 +13,10 @@ class QMenu;
 // every command there runs its own action.
 //
 // Titles go into Qt menus with "&" escaped, so a title from data never turns
-// a letter into a mnemonic.
+// a letter into a mnemonic; each menu title and entry then gets an access key
+// of its own (Alt with the letter opens a menu, the letter alone picks an
+// entry of an open one). No menu starts or ends with a separator, and no two
+// separators touch.
 class MenuBuilder {
 public:
     // `applicationName` titles the application menu and its About and Quit items.
@@ -32,7 +35,7 @@ public:
 
     // Fills `bar` with the menus (replacing what it held). Commands show their
     // key sequences; the keys themselves reach them through the window's
-    // key-command dispatcher.
+    // key-command dispatcher. F10 in the bar's window opens the first menu.
     void fill(QMenuBar *bar) const;
     // Every command of the tree, in menu order.
     QList<KeyCommand> keyCommands() const;
@@ -41,5 +44,7 @@ public:
 
 private:
     static void fillMenu(QMenu *menu, const Menu &model);
+    // Adds the model's entries to `menu`, inline menus as sections of it.
+    static void fillEntries(QMenu *menu, const Menu &model);
     Menu m_root;
 };

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -17,9 +18,43 @@ QStringList titles(const QMenu *menu)
     QStringList list;
     for (QAction *action : menu->actions()) {
         if (!action->isSeparator())
-            list << action->text();
+            list << QString(action->text()).remove(QRegularExpression("&(?!&)"));
     }
     return list;
+}
+
+// What is wrong with one menu (its entries, or a menu bar's menus): entries
+// without an access key or sharing one, and separators that lead, end or
+// follow each other.
+QStringList faults(const QString &name, const QList<QAction *> &actions)
+{
+    QStringList found;
+    QList<QKeySequence> keys;
+    bool previousWasSeparator = true;
+    QAction *lastShown = nullptr;
+    for (QAction *action : actions) {
+        if (!action->isVisible())
+            continue;
+        lastShown = action;
+        if (action->isSeparator()) {
+            if (previousWasSeparator)
+                found << name + ": separator at the start or after another";
+            previousWasSeparator = true;
+            continue;
+        }
+        previousWasSeparator = false;
+        const QKeySequence key = QKeySequence::mnemonic(action->text());
+        if (key.isEmpty())
+            found << name + ": no access key for " + action->text();
+        else if (keys.contains(key))
+            found << name + ": " + action->text() + " shares " + key.toString();
+        keys << key;
+        if (QMenu *submenu = action->menu())
+            found << faults(name + " > " + action->text(), submenu->actions());
+    }
+    if (lastShown && lastShown->isSeparator())
+        found << name + ": separator at the end";
+    return found;
 }
 
 } // namespace
@@ -110,4 +145,19 @@ TEST(MainMenu, OnlyRefreshReachesEveryWindowTheOthersTheActiveOne)
                        {},
                        {{MainMenuKeyCommands::windowKey, QVariant::fromValue<QObject *>(&active)}}};
     EXPECT_FALSE(MainMenuKeyCommands::isMeantFor(meant, nullptr));
+}
+
+TEST(MainMenu, EveryMenuAndEntryHasItsOwnAccessKeyAndSeparatorsOnlyStandBetweenGroups)
+{
+    MenuBuilder builder("Tepo");
+    MainMenuBuilder().buildMenu(builder);
+    QMenuBar bar;
+    builder.fill(&bar);
+    EXPECT_EQ(faults("menu bar", bar.actions()), QStringList());
+    QStringList shown;
+    for (QAction *action : bar.actions()) {
+        if (action->isVisible())
+            shown << action->text();
+    }
+    EXPECT_EQ(shown, (QStringList{"&Tepo", "&File", "&View"}));
 }
