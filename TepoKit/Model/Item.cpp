@@ -6,6 +6,9 @@
 #include "TepoKit/Model/RelativeDateFormatter.h"
 
 #include <QJsonArray>
+#include <QMutex>
+
+#include <algorithm>
 
 namespace {
 
@@ -23,6 +26,31 @@ QList<Media> mediaOf(const HTMLContent &htmlContent)
     for (const QUrl &url : htmlContent.videoLinks())
         media.append(Media{url, true});
     return media;
+}
+
+// The home timeline's file has writers on the main thread and on workers.
+// Each write's checks and the write itself happen under the lock, so a
+// deletion (a sign-out) either comes after the write and removes it, or
+// before it and stops it.
+struct HomestreamWrites {
+    QMutex mutex;
+    // Saves asked for, in order; the newest that reached the file.
+    quint64 requested = 0;
+    quint64 landed = 0;
+    quint64 deletions = 0;
+};
+
+HomestreamWrites &homestreamWrites()
+{
+    static HomestreamWrites writes;
+    return writes;
+}
+
+ItemResponse newestCachable(const ItemResponse &itemResponse)
+{
+    if (itemResponse.items().size() <= Item::maxCachedItems)
+        return itemResponse;
+    return ItemResponse(itemResponse.author(), itemResponse.items().first(Item::maxCachedItems));
 }
 
 // "1 image", "2 images": the number, a space, then the word.
@@ -191,16 +219,44 @@ void Item::allCached(std::function<void(std::optional<ItemResponse>)> completion
 
 void Item::saveAllCached(const ItemResponse &itemResponse)
 {
-    if (itemResponse.items().size() <= maxCachedItems) {
-        CacheStorage::store(itemResponse, CacheStorage::Directory::caches, homestreamFileName);
-        return;
+    HomestreamWrites &writes = homestreamWrites();
+    QMutexLocker lock(&writes.mutex);
+    writes.landed = ++writes.requested;
+    CacheStorage::store(newestCachable(itemResponse), CacheStorage::Directory::caches, homestreamFileName);
+}
+
+void Item::saveAllCachedInBackground(const ItemResponse &itemResponse, std::function<bool()> stillWanted)
+{
+    const qsizetype count = std::min(itemResponse.items().size(), maxCachedItems);
+    QList<std::shared_ptr<Item>> copies;
+    copies.reserve(count);
+    for (qsizetype i = 0; i < count; ++i)
+        copies.append(std::make_shared<Item>(*itemResponse.items().at(i)));
+    HomestreamWrites &writes = homestreamWrites();
+    quint64 order = 0;
+    quint64 deletions = 0;
+    {
+        QMutexLocker lock(&writes.mutex);
+        order = ++writes.requested;
+        deletions = writes.deletions;
     }
-    const ItemResponse newest(itemResponse.author(), itemResponse.items().first(maxCachedItems));
-    CacheStorage::store(newest, CacheStorage::Directory::caches, homestreamFileName);
+    DispatchQueue::global(DispatchQueue::QoS::utility)
+        .async([response = ItemResponse(itemResponse.author(), std::move(copies)), order, deletions,
+                stillWanted = std::move(stillWanted), &writes] {
+            const QJsonValue json(response.encode());
+            QMutexLocker lock(&writes.mutex);
+            if (order <= writes.landed || deletions != writes.deletions || !stillWanted())
+                return;
+            writes.landed = order;
+            CacheStorage::storeJSON(json, CacheStorage::Directory::caches, homestreamFileName);
+        });
 }
 
 void Item::deleteAllCached()
 {
+    HomestreamWrites &writes = homestreamWrites();
+    QMutexLocker lock(&writes.mutex);
+    ++writes.deletions;
     CacheStorage::remove(homestreamFileName, CacheStorage::Directory::caches);
 }
 

@@ -84,7 +84,17 @@ public:
     // queue, with none when there is no readable cache.
     static void allCached(std::function<void(std::optional<ItemResponse>)> completion);
     // Stores the answer, keeping its first (newest) 400 items and its author.
+    // Synchronous; background saves asked for before it are dropped.
     static void saveAllCached(const ItemResponse &itemResponse);
+    // Stores the answer as saveAllCached does, but encodes and writes it on a
+    // background queue, so that neither the encoding nor the write (with its
+    // flush to disk) holds up the calling thread. The newest 400 items are
+    // copied first: the worker never reads an item the caller goes on
+    // changing. Dropped when, at the moment of writing, `stillWanted` (called
+    // on the worker) answers false, the cache was deleted after this call, or
+    // a later save has already landed; so the last save asked for wins.
+    static void saveAllCachedInBackground(const ItemResponse &itemResponse, std::function<bool()> stillWanted);
+    // Also drops every background save asked for before it.
     static void deleteAllCached();
     // Drops the newest `number` + 1 items of the cache and stores the rest.
     // A negative number drops nothing; dropping more than there are leaves an

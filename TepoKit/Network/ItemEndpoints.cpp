@@ -58,15 +58,8 @@ Resource<ItemResponse> timelineAt(const QString &path)
 
 Resource<ItemResponse> ItemEndpoints::all()
 {
-    const QString token = UserSettings::shared()->token();
-    return serviceResource<ItemResponse>(
-        service(QStringLiteral("/posts/all")), HttpMethod::get(), [token](const QJsonValue &json) {
-            // An answer for an account that has signed out (or been replaced)
-            // since the request left must not become the next account's cache.
-            const bool sameAccount = !token.isEmpty() && UserSettings::shared()->token() == token;
-            return TimelineAnswer::timeline(json, sameAccount ? std::optional<QString>(Item::homestreamFileName)
-                                                              : std::nullopt);
-        });
+    // Not cached here: the view model stores the merged list, once a load.
+    return timelineAt(QStringLiteral("/posts/all"));
 }
 
 Resource<ItemResponse> ItemEndpoints::mentions()

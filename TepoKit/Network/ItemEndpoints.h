@@ -21,8 +21,8 @@ public:
     // The query that asks a Micropub endpoint for its configuration.
     static inline const QString microblogMedia = QStringLiteral("?q=config");
 
-    // GET /posts/all; its answer also replaces the cached home timeline,
-    // unless the account changed while it was on its way.
+    // GET /posts/all. Its answer is not cached as it is read: the home
+    // timeline's view model stores the merged list (ListViewModel).
     static Resource<ItemResponse> all();
     static Resource<ItemResponse> mentions();
     static Resource<ItemResponse> favorites();

@@ -132,6 +132,10 @@ void ListViewModel::loadAnswered(const Result<ItemResponse> &result, const QStri
         didFinishWithError(result.error());
         return;
     }
+    if (!isForCurrentAccount(token)) {
+        didFinishLoading(false);
+        return;
+    }
     const ItemResponse &response = *result;
     const QList<std::shared_ptr<Item>> newItems = currentlyUnmuted(response.items(), muteGeneration);
     applyGapRule(newItems);
@@ -180,6 +184,10 @@ void ListViewModel::loadMoreAnswered(const Result<ItemResponse> &result, bool at
         didFinishWithError(result.error());
         return;
     }
+    if (!isForCurrentAccount(token)) {
+        didFinishLoading(false);
+        return;
+    }
     const QList<std::shared_ptr<Item>> newItems = currentlyUnmuted(result->items(), muteGeneration);
     if (atEnd)
         applyTrailingRule(newItems);
@@ -223,14 +231,24 @@ void ListViewModel::merge(const QList<std::shared_ptr<Item>> &newItems)
     rebuildRows();
 }
 
+bool ListViewModel::isForCurrentAccount(const QString &requestToken) const
+{
+    // An answer to a request sent with an account's token belongs to that
+    // account: after a sign-out, or a sign-in as someone else, it is dropped.
+    return requestToken.isEmpty() || m_userSettings->token() == requestToken;
+}
+
 void ListViewModel::saveHomeTimeline(const QString &requestToken)
 {
-    if (m_type.kind() != ListType::Kind::timeline)
+    if (m_type.kind() != ListType::Kind::timeline || requestToken.isEmpty())
         return;
-    // An answer that arrives after its account signed out is not kept.
-    if (requestToken.isEmpty() || !m_userSettings->loggedIn() || m_userSettings->token() != requestToken)
-        return;
-    Item::saveAllCached(ItemResponse(m_loadedAuthor, m_items.items()));
+    // Encoded and written on a worker. The account is checked there again,
+    // at the moment of writing, and a sign-out's deletion of the cache drops
+    // every save asked for before it.
+    Item::saveAllCachedInBackground(ItemResponse(m_loadedAuthor, m_items.items()),
+                                    [settings = m_userSettings, requestToken] {
+                                        return settings->loggedIn() && settings->token() == requestToken;
+                                    });
 }
 
 void ListViewModel::setItems(const QList<std::shared_ptr<Item>> &items)

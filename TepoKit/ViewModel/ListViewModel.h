@@ -129,6 +129,7 @@ private:
     void applyGapRule(const QList<std::shared_ptr<Item>> &newItems);
     void applyTrailingRule(const QList<std::shared_ptr<Item>> &newItems);
     void merge(const QList<std::shared_ptr<Item>> &newItems);
+    bool isForCurrentAccount(const QString &requestToken) const;
     void saveHomeTimeline(const QString &requestToken);
     void setItems(const QList<std::shared_ptr<Item>> &items);
     void rebuildRows();

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QJsonDocument>
+#include <QThreadPool>
 
 namespace {
 
@@ -160,4 +161,67 @@ TEST_F(HomeTimelineCache, AllCachedAnswersLaterOnTheMainQueue)
         if (answer)
             EXPECT_EQ(ids(*answer), *c.expected);
     }
+}
+
+TEST_F(HomeTimelineCache, BackgroundSavesLandInTheOrderAskedAndNeverAfterADeletion)
+{
+    const auto wanted = [] { return true; };
+    const auto ended = [] { return QThreadPool::globalInstance()->waitForDone(10000); };
+    struct Case {
+        const char *name;
+        std::function<void()> steps;
+        std::optional<QStringList> expected;
+    };
+    const Case cases[] = {
+        {"a later background save wins",
+         [&] {
+             Item::saveAllCachedInBackground(ItemResponse(std::nullopt, items(3)), wanted);
+             Item::saveAllCachedInBackground(ItemResponse(std::nullopt, items(2)), wanted);
+         },
+         QStringList{"2", "1"}},
+        {"a later direct save wins",
+         [&] {
+             Item::saveAllCachedInBackground(ItemResponse(std::nullopt, items(3)), wanted);
+             Item::saveAllCached(ItemResponse(std::nullopt, items(1)));
+         },
+         QStringList{"1"}},
+        // A sign-out deletes the cache: a save asked for before it, whether
+        // or not it has run yet, leaves no file.
+        {"deleted after the save was asked for",
+         [&] {
+             Item::saveAllCachedInBackground(ItemResponse(std::nullopt, items(3)), wanted);
+             Item::deleteAllCached();
+         },
+         std::nullopt},
+        {"no longer wanted when it runs",
+         [&] {
+             Item::saveAllCached(ItemResponse(std::nullopt, items(1)));
+             Item::saveAllCachedInBackground(ItemResponse(std::nullopt, items(3)), [] { return false; });
+         },
+         QStringList{"1"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Item::deleteAllCached();
+        c.steps();
+        ASSERT_TRUE(ended());
+        const auto read = readHomestream();
+        ASSERT_EQ(read.has_value(), c.expected.has_value());
+        if (read) {
+            EXPECT_EQ(ids(*read), *c.expected);
+        }
+    }
+
+    // What is written is the list as it was when the save was asked for,
+    // capped at the newest 400, whatever the caller changes afterwards.
+    const QList<std::shared_ptr<Item>> shown = items(401);
+    Item::saveAllCachedInBackground(ItemResponse(profile, shown), wanted);
+    shown.front()->setIsFavorite(!shown.front()->isFavorite());
+    const bool favoriteWhenAsked = !shown.front()->isFavorite();
+    ASSERT_TRUE(ended());
+    const auto read = readHomestream();
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->items().size(), 400);
+    EXPECT_EQ(read->items().front()->isFavorite(), favoriteWhenAsked);
+    EXPECT_EQ(read->author(), profile);
 }

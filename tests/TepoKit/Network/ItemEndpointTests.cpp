@@ -138,27 +138,16 @@ TEST_F(ItemEndpointsOnTheWire, PagingWalksTheHomeTimelineToItsEnd)
     }
 }
 
-TEST_F(ItemEndpointsOnTheWire, OnlyTheFirstHomePageOfTheSignedInAccountIsCached)
+TEST_F(ItemEndpointsOnTheWire, ReadingAnAnswerCachesNothing)
 {
+    // The home timeline's view model stores the merged list; an answer's
+    // own read writes no file, for the home timeline as for any other list.
     StandInAccount::signIn();
     const Result<ItemResponse> first = loadOnce(ItemEndpoints::all());
     ASSERT_TRUE(first.has_value());
-    const auto cached = CacheStorage::retrieve<ItemResponse>(Item::homestreamFileName, CacheStorage::Directory::caches);
-    ASSERT_TRUE(cached);
-    EXPECT_EQ(ids(*cached), ids(*first));
-
-    CacheStorage::remove(Item::homestreamFileName, CacheStorage::Directory::caches);
+    EXPECT_FALSE(first->items().isEmpty());
     ASSERT_TRUE(loadOnce(ItemEndpoints::resourceBefore(ItemEndpoints::all(), *first->items().last())).has_value());
     ASSERT_TRUE(loadOnce(ItemEndpoints::mentions()).has_value());
-    EXPECT_FALSE(homestreamExists());
-
-    // Signed out while the answer was on its way: nothing is kept.
-    service().control("delay", QUrlQuery{{"path", "/posts/all"}, {"ms", "300"}});
-    std::optional<Result<ItemResponse>> late;
-    URLSessionClient::shared()->load(ItemEndpoints::all(), [&](Result<ItemResponse> r) { late = std::move(r); });
-    StandInAccount::signOut();
-    ASSERT_TRUE(runUntil([&] { return late.has_value(); }));
-    EXPECT_TRUE(late->has_value());
     EXPECT_FALSE(homestreamExists());
 }
 

@@ -14,6 +14,7 @@
 
 #include <QStringList>
 #include <QThread>
+#include <QThreadPool>
 
 #include <memory>
 
@@ -66,8 +67,10 @@ inline QStringList idRange(int first, int count)
     return ids;
 }
 
+// The cached home timeline once every save asked for has been written.
 inline std::optional<ItemResponse> cachedHomeTimeline()
 {
+    QThreadPool::globalInstance()->waitForDone(10000);
     return CacheStorage::retrieve<ItemResponse>(Item::homestreamFileName, CacheStorage::Directory::caches);
 }
 

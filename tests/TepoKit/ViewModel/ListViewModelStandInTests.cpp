@@ -223,7 +223,7 @@ TEST_F(ListViewModelOnTheWire, SignOutWhileTheHomeTimelineLoadsKeepsNoCache)
         StandInAccount::signOut();
         Item::deleteAllCached();
     }));
-    EXPECT_EQ(timeline->items().size(), 25);
+    EXPECT_TRUE(timeline->items().isEmpty());
     EXPECT_FALSE(cachedHomeTimeline());
 }
 

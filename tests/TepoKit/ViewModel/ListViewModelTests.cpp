@@ -386,14 +386,47 @@ TEST_F(ListViewModelTest, CacheHoldingOnlyTheRefreshsPageKeepsTheShownPosts)
     EXPECT_EQ(rows(*viewModel), idRange(200, 3) << "more:3" << idRange(150, 5) << "end:7");
 }
 
-TEST_F(ListViewModelTest, AnswerAfterSignOutIsShownButNotCached)
+TEST_F(ListViewModelTest, AnswerForAnAccountThatHasGoneIsNeitherShownNorCached)
 {
-    auto viewModel = make(ListType::timeline());
-    startLoad(*viewModel);
-    StandInAccount::signOut();
-    answer(0, pageBody(100, 10));
-    EXPECT_EQ(rows(*viewModel), idRange(100, 10) << "end:9");
-    EXPECT_FALSE(cachedHomeTimeline());
+    struct Case {
+        const char *name;
+        std::function<void()> accountChange;
+    };
+    const Case cases[] = {
+        {"signed out", [] { StandInAccount::signOut(); }},
+        {"signed in as someone else",
+         [] {
+             StandInAccount::signOut();
+             StandInAccount::signIn(QStringLiteral("T2"), QStringLiteral("jules"));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        StandInAccount::signIn();
+        Item::deleteAllCached();
+        auto viewModel = make(ListType::timeline());
+        loaded(*viewModel, pageBody(100, 3));
+        ASSERT_TRUE(cachedHomeTimeline());
+        const QStringList shown = rows(*viewModel);
+
+        // A refresh and a page further back, each answered after the change.
+        for (const bool older : {false, true}) {
+            Item::deleteAllCached();
+            log.events.clear();
+            if (older)
+                viewModel->loadMore(2);
+            else
+                viewModel->load();
+            ASSERT_TRUE(runUntil([&] { return log.events.contains("start"); }));
+            drainGlobalQueueAndMainQueue();
+            c.accountChange();
+            answer(client->loads.size() - 1, pageBody(older ? 97 : 120, 3));
+            EXPECT_EQ(rows(*viewModel), shown);
+            EXPECT_EQ(log.events.last(), "network");
+            EXPECT_FALSE(cachedHomeTimeline());
+            StandInAccount::signIn();
+        }
+    }
 }
 
 // Muted words
