@@ -1,13 +1,13 @@
 #include "Platform/Core/CurlTransport.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkReply>
 
 #include <memory>
-#include <mutex>
 
 namespace {
 
@@ -19,21 +19,72 @@ constexpr int maximumRedirects = 50;
 // are looked at again.
 constexpr int pollMilliseconds = 20;
 
-struct EasyDeleter {
-    void operator()(CURL *easy) const { curl_easy_cleanup(easy); }
-};
-struct MultiDeleter {
-    void operator()(CURLM *multi) const { curl_multi_cleanup(multi); }
-};
-struct ListDeleter {
-    void operator()(curl_slist *list) const { curl_slist_free_all(list); }
+// libcurl, loaded when the first request goes this way: most runs send
+// none, and the library with what it links (TLS, HTTP/2, Kerberos, LDAP...)
+// would otherwise be mapped and relocated at every start.
+struct Curl {
+    CURLcode (*global_init)(long flags);
+    CURL *(*easy_init)();
+    void (*easy_cleanup)(CURL *easy);
+    CURLcode (*easy_setopt)(CURL *easy, CURLoption option, ...);
+    CURLcode (*easy_getinfo)(CURL *easy, CURLINFO info, ...);
+    CURLM *(*multi_init)();
+    CURLMcode (*multi_cleanup)(CURLM *multi);
+    CURLMcode (*multi_add_handle)(CURLM *multi, CURL *easy);
+    CURLMcode (*multi_remove_handle)(CURLM *multi, CURL *easy);
+    CURLMcode (*multi_perform)(CURLM *multi, int *running);
+    CURLMcode (*multi_poll)(CURLM *multi, curl_waitfd extra[], unsigned count, int timeoutMs, int *ready);
+    CURLMsg *(*multi_info_read)(CURLM *multi, int *queued);
+    curl_slist *(*slist_append)(curl_slist *list, const char *line);
+    void (*slist_free_all)(curl_slist *list);
 };
 
-void initialiseOnce()
+template <typename Function>
+bool resolve(void *library, const char *name, Function &function)
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    function = reinterpret_cast<Function>(dlsym(library, name));
+    return function != nullptr;
 }
+
+// Null when the library or one of its functions is missing. Any thread; the
+// library stays loaded for the rest of the run.
+const Curl *curl()
+{
+    static const Curl *loaded = []() -> const Curl * {
+        void *library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            return nullptr;
+        static Curl api;
+        const bool complete = resolve(library, "curl_global_init", api.global_init) &&
+                              resolve(library, "curl_easy_init", api.easy_init) &&
+                              resolve(library, "curl_easy_cleanup", api.easy_cleanup) &&
+                              resolve(library, "curl_easy_setopt", api.easy_setopt) &&
+                              resolve(library, "curl_easy_getinfo", api.easy_getinfo) &&
+                              resolve(library, "curl_multi_init", api.multi_init) &&
+                              resolve(library, "curl_multi_cleanup", api.multi_cleanup) &&
+                              resolve(library, "curl_multi_add_handle", api.multi_add_handle) &&
+                              resolve(library, "curl_multi_remove_handle", api.multi_remove_handle) &&
+                              resolve(library, "curl_multi_perform", api.multi_perform) &&
+                              resolve(library, "curl_multi_poll", api.multi_poll) &&
+                              resolve(library, "curl_multi_info_read", api.multi_info_read) &&
+                              resolve(library, "curl_slist_append", api.slist_append) &&
+                              resolve(library, "curl_slist_free_all", api.slist_free_all);
+        if (!complete || api.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+            return nullptr;
+        return &api;
+    }();
+    return loaded;
+}
+
+struct EasyDeleter {
+    void operator()(CURL *easy) const { curl()->easy_cleanup(easy); }
+};
+struct MultiDeleter {
+    void operator()(CURLM *multi) const { curl()->multi_cleanup(multi); }
+};
+struct ListDeleter {
+    void operator()(curl_slist *list) const { curl()->slist_free_all(list); }
+};
 
 bool isAllowedScheme(const QUrl &url)
 {
@@ -104,34 +155,37 @@ public:
     // The status and headers of the answer, or the transport error.
     std::optional<URLError> run()
     {
-        std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
-        std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+        const Curl *api = curl();
+        if (!api)
+            return error(Code::unknown, QNetworkReply::UnknownNetworkError);
+        std::unique_ptr<CURL, EasyDeleter> easy(api->easy_init());
+        std::unique_ptr<CURLM, MultiDeleter> multi(api->multi_init());
         if (!easy || !multi)
             return error(Code::unknown, QNetworkReply::UnknownNetworkError);
         CURL *handle = easy.get();
 
-        curl_easy_setopt(handle, CURLOPT_URL, m_wireURL.constData());
-        curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+        api->easy_setopt(handle, CURLOPT_URL, m_wireURL.constData());
+        api->easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
         // As given: no dot segments removed, no redirect followed by curl.
-        curl_easy_setopt(handle, CURLOPT_PATH_AS_IS, 1L);
-        curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
+        api->easy_setopt(handle, CURLOPT_PATH_AS_IS, 1L);
+        api->easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
         // A connection of its own that is closed afterwards, so no kept-alive
         // connection that the server closed meanwhile can eat the request.
-        curl_easy_setopt(handle, CURLOPT_FRESH_CONNECT, 1L);
-        curl_easy_setopt(handle, CURLOPT_FORBID_REUSE, 1L);
+        api->easy_setopt(handle, CURLOPT_FRESH_CONNECT, 1L);
+        api->easy_setopt(handle, CURLOPT_FORBID_REUSE, 1L);
         // Like the Qt manager, which has no proxy set: no proxy from the
         // environment.
-        curl_easy_setopt(handle, CURLOPT_PROXY, "");
-        curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");
-        curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, long(m_request.timeoutInterval.count()));
-        curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &Exchange::write);
-        curl_easy_setopt(handle, CURLOPT_WRITEDATA, this);
-        curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &Exchange::header);
-        curl_easy_setopt(handle, CURLOPT_HEADERDATA, this);
-        curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &Exchange::transferInfo);
-        curl_easy_setopt(handle, CURLOPT_XFERINFODATA, this);
+        api->easy_setopt(handle, CURLOPT_PROXY, "");
+        api->easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+        api->easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");
+        api->easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, long(m_request.timeoutInterval.count()));
+        api->easy_setopt(handle, CURLOPT_WRITEFUNCTION, &Exchange::write);
+        api->easy_setopt(handle, CURLOPT_WRITEDATA, this);
+        api->easy_setopt(handle, CURLOPT_HEADERFUNCTION, &Exchange::header);
+        api->easy_setopt(handle, CURLOPT_HEADERDATA, this);
+        api->easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+        api->easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &Exchange::transferInfo);
+        api->easy_setopt(handle, CURLOPT_XFERINFODATA, this);
 
         QFile file;
         if (m_bodyFilePath) {
@@ -141,45 +195,45 @@ public:
                 // it.
                 m_body = QByteArray();
             } else {
-                curl_easy_setopt(handle, CURLOPT_POST, 1L);
-                curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(file.size()));
-                curl_easy_setopt(handle, CURLOPT_READFUNCTION, &Exchange::read);
-                curl_easy_setopt(handle, CURLOPT_READDATA, &file);
+                api->easy_setopt(handle, CURLOPT_POST, 1L);
+                api->easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(file.size()));
+                api->easy_setopt(handle, CURLOPT_READFUNCTION, &Exchange::read);
+                api->easy_setopt(handle, CURLOPT_READDATA, &file);
             }
         }
         if (m_body) {
-            curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(m_body->size()));
-            curl_easy_setopt(handle, CURLOPT_POSTFIELDS, m_body->constData());
+            api->easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(m_body->size()));
+            api->easy_setopt(handle, CURLOPT_POSTFIELDS, m_body->constData());
         } else if (!file.isOpen() && m_method != QLatin1String("GET") && m_method != QLatin1String("HEAD")) {
             // A method that normally has a body, sent without one.
-            curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(0));
-            curl_easy_setopt(handle, CURLOPT_POSTFIELDS, "");
+            api->easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(0));
+            api->easy_setopt(handle, CURLOPT_POSTFIELDS, "");
         }
         const QByteArray method = m_method.toLatin1();
         if (m_method == QLatin1String("HEAD"))
-            curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
+            api->easy_setopt(handle, CURLOPT_NOBODY, 1L);
         else if (m_method == QLatin1String("GET") && !m_body && !file.isOpen())
-            curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+            api->easy_setopt(handle, CURLOPT_HTTPGET, 1L);
         else if (m_method != QLatin1String("POST"))
-            curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, method.constData());
+            api->easy_setopt(handle, CURLOPT_CUSTOMREQUEST, method.constData());
 
         curl_slist *list = nullptr;
         for (const auto &[name, value] : m_request.allHTTPHeaderFields()) {
             // "Name;" is how curl sends a header with an empty value.
             const QByteArray line = value.isEmpty() ? name.toLatin1() + ';' : name.toLatin1() + ": " + value.toUtf8();
-            list = curl_slist_append(list, line.constData());
+            list = api->slist_append(list, line.constData());
         }
         // No "Expect: 100-continue" wait before the body.
-        list = curl_slist_append(list, "Expect:");
+        list = api->slist_append(list, "Expect:");
         std::unique_ptr<curl_slist, ListDeleter> headers(list);
-        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+        api->easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
 
         m_sinceActivity.start();
-        curl_multi_add_handle(multi.get(), handle);
+        api->multi_add_handle(multi.get(), handle);
         std::optional<URLError> stopped;
         int running = 1;
         while (true) {
-            curl_multi_perform(multi.get(), &running);
+            api->multi_perform(multi.get(), &running);
             if (!running)
                 break;
             if (m_cancelled) {
@@ -191,17 +245,17 @@ public:
                 stopped = error(Code::timedOut, QNetworkReply::OperationCanceledError);
                 break;
             }
-            curl_multi_poll(multi.get(), nullptr, 0, pollMilliseconds, nullptr);
+            api->multi_poll(multi.get(), nullptr, 0, pollMilliseconds, nullptr);
         }
         CURLcode result = CURLE_OK;
         int queued = 0;
-        while (CURLMsg *message = curl_multi_info_read(multi.get(), &queued)) {
+        while (CURLMsg *message = api->multi_info_read(multi.get(), &queued)) {
             if (message->msg == CURLMSG_DONE && message->easy_handle == handle)
                 result = message->data.result;
         }
         long status = 0;
-        curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
-        curl_multi_remove_handle(multi.get(), handle);
+        api->easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+        api->multi_remove_handle(multi.get(), handle);
         m_status = int(status);
 
         if (m_tooLong)
@@ -335,7 +389,6 @@ bool CurlTransport::handles(const URLRequest &request)
 CurlTransport::Outcome CurlTransport::perform(const URLRequest &request, const std::optional<QString> &bodyFilePath,
                                               const std::atomic_bool &cancelled, const UploadProgress &progress)
 {
-    initialiseOnce();
     QUrl url = request.url;
     QByteArray wireURL = request.wireURL.value_or(url.toEncoded(QUrl::RemoveFragment));
     QString method = request.httpMethod.toUpper();

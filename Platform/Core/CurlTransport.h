@@ -22,6 +22,9 @@
 // next bytes (`timeoutInterval`), the answer size limit, redirects followed
 // within the same scheme, host and port for a request that carries a secret
 // and never from https to http otherwise, no proxy.
+//
+// libcurl is loaded when the first request goes this way, not at start;
+// where it cannot be loaded such a request fails with an unknown error.
 namespace CurlTransport {
 
 struct Outcome {
