@@ -83,15 +83,6 @@ private:
     QUrl m_url;
 };
 
-double residentMegabytes()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024 * 1024) : 0;
-}
-
 struct Stage {
     Stage()
     {
@@ -205,10 +196,10 @@ void ResidentAfterPaging(benchmark::State &state)
         runUntil([&] { return pictureShown(gallery); });
         for (int i = 1; i < 3; ++i)
             pageTo(i);
-        const double after3 = residentMegabytes();
+        const double after3 = Bench::residentMiB();
         for (int i = 3; i < 100; ++i)
             pageTo(i);
-        const double after100 = residentMegabytes();
+        const double after100 = Bench::residentMiB();
         state.counters["rss_after_3_MiB"] = after3;
         state.counters["rss_after_100_MiB"] = after100;
         state.counters["ratio"] = after3 > 0 ? after100 / after3 : 0;
@@ -292,10 +283,10 @@ void ResidentAfterVideoGalleries(benchmark::State &state)
             stage.close();
         };
         openAndClose();
-        const double afterFirst = residentMegabytes();
+        const double afterFirst = Bench::residentMiB();
         for (int i = 1; i < 50; ++i)
             openAndClose();
-        const double after50 = residentMegabytes();
+        const double after50 = Bench::residentMiB();
         state.counters["rss_after_1_MiB"] = afterFirst;
         state.counters["rss_after_50_MiB"] = after50;
         state.counters["ratio"] = afterFirst > 0 ? after50 / afterFirst : 0;

@@ -132,15 +132,6 @@ void warmImageCache()
     runUntil([&] { return pending == 0; }, 120000);
 }
 
-double residentMegabytes()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024 * 1024) : 0;
-}
-
 // A home timeline screen on screen at 480 by 800 whose first load waits in
 // the recording client.
 struct Screen {
@@ -287,7 +278,7 @@ void ResidentMemory(benchmark::State &state)
             while (screen.lastVisibleRow() < stage - 1 && screen.scroll(400)) {}
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QCoreApplication::processEvents();
-            state.counters["rss_after_" + std::to_string(stage) + "_MiB"] = residentMegabytes();
+            state.counters["rss_after_" + std::to_string(stage) + "_MiB"] = Bench::residentMiB();
         }
         const double first = state.counters["rss_after_100_MiB"];
         const double last = state.counters["rss_after_" + std::to_string(scrolledRows) + "_MiB"];
@@ -302,11 +293,8 @@ BENCHMARK(ResidentMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     TestEnvironment::isolateUserFolders();
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray argument(argv[i]);
-        if (argument.startsWith("--benchmark_min_time=") && argument.mid(21).toDouble() < 0.1)
-            scrolledRows = 1000;
-    }
+    if (Bench::isBriefRun(argc, argv))
+        scrolledRows = 1000;
     QApplication app(argc, argv);
     AppResources::registerResources();
     TepoUIKitBundle::registerResources();

@@ -183,48 +183,23 @@ void ScrollStep(benchmark::State &state)
 }
 BENCHMARK(ScrollStep)->Unit(benchmark::kMillisecond);
 
-// The process's resident memory, and the part of it that is not backed by
-// files (heap, pixels, thread stacks), in MiB.
-struct Resident {
-    double total = 0;
-    double anonymous = 0;
-};
-
-Resident resident()
-{
-    Resident figures;
-    FILE *file = std::fopen("/proc/self/smaps_rollup", "r");
-    if (!file)
-        return figures;
-    char line[256];
-    while (std::fgets(line, sizeof line, file)) {
-        long kilobytes = 0;
-        if (std::sscanf(line, "Rss: %ld kB", &kilobytes) == 1)
-            figures.total = kilobytes / 1024.0;
-        else if (std::sscanf(line, "Anonymous: %ld kB", &kilobytes) == 1)
-            figures.anonymous = kilobytes / 1024.0;
-    }
-    std::fclose(file);
-    return figures;
-}
-
 constexpr const char *stagesFlag = "--resident-memory-stages";
 
 // What a stage's figures are measured after: the loads are over and the
 // heap trimmed, as in a session after a pause.
-Resident settled()
+Bench::Resident settled()
 {
     runUntil([] { return !ImageDownloader::shared().isHeapTrimPending(); }, 10000);
     QCoreApplication::processEvents();
-    return resident();
+    return Bench::resident();
 }
 
 // The stages, in this order, in a process of their own; prints one line
 // "stage <name> <rss MiB> <anonymous MiB> <picture cache MiB>" each.
 int residentMemoryStages()
 {
-    const auto print = [](const char *stage, Resident figures) {
-        std::printf("stage %s %.2f %.2f %.2f\n", stage, figures.total, figures.anonymous,
+    const auto print = [](const char *stage, Bench::Resident figures) {
+        std::printf("stage %s %.2f %.2f %.2f\n", stage, figures.totalMiB, figures.anonymousMiB,
                     ImageDownloader::shared().memoryCost() / (1024.0 * 1024.0));
         std::fflush(stdout);
     };

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <string>
 
 namespace Bench {
 
@@ -81,7 +83,7 @@ double median(std::vector<double> numbers)
     return numbers.size() % 2 ? numbers[middle] : (numbers[middle - 1] + numbers[middle]) / 2;
 }
 
-void print(const Ratio &ratio, const std::map<std::string, Figures> &figures)
+void print(const Ratio &ratio, const std::map<std::string, Figures> &figures, const std::string &notJudgedBecause)
 {
     const Figures *numerator = find(figures, ratio.numerator);
     const Figures *denominator = ratio.denominator.empty() ? nullptr : find(figures, ratio.denominator);
@@ -111,13 +113,16 @@ void print(const Ratio &ratio, const std::map<std::string, Figures> &figures)
         each += text;
     }
     const double middle = median(figuresPerRun);
+    const std::string verdict = !notJudgedBecause.empty() ? "not judged: " + notJudgedBecause
+                                : middle <= ratio.limit   ? "ok"
+                                                          : "OVER";
     std::printf("ratio %s: %s, median %.3f (at most %g%s) %s\n", ratio.label.c_str(), each.c_str(), middle, ratio.limit,
-                !denominator && ratio.counter.empty() ? " ms" : "", middle <= ratio.limit ? "ok" : "OVER");
+                !denominator && ratio.counter.empty() ? " ms" : "", verdict.c_str());
 }
 
 } // namespace
 
-int run(int argc, char **argv, const std::vector<Ratio> &ratios)
+int run(int argc, char **argv, const std::vector<Ratio> &ratios, const std::string &notJudgedBecause)
 {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
@@ -127,9 +132,39 @@ int run(int argc, char **argv, const std::vector<Ratio> &ratios)
     benchmark::Shutdown();
     std::fflush(stdout);
     for (const Ratio &ratio : ratios)
-        print(ratio, reporter.figures);
+        print(ratio, reporter.figures, notJudgedBecause);
     std::fflush(stdout);
     return reporter.failed ? 1 : 0;
+}
+
+bool isBriefRun(int argc, char **argv)
+{
+    static const std::string flag = "--benchmark_min_time=";
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument(argv[i]);
+        if (argument.compare(0, flag.size(), flag) == 0 && std::atof(argument.c_str() + flag.size()) < 0.1)
+            return true;
+    }
+    return false;
+}
+
+Resident resident(long pid)
+{
+    Resident figures;
+    const std::string path = pid > 0 ? "/proc/" + std::to_string(pid) + "/smaps_rollup" : "/proc/self/smaps_rollup";
+    FILE *file = std::fopen(path.c_str(), "r");
+    if (!file)
+        return figures;
+    char line[256];
+    while (std::fgets(line, sizeof line, file)) {
+        long kilobytes = 0;
+        if (std::sscanf(line, "Rss: %ld kB", &kilobytes) == 1)
+            figures.totalMiB = double(kilobytes) / 1024.0;
+        else if (std::sscanf(line, "Anonymous: %ld kB", &kilobytes) == 1)
+            figures.anonymousMiB = double(kilobytes) / 1024.0;
+    }
+    std::fclose(file);
+    return figures;
 }
 
 } // namespace Bench

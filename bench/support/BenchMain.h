@@ -29,6 +29,26 @@ struct Ratio {
 // Replaces benchmark::Initialize / RunSpecifiedBenchmarks / Shutdown in a
 // program's main. Returns the program's exit status (0 unless a benchmark
 // failed to run; a figure over its limit is reported, not an error).
-int run(int argc, char **argv, const std::vector<Ratio> &ratios);
+// With `notJudgedBecause` set (the figures are not the program's own, as
+// under a profiler), each ratio line ends in "not judged: <why>" instead
+// of ok or OVER.
+int run(int argc, char **argv, const std::vector<Ratio> &ratios, const std::string &notJudgedBecause = {});
+
+// A run CTest makes to show that a program works (a --benchmark_min_time
+// under 0.1 s): programs then do less of their long work.
+bool isBriefRun(int argc, char **argv);
+
+// Resident memory of a process (0: this one), in MiB, from
+// /proc/PID/smaps_rollup: all of it, and the part not backed by files (heap,
+// pixels, thread stacks). Zero when it cannot be read.
+struct Resident {
+    double totalMiB = 0;
+    double anonymousMiB = 0;
+};
+Resident resident(long pid = 0);
+inline double residentMiB(long pid = 0)
+{
+    return resident(pid).totalMiB;
+}
 
 } // namespace Bench
