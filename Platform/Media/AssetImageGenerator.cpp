@@ -1,149 +1,62 @@
-// GStreamer's headers come first: they use identifiers that Qt defines as macros.
-#include <gst/app/gstappsink.h>
-#include <gst/gst.h>
-#include <gst/video/video.h>
-
 #include "Platform/Media/AssetImageGenerator.h"
 
 #include "Platform/Core/DispatchQueue.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 
-#include <memory>
-#include <mutex>
+#include <algorithm>
 
 namespace {
 
 using Error = AssetImageGenerator::Error;
 using Code = Error::Code;
 
-// playbin's flags: decode the video stream only, no audio, no subtitles.
-constexpr int playVideoOnly = 1 << 0;
-constexpr GstClockTime pollInterval = 50 * GST_MSECOND;
+// How long the helper may take beyond the caller's own limit to start and
+// hand its answer over.
+constexpr std::chrono::milliseconds helperGrace{3000};
+constexpr int pollMilliseconds = 50;
 
-// GStreamer's and GLib's objects, each freed by its owning pointer.
-struct ObjectUnref {
-    void operator()(gpointer object) const { gst_object_unref(object); }
-};
-template <typename T>
-using ObjectPtr = std::unique_ptr<T, ObjectUnref>;
-struct SampleUnref {
-    void operator()(GstSample *sample) const { gst_sample_unref(sample); }
-};
-using SamplePtr = std::unique_ptr<GstSample, SampleUnref>;
-struct MessageUnref {
-    void operator()(GstMessage *message) const { gst_message_unref(message); }
-};
-using MessagePtr = std::unique_ptr<GstMessage, MessageUnref>;
-struct CapsUnref {
-    void operator()(GstCaps *caps) const { gst_caps_unref(caps); }
-};
-using CapsPtr = std::unique_ptr<GstCaps, CapsUnref>;
-struct ErrorFree {
-    void operator()(GError *error) const { g_error_free(error); }
-};
-using ErrorPtr = std::unique_ptr<GError, ErrorFree>;
-struct GFree {
-    void operator()(gpointer memory) const { g_free(memory); }
-};
-using GCharPtr = std::unique_ptr<gchar, GFree>;
-// The pipeline goes back to NULL before it is let go, which stops its
-// streaming threads and any download.
-struct PipelineRelease {
-    void operator()(GstElement *pipeline) const
-    {
-        gst_element_set_state(pipeline, GST_STATE_NULL);
-        gst_object_unref(pipeline);
+Result<QImage> failure(Code code, const QString &message)
+{
+    return Result<QImage>::failure(Error{code, message});
+}
+
+// <prefix>/libexec/tepo/ beside <prefix>/bin/ of an installed program; the
+// build tree keeps each program one folder below its top in the same way.
+QString helperPath()
+{
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                           QStringLiteral("/../libexec/tepo/tepo-video-still"));
+}
+
+// The helper's answer: "still W H\n" and the pixels, or "error CODE\n" and
+// the message.
+Result<QImage> readAnswer(const QByteArray &answer)
+{
+    const qsizetype lineEnd = answer.indexOf('\n');
+    const QList<QByteArray> words = answer.left(lineEnd).split(' ');
+    if (lineEnd > 0 && words.size() == 2 && words[0] == "error") {
+        bool known = false;
+        const int code = words[1].toInt(&known);
+        if (known && code >= int(Code::unsupportedURL) && code <= int(Code::timedOut))
+            return failure(Code(code), QString::fromUtf8(answer.mid(lineEnd + 1)));
     }
-};
-using PipelinePtr = std::unique_ptr<GstElement, PipelineRelease>;
-
-// The message of a GError that the caller hands over, or `fallback`.
-QString errorText(GError *given, const QString &fallback)
-{
-    const ErrorPtr error(given);
-    return error ? QString::fromUtf8(error->message) : fallback;
-}
-
-bool initialiseGStreamer(QString *message)
-{
-    static std::once_flag once;
-    static bool ready = false;
-    static QString failure;
-    std::call_once(once, [] {
-        GError *error = nullptr;
-        ready = gst_init_check(nullptr, nullptr, &error);
-        const QString text = errorText(error, QStringLiteral("GStreamer could not start"));
-        if (!ready)
-            failure = text;
-    });
-    if (!ready)
-        *message = failure;
-    return ready;
-}
-
-GstClockTime remaining(const QDeadlineTimer &deadline)
-{
-    const qint64 left = deadline.remainingTimeNSecs();
-    return left <= 0 ? 0 : GstClockTime(left);
-}
-
-QString takeErrorText(GstMessage *message)
-{
-    GError *error = nullptr;
-    gchar *debug = nullptr;
-    gst_message_parse_error(message, &error, &debug);
-    const GCharPtr debugText(debug);
-    return errorText(error, QStringLiteral("The video could not be read"));
-}
-
-// Waits until the pipeline has finished its pending state change (prerolled a
-// frame), failed, or run out of time.
-std::optional<Error> waitForPreroll(GstElement *pipeline, const QDeadlineTimer &deadline)
-{
-    const ObjectPtr<GstBus> bus(gst_element_get_bus(pipeline));
-    for (;;) {
-        // In slices, so that the end of the program is noticed.
-        const MessagePtr message(
-            gst_bus_timed_pop_filtered(bus.get(), std::min<GstClockTime>(remaining(deadline), pollInterval),
-                                       GstMessageType(GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_ERROR | GST_MESSAGE_EOS)));
-        if (!message) {
-            if (DispatchQueue::isShuttingDown())
-                return Error{Code::timedOut, QStringLiteral("The program is ending")};
-            if (deadline.hasExpired())
-                return Error{Code::timedOut, QStringLiteral("The video did not open in time")};
-            continue;
+    if (lineEnd > 0 && words.size() == 3 && words[0] == "still") {
+        const int width = words[1].toInt();
+        const int height = words[2].toInt();
+        const QByteArray pixels = answer.mid(lineEnd + 1);
+        if (width > 0 && height > 0 && pixels.size() == qsizetype(width) * height * 4) {
+            QImage image(width, height, QImage::Format_RGB32);
+            for (int y = 0; y < height; ++y)
+                std::copy_n(pixels.constData() + qsizetype(y) * width * 4, qsizetype(width) * 4, image.scanLine(y));
+            return Result<QImage>::success(std::move(image));
         }
-        const GstMessageType type = GST_MESSAGE_TYPE(message.get());
-        if (type == GST_MESSAGE_ERROR)
-            return Error{Code::cannotOpen, takeErrorText(message.get())};
-        if (type == GST_MESSAGE_EOS)
-            return Error{Code::decodingFailed, QStringLiteral("The video ended before a frame was decoded")};
-        if (GST_MESSAGE_SRC(message.get()) == GST_OBJECT(pipeline))
-            return std::nullopt;
     }
-}
-
-QImage imageFromSample(GstSample *sample)
-{
-    GstCaps *caps = gst_sample_get_caps(sample);
-    GstBuffer *buffer = gst_sample_get_buffer(sample);
-    GstVideoInfo info;
-    if (!caps || !buffer || !gst_video_info_from_caps(&info, caps))
-        return {};
-    GstMapInfo map;
-    if (!gst_buffer_map(buffer, &map, GST_MAP_READ))
-        return {};
-    const int width = GST_VIDEO_INFO_WIDTH(&info);
-    const int height = GST_VIDEO_INFO_HEIGHT(&info);
-    const int stride = GST_VIDEO_INFO_PLANE_STRIDE(&info, 0);
-    QImage image;
-    if (width > 0 && height > 0 && gsize(stride) * gsize(height) <= map.size) {
-        // Wraps the mapped bytes, then copies them before the buffer goes.
-        image = QImage(map.data, width, height, stride, QImage::Format_ARGB32).convertToFormat(QImage::Format_RGB32);
-    }
-    gst_buffer_unmap(buffer, &map);
-    return image;
+    return failure(Code::decodingFailed, QStringLiteral("The video still maker gave no still"));
 }
 
 } // namespace
@@ -153,97 +66,37 @@ Result<QImage> AssetImageGenerator::copyImage(std::chrono::milliseconds time) co
     const QString scheme = m_url.scheme().toLower();
     if (!m_url.isValid() ||
         (scheme != QLatin1String("file") && scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-        return Result<QImage>::failure(
-            Error{Code::unsupportedURL, QStringLiteral("Only file, http and https videos can be read")});
+        return failure(Code::unsupportedURL, QStringLiteral("Only file, http and https videos can be read"));
 
-    QString startFailure;
-    if (!initialiseGStreamer(&startFailure))
-        return Result<QImage>::failure(Error{Code::cannotOpen, startFailure});
-
-    const QDeadlineTimer deadline(timeout);
-    const PipelinePtr pipeline(gst_element_factory_make("playbin", nullptr));
-    if (!pipeline)
-        return Result<QImage>::failure(Error{Code::cannotOpen, QStringLiteral("No playback element is installed")});
-
-    // A fixed description; the address goes in as a property, never into text
-    // that GStreamer parses.
-    const char *description = appliesPreferredTrackTransform
-                                  ? "videoflip video-direction=auto ! videoconvert ! videoscale ! appsink name=frames"
-                                  : "videoconvert ! videoscale ! appsink name=frames";
-    GError *parseError = nullptr;
-    GstElement *sinkBin = gst_parse_bin_from_description(description, TRUE, &parseError);
-    const QString parseFailure = errorText(parseError, QString());
-    if (!sinkBin)
-        return Result<QImage>::failure(Error{Code::cannotOpen, parseFailure});
-    const ObjectPtr<GstElement> sinkRef(gst_bin_get_by_name(GST_BIN(sinkBin), "frames"));
-    GstElement *sink = sinkRef.get();
-    const CapsPtr caps(gst_caps_from_string("video/x-raw,format=BGRA,pixel-aspect-ratio=1/1"));
-    g_object_set(sink, "caps", caps.get(), "sync", FALSE, "max-buffers", 2u, "drop", FALSE, nullptr);
-
-    const QByteArray uri = m_url.toEncoded();
-    g_object_set(pipeline.get(), "uri", uri.constData(), "video-sink", sinkBin, "flags", playVideoOnly, nullptr);
-
-    if (gst_element_set_state(pipeline.get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
-        // The reason, when there is one, waits on the bus.
-        if (std::optional<Error> error = waitForPreroll(pipeline.get(), QDeadlineTimer(0));
-            error && error->code != Code::timedOut)
-            return Result<QImage>::failure(*error);
-        return Result<QImage>::failure(Error{Code::cannotOpen, QStringLiteral("The video could not be opened")});
-    }
-    if (std::optional<Error> error = waitForPreroll(pipeline.get(), deadline))
-        return Result<QImage>::failure(*error);
-
-    gint videoStreams = 0;
-    g_object_get(pipeline.get(), "n-video", &videoStreams, nullptr);
-    if (videoStreams == 0)
-        return Result<QImage>::failure(Error{Code::noVideoTrack, QStringLiteral("The file holds no video")});
-
-    // Decode forward from the start and keep the last frame shown at or before
-    // `time`. Unlike a seek this needs no byte ranges from a web server, and
-    // for the first seconds of a clip it decodes about as much.
-    const GstClockTime target = GstClockTime(std::chrono::duration_cast<std::chrono::nanoseconds>(time).count());
-    if (gst_element_set_state(pipeline.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
-        return Result<QImage>::failure(Error{Code::decodingFailed, QStringLiteral("The video could not be decoded")});
-    const ObjectPtr<GstBus> bus(gst_element_get_bus(pipeline.get()));
-    SamplePtr kept;
-    std::optional<Error> failure;
-    for (;;) {
-        SamplePtr sample(gst_app_sink_try_pull_sample(GST_APP_SINK(sink),
-                                                      std::min<GstClockTime>(remaining(deadline), pollInterval)));
-        if (sample) {
-            GstBuffer *buffer = gst_sample_get_buffer(sample.get());
-            const GstSegment *segment = gst_sample_get_segment(sample.get());
-            GstClockTime shownAt = buffer ? GST_BUFFER_PTS(buffer) : GST_CLOCK_TIME_NONE;
-            if (segment && GST_CLOCK_TIME_IS_VALID(shownAt))
-                shownAt = gst_segment_to_stream_time(segment, GST_FORMAT_TIME, shownAt);
-            const bool later = GST_CLOCK_TIME_IS_VALID(shownAt) && shownAt > target;
-            if (later && kept)
-                break;
-            kept = std::move(sample);
-            if (later)
-                break;
-            continue;
-        }
-        if (gst_app_sink_is_eos(GST_APP_SINK(sink)))
-            break; // a shorter clip: its last frame
-        if (const MessagePtr message{gst_bus_pop_filtered(bus.get(), GST_MESSAGE_ERROR)}) {
-            failure = Error{Code::decodingFailed, takeErrorText(message.get())};
+    const QString helper = helperPath();
+    if (!QFileInfo(helper).isExecutable())
+        return failure(Code::cannotOpen, QStringLiteral("The video still maker is not installed"));
+    QProcess process;
+    process.setProgram(helper);
+    process.setArguments({QString::fromLatin1(m_url.toEncoded()), QString::number(time.count()),
+                          QString::number(maximumSize.isEmpty() ? 0 : maximumSize.width()),
+                          QString::number(maximumSize.isEmpty() ? 0 : maximumSize.height()),
+                          QString::number(appliesPreferredTrackTransform ? 1 : 0), QString::number(timeout.count())});
+    // GStreamer's own warnings are no business of the program's log.
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.setStandardInputFile(QProcess::nullDevice());
+    const QDeadlineTimer deadline(timeout + helperGrace);
+    process.start();
+    if (!process.waitForStarted(int(helperGrace.count())))
+        return failure(Code::cannotOpen, QStringLiteral("The video still maker could not start"));
+    // In slices, so that the end of the program is noticed.
+    while (process.state() != QProcess::NotRunning && !process.waitForFinished(pollMilliseconds)) {
+        if (process.state() == QProcess::NotRunning)
             break;
-        }
-        if (deadline.hasExpired() || DispatchQueue::isShuttingDown()) {
-            failure = Error{Code::timedOut, QStringLiteral("The frame was not decoded in time")};
-            break;
+        const bool ending = DispatchQueue::isShuttingDown();
+        if (ending || deadline.hasExpired()) {
+            process.kill();
+            process.waitForFinished();
+            return failure(Code::timedOut, ending ? QStringLiteral("The program is ending")
+                                                  : QStringLiteral("The video did not open in time"));
         }
     }
-    if (failure || !kept)
-        return Result<QImage>::failure(
-            failure.value_or(Error{Code::decodingFailed, QStringLiteral("No frame could be decoded")}));
-    QImage image = imageFromSample(kept.get());
-    kept.reset();
-    if (image.isNull())
-        return Result<QImage>::failure(Error{Code::decodingFailed, QStringLiteral("The frame could not be converted")});
-
-    if (!maximumSize.isEmpty() && (image.width() > maximumSize.width() || image.height() > maximumSize.height()))
-        image = image.scaled(maximumSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return Result<QImage>::success(std::move(image));
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return failure(Code::decodingFailed, QStringLiteral("The video still maker ended without a still"));
+    return readAnswer(process.readAllStandardOutput());
 }

@@ -13,6 +13,11 @@
 // (demuxing, decoding, perhaps downloading), so run it on
 // DispatchQueue::media(); it needs no event loop and keeps no state between
 // calls, so any number may run at once.
+//
+// Each still is made by the helper program tepo-video-still (installed in
+// libexec/tepo/ beside the program's bin/), so the media framework with its
+// decoders never loads into the calling program and all it took is handed
+// back once the still is made.
 class AssetImageGenerator {
 public:
     struct Error {
