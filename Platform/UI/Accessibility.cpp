@@ -2,6 +2,7 @@
 
 #include "Platform/UI/CollectionView.h"
 #include "Platform/UI/CollectionViewCell.h"
+#include "Platform/UI/ReadablePalette.h"
 #include "Platform/UI/TableView.h"
 #include "Platform/UI/TableViewCell.h"
 #include "Platform/UI/ViewController.h"
@@ -496,6 +497,7 @@ void installFactoryOnce()
         return;
     installed = true;
     QAccessible::installFactory(factory);
+    ReadablePalette::install();
     if (qApp) {
         auto *toolTips = new NameToolTips(qApp);
         qApp->installEventFilter(toolTips);

@@ -44,7 +44,8 @@ QString description(const QAction *entry);
 // Installs the interfaces of our own views: tables and collection views
 // are lists whose children are the rows (items) in sight, each a focusable
 // list item named by its accessible name or else by the texts it shows; and
-// keeps tool tips that repeat a name from being read as descriptions.
+// keeps tool tips that repeat a name from being read as descriptions, and
+// keeps grey text readable (ReadablePalette).
 // Called by those views and by every window; safe to call again.
 void installInterfaces();
 
