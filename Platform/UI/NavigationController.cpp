@@ -88,6 +88,25 @@ QList<ViewController *> NavigationController::childrenForAppearance() const
     return top ? QList<ViewController *>{top} : QList<ViewController *>{};
 }
 
+bool NavigationController::handleEscape()
+{
+    ViewController *top = topViewController();
+    if (viewControllers().size() > 1 && top && !top->navigationItem()->hidesBackButton()) {
+        popViewController(true);
+        return true;
+    }
+    return ViewController::handleEscape();
+}
+
+QWidget *NavigationController::preferredFocusWidget()
+{
+    if (ViewController *top = topViewController()) {
+        if (QWidget *widget = top->preferredFocusWidget())
+            return widget;
+    }
+    return ViewController::preferredFocusWidget();
+}
+
 void NavigationController::loadView()
 {
     auto *root = new QWidget;
@@ -185,6 +204,7 @@ void NavigationController::setViewControllers(const QList<ViewController *> &scr
 void NavigationController::forget(const QList<ViewController *> &screens)
 {
     for (ViewController *screen : screens) {
+        m_focusBelow.remove(screen);
         if (QWidget *view = screen->viewIfLoaded()) {
             if (m_content)
                 m_content->removeWidget(view);
@@ -200,6 +220,13 @@ void NavigationController::showTop(ViewController *oldTop, bool animated, bool f
     ViewController *newTop = topViewController();
     if (oldTop != newTop) {
         const bool onScreen = isAppeared();
+        // The focus moves with the stack only when it was in it (or nowhere).
+        QWidget *focus = m_content ? m_content->window()->focusWidget() : nullptr;
+        const bool focusFollows =
+            onScreen && m_content && m_content->isVisible() && (!focus || view()->isAncestorOf(focus));
+        if (focusFollows && oldTop && forward && oldTop->viewIfLoaded() && focus &&
+            oldTop->viewIfLoaded()->isAncestorOf(focus))
+            m_focusBelow.insert(oldTop, focus);
         const bool slides = animated && onScreen && oldTop && newTop && m_content && m_content->isVisible();
         const QPixmap from = slides ? m_content->grab() : QPixmap();
         if (newTop && (onScreen || m_content))
@@ -220,6 +247,13 @@ void NavigationController::showTop(ViewController *oldTop, bool animated, bool f
             newTop->endAppearanceTransition();
         if (slides)
             slide(from, forward);
+        if (focusFollows && newTop) {
+            QWidget *saved = forward ? nullptr : m_focusBelow.take(newTop).data();
+            if (saved && saved->isEnabled() && saved->isVisible())
+                saved->setFocus(Qt::ShortcutFocusReason);
+            else
+                newTop->focusPreferredWidget();
+        }
     }
     rebuildBar();
     Q_EMIT stackChanged();

@@ -2,7 +2,9 @@
 
 #include "Platform/UI/ViewController.h"
 
+#include <QHash>
 #include <QList>
+#include <QPointer>
 
 class QHBoxLayout;
 class QLabel;
@@ -20,6 +22,11 @@ class QToolButton;
 // one, an animated pop slides it back out. The stack and the appearance
 // calls change at once; what moves is a picture of the two screens, which
 // lets clicks through to the new one.
+//
+// The keyboard focus follows the stack when it was inside: a pushed screen
+// gets it on its preferred widget, and a pop gives the screen below the
+// focus it had when the other was pushed. Escape goes back one screen, as
+// the back button does.
 class NavigationController : public ViewController {
     Q_OBJECT
 public:
@@ -44,12 +51,16 @@ public:
     // screens are pushed onto it.
     int contentHeightForWidth(int width) const override;
 
+    // The top screen's choice.
+    QWidget *preferredFocusWidget() override;
+
 Q_SIGNALS:
     void stackChanged();
 
 protected:
     void loadView() override;
     QList<ViewController *> childrenForAppearance() const override;
+    bool handleEscape() override;
 
 private:
     static constexpr int transitionMilliseconds = 350;
@@ -59,6 +70,8 @@ private:
     void forget(const QList<ViewController *> &screens);
 
     QList<QPointer<ViewController>> m_stack;
+    // Where the focus was in each screen when another was pushed over it.
+    QHash<const ViewController *, QPointer<QWidget>> m_focusBelow;
     QWidget *m_bar = nullptr;
     QHBoxLayout *m_barLayout = nullptr;
     QStackedWidget *m_content = nullptr;

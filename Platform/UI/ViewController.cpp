@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPalette>
+#include <QScrollArea>
 
 #include "Platform/UI/ViewState.h"
 
@@ -121,8 +122,9 @@ public:
         place();
     }
 
-    // Makes everything else in the host inert and moves focus inside.
-    void cover()
+    // Makes everything else in the host inert and moves focus inside, to
+    // `preferred` when it is there.
+    void cover(QWidget *preferred)
     {
         QWidget *host = parentWidget();
         makePresentationHost(host);
@@ -139,9 +141,13 @@ public:
         }
         announceReorder();
         QWidget *focus = window()->focusWidget();
+        // Moved for the person, so drawn as keyboard focus (see
+        // ViewController::focusPreferredWidget()).
         if (!focus || !isAncestorOf(focus)) {
-            if (QWidget *first = firstFocusable())
-                first->setFocus(Qt::OtherFocusReason);
+            if (preferred && isAncestorOf(preferred))
+                preferred->setFocus(Qt::ShortcutFocusReason);
+            else if (QWidget *first = firstFocusable())
+                first->setFocus(Qt::ShortcutFocusReason);
             else if (m_content)
                 m_content->setFocus(Qt::OtherFocusReason);
         }
@@ -325,6 +331,76 @@ ViewController *ViewController::owning(const QWidget *widget)
     return nullptr;
 }
 
+bool ViewController::handleEscape()
+{
+    if (!m_escapeAction)
+        return false;
+    // The action may dismiss and so delete this screen.
+    const std::function<void()> action = m_escapeAction;
+    action();
+    return true;
+}
+
+bool ViewController::escape(QWidget *focus, ViewController *root)
+{
+    QPointer<ViewController> screen = focus ? owning(focus) : nullptr;
+    if (!screen && root) {
+        screen = root;
+        while (screen->presentedViewController())
+            screen = screen->presentedViewController();
+    }
+    for (; screen; screen = screen->parentViewController()) {
+        if (screen->handleEscape())
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+// Whether `widget` is a control the focus should start on: it takes focus
+// by Tab and shows, and is neither a navigation bar's button nor a scroll
+// area that only holds other controls.
+bool startsFocus(QWidget *widget, const QWidget *within)
+{
+    if (!(widget->focusPolicy() & Qt::TabFocus) || !widget->isEnabled() || !widget->isVisibleTo(within->window()) ||
+        widget->focusProxy() || qobject_cast<QScrollArea *>(widget))
+        return false;
+    for (const QWidget *up = widget; up && up != within; up = up->parentWidget()) {
+        if (up->objectName() == QLatin1String("navigationBar"))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QWidget *ViewController::preferredFocusWidget()
+{
+    if (m_preferredFocus && m_preferredFocus->isEnabled() && m_preferredFocus->isVisibleTo(m_preferredFocus->window()))
+        return m_preferredFocus;
+    QWidget *view = viewIfLoaded();
+    if (!view)
+        return nullptr;
+    // A view that hands its focus on names where it goes.
+    if (QWidget *proxy = view->focusProxy(); proxy && startsFocus(proxy, view))
+        return proxy;
+    for (QWidget *widget = view->nextInFocusChain(); widget && widget != view; widget = widget->nextInFocusChain()) {
+        if (view->isAncestorOf(widget) && startsFocus(widget, view))
+            return widget;
+    }
+    return nullptr;
+}
+
+void ViewController::focusPreferredWidget()
+{
+    // As a shortcut moves it: the styles then draw the focus frame, which
+    // they leave off for focus set by the program, so a keyboard user sees
+    // where the focus went.
+    if (QWidget *target = preferredFocusWidget())
+        target->setFocus(Qt::ShortcutFocusReason);
+}
+
 void ViewController::setTitle(const QString &title)
 {
     m_title = title;
@@ -473,7 +549,7 @@ void ViewController::present(ViewController *screen, bool animated, std::functio
     layer->show();
     layer->raise();
     screen->view()->show();
-    layer->cover();
+    layer->cover(screen->preferredFocusWidget());
     if (animated) {
         ViewState::setAlpha(layer, 0);
         Animation::animateAlpha(layer, 1, std::chrono::milliseconds(presentationMilliseconds));

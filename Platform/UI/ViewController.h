@@ -99,6 +99,29 @@ public:
     // dismissal fades a picture of it out; the screens change at once.
     static constexpr int presentationMilliseconds = 250;
 
+    // Escape does what the screen's Cancel or Back does. When Escape
+    // reaches the window (no widget inside took it: a text field that does
+    // something with Escape keeps it), the screens around the focus are
+    // asked from the innermost outward, up to the root or presented screen:
+    // a navigation controller holding more than one screen goes back one,
+    // a screen with an escape action runs it. A presented screen gets its
+    // Cancel here, through the same path a click on it takes.
+    void setEscapeAction(std::function<void()> action) { m_escapeAction = std::move(action); }
+    // Runs Escape from `focus` (from the topmost screen presented over
+    // `root` when the focus is outside every screen); false when no screen
+    // took it.
+    static bool escape(QWidget *focus, ViewController *root);
+
+    // Where the focus goes when this screen is presented or comes on top
+    // of a navigation stack or a tab: the widget set here, else the view's
+    // focus proxy, else the first control that takes input (a navigation
+    // bar's buttons and bare scroll areas are passed by); null when there
+    // is none.
+    void setPreferredFocusWidget(QWidget *widget) { m_preferredFocus = widget; }
+    virtual QWidget *preferredFocusWidget();
+    // Moves the keyboard focus to preferredFocusWidget(), if there is one.
+    void focusPreferredWidget();
+
     // The light or dark look of the window, from its palette.
     struct TraitCollection {
         enum class UserInterfaceStyle { light, dark };
@@ -134,6 +157,9 @@ protected:
     virtual void viewWillDisappear(bool animated) { Q_UNUSED(animated); }
     virtual void viewDidDisappear(bool animated) { Q_UNUSED(animated); }
 
+    // Escape on this screen (see setEscapeAction()); true when taken.
+    virtual bool handleEscape();
+
     // The children that take part in this screen's appearance transitions.
     virtual QList<ViewController *> childrenForAppearance() const { return childViewControllers(); }
 
@@ -150,6 +176,8 @@ private:
     QPointer<ViewController> m_presented;
     QPointer<ViewController> m_presenting;
     QPointer<QWidget> m_presentationLayer;
+    QPointer<QWidget> m_preferredFocus;
+    std::function<void()> m_escapeAction;
     Appearance m_appearance = Appearance::disappeared;
     ModalPresentationStyle m_presentationStyle = ModalPresentationStyle::fullScreen;
     QSize m_preferredContentSize{540, 620};

@@ -1,5 +1,6 @@
 #include "Platform/UI/Window.h"
 
+#include <QKeyEvent>
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -59,6 +60,23 @@ void Window::setRootViewController(ViewController *root)
         root->view()->show();
         root->endAppearanceTransition();
     }
+}
+
+bool Window::escape()
+{
+    QWidget *focus = focusWidget();
+    if (focus && !isAncestorOf(focus))
+        focus = nullptr;
+    return ViewController::escape(focus, m_root);
+}
+
+void Window::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && escape()) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void Window::showEvent(QShowEvent *event)

@@ -23,11 +23,16 @@ public:
     // Where the root screen's view sits and presentations go.
     QWidget *contentArea() const { return m_content; }
 
+    // Escape that no widget took: the screens around the focus do what
+    // their Cancel or Back does (ViewController::escape). True when one did.
+    bool escape();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QWidget *m_content;

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QToolBar>
 
 WindowSceneDelegate::~WindowSceneDelegate() = default;
@@ -77,6 +78,16 @@ void WindowScene::makeKeyAndVisible()
     show();
     raise();
     activateWindow();
+}
+
+void WindowScene::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && m_window &&
+        m_window->escape()) {
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void WindowScene::changeEvent(QEvent *event)

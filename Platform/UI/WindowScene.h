@@ -89,6 +89,9 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    // Escape from the toolbar, or with the focus nowhere, still reaches
+    // the screens.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     std::unique_ptr<WindowSceneDelegate> m_delegate;

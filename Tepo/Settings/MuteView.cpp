@@ -46,6 +46,8 @@ void MuteView::viewDidLoad()
     m_addField = FormRow::textField(text("BLACKLISTVIEWCONTROLLER_ADDALERT_PLACEHOLDER"));
     m_addField->setText(m_initialWord);
     connect(m_addField, &QLineEdit::returnPressed, this, &MuteView::add);
+    // The screen opens in the word field: adding is what it is opened for.
+    setPreferredFocusWidget(m_addField);
     m_addSection->addRow(m_addField);
     addSection(m_addSection);
 

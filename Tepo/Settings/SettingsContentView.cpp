@@ -19,6 +19,11 @@ SettingsContentView::SettingsContentView(std::function<void()> dismissAction,
             m_dismissAction();
     });
     m_form->navigationItem()->setLeftBarButtonItem(m_cancelButton);
+    // Escape on the form is Cancel; on a screen pushed inside, Back.
+    setEscapeAction([self = QPointer<BarButtonItem>(m_cancelButton)] {
+        if (self)
+            self->action()->trigger();
+    });
 
     m_wordpressSection = new WordpressSection(m_store);
     m_micropubSection = new MicropubSection(m_store);

@@ -5,6 +5,7 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -96,13 +97,30 @@ LoginView::LoginView(std::shared_ptr<LoginViewModel> viewModel, QWidget *parent)
         if (auto model = weak.lock())
             model->login();
     });
-    connect(m_textField, &QLineEdit::returnPressed, this, [] {});
+    // Return in the field is the desktop's default button: it signs in when
+    // the button would.
+    connect(m_textField, &QLineEdit::returnPressed, this, [this] {
+        if (m_loginButton->isEnabled())
+            m_loginButton->click();
+    });
     connect(m_cancelButton, &QPushButton::clicked, this, [weak] {
         if (auto model = weak.lock())
             model->didDismiss();
     });
     ObservableObject::observe(m_viewModel.get(), this, [this] { refresh(); });
     refresh();
+    // The screen opens with the focus in the field.
+    setFocusProxy(m_textField);
+}
+
+void LoginView::keyPressEvent(QKeyEvent *event)
+{
+    // Escape that the field left alone is Cancel.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        m_cancelButton->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void LoginView::refresh()

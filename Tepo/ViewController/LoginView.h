@@ -15,7 +15,8 @@ class QPushButton;
 // field for an e-mail address or a token, the message under it, the footer
 // text, and the sign-in button with its activity indicator. Redrawn after
 // every change the view model announces; every edit of the field goes to
-// the view model.
+// the view model. It opens with the focus in the field; Return there signs
+// in when the button is enabled, and Escape is Cancel.
 class LoginView : public QWidget {
     Q_OBJECT
 public:
@@ -28,6 +29,9 @@ public:
     QWidget *spinner() const { return m_spinner; }
 
     void refresh();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     std::shared_ptr<LoginViewModel> m_viewModel;

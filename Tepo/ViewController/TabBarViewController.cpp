@@ -80,11 +80,17 @@ ViewController *TabBarViewController::makeTab(const ListType &type)
 
 void TabBarViewController::setupViewControllers()
 {
+    // A rebuild (after signing in or out) deletes the widget with the focus.
+    QWidget *view = viewIfLoaded();
+    QWidget *focus = view ? view->window()->focusWidget() : nullptr;
+    const bool hadFocus = view && view->isVisible() && (!focus || view->isAncestorOf(focus));
     QList<ViewController *> tabs;
     for (const ListType &type : std::as_const(m_types))
         tabs.append(makeTab(type));
     setViewControllers(tabs, false);
     m_previousViewController = tabs.value(0);
+    if (hadFocus)
+        focusSelectedTab();
 
     if (m_observers.isEmpty()) {
         QPointer<TabBarViewController> self(this);
@@ -118,11 +124,27 @@ void TabBarViewController::scrollRootToTop(ViewController *tab)
 
 void TabBarViewController::select(int index)
 {
-    if (index == selectedIndex()) {
+    if (index == selectedIndex())
         scrollRootToTop(selectedViewController());
-        return;
+    else
+        setSelectedIndex(index);
+    focusSelectedTab();
+}
+
+void TabBarViewController::viewDidAppear(bool animated)
+{
+    TabBarController::viewDidAppear(animated);
+    // The window opens with the focus in the list on screen.
+    if (!m_appearedOnce) {
+        m_appearedOnce = true;
+        focusSelectedTab();
     }
-    setSelectedIndex(index);
+}
+
+void TabBarViewController::focusSelectedTab()
+{
+    if (ViewController *tab = selectedViewController(); tab && !isCoveredByPresentation())
+        tab->focusPreferredWidget();
 }
 
 void TabBarViewController::didSelect(ViewController *screen)
@@ -166,6 +188,7 @@ void TabBarViewController::selectType(const KeyCommand &sender)
     if (!ok || number < 1 || number > m_types.size())
         return;
     setSelectedIndex(number - 1);
+    focusSelectedTab();
     didSwitchToIndexByCommand(selectedIndex());
 }
 

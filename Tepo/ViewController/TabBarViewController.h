@@ -47,10 +47,14 @@ public:
 protected:
     void didSelect(ViewController *screen) override;
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
 
 private:
     ViewController *makeTab(const ListType &type);
     static void scrollRootToTop(ViewController *tab);
+    // Gives the keyboard focus to the selected tab's list (its current row
+    // when it has one), so a tab switch never leaves the focus behind.
+    void focusSelectedTab();
 
     std::shared_ptr<UserSettings> m_userSettings;
     AppNavigatorProtocol *appNavigator() const;
@@ -59,5 +63,6 @@ private:
     NotificationCenter &m_notificationCenter;
     QList<ListType> m_types;
     QPointer<ViewController> m_previousViewController;
+    bool m_appearedOnce = false;
     QList<NotificationCenter::ObserverToken> m_observers;
 };
