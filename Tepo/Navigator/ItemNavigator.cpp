@@ -7,6 +7,8 @@
 #include "Tepo/Navigator/ComposeNavigator.h"
 #include "Tepo/Navigator/MediaGalleryFactory.h"
 #include "Tepo/Navigator/ScreenFactory.h"
+#include "Tepo/Settings/MuteView.h"
+#include "Tepo/Settings/MuteViewModel.h"
 #include "Tepo/ViewController/UserListView.h"
 #include "Tepo/ViewController/UserListViewModel.h"
 #include "Tepo/ViewController/VerticalTabAwareHostingController.h"
@@ -103,6 +105,18 @@ void ItemNavigator::openFollowing(const Author &author)
         new VerticalTabAwareHostingController([viewModel, self] { return new UserListView(viewModel, self); });
     screen->setTitle(localized("Following"));
     // The main menu's "Go back" pops it.
+    setupNavigateBackShortcut(screen, m_notificationCenter);
+    m_navigationController->pushViewController(screen, true);
+    m_navigationController->setNavigationBarHidden(false, false);
+}
+
+void ItemNavigator::mute(const Author &author)
+{
+    if (!m_navigationController || !author.username || author.username->isEmpty())
+        return;
+    m_userSettings->addToBlacklist(*author.username);
+    auto *screen = new MuteView(std::make_shared<MuteViewModel>(m_userSettings), QString());
+    // The main menu's "Go back" pops it, as it pops the other pushed screens.
     setupNavigateBackShortcut(screen, m_notificationCenter);
     m_navigationController->pushViewController(screen, true);
     m_navigationController->setNavigationBarHidden(false, false);

@@ -56,6 +56,10 @@ public:
     void showMoreActions(const std::shared_ptr<Item> &item, QWidget *sourceView) override;
     void showDiscoverCategories(const QList<DiscoveryCategory> &categories, QWidget *sourceView) override;
     void showLogin() override;
+    // Adds the author's user name to the mute list (the lists drop the
+    // author's posts at once) and pushes the mute list; nothing for an
+    // author without a user name.
+    void mute(const Author &author) override;
 
     // What the share menu passes on for a post: `name: "text"`, then its URL.
     static QList<ShareMenu::Item> shareItems(const Item &item);

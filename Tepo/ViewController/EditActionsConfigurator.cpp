@@ -64,5 +64,13 @@ QMenu *EditActionsConfigurator::contextMenu(TableView &tableView, const IndexPat
         if (weak)
             weak->m_viewModel->toggleFave(item);
     });
+    if (const std::optional<QString> &username = item->author().username; username && !username->isEmpty()) {
+        QAction *mute =
+            menu->addAction(symbolImage("speaker.slash"), text("EDITACTIONSCONFIGURATOR_MUTEACTION").arg(*username));
+        connect(mute, &QAction::triggered, menu, [weak, item] {
+            if (weak)
+                weak->m_itemNavigator->mute(item->author());
+        });
+    }
     return menu;
 }

@@ -1,3 +1,5 @@
 #include "TepoUIKit/Helper/ItemNavigatorProtocol.h"
 
 ItemNavigatorProtocol::~ItemNavigatorProtocol() = default;
+
+void ItemNavigatorProtocol::mute(const Author &) {}

@@ -44,4 +44,7 @@ public:
     virtual void showMoreActions(const std::shared_ptr<Item> &item, QWidget *sourceView) = 0;
     virtual void showDiscoverCategories(const QList<DiscoveryCategory> &categories, QWidget *sourceView) = 0;
     virtual void showLogin() = 0;
+    // Mutes the author's user name and shows the mute list; a host that
+    // keeps no mute list does nothing.
+    virtual void mute(const Author &author);
 };

@@ -79,5 +79,11 @@ void ItemCellConfigurator::configure(ItemTableViewCell *cell, const std::shared_
                                 sourceView->accessibilitySelectLink();
                         }});
     }
+    if (author.username && !author.username->isEmpty()) {
+        actions.append({QStringLiteral("Mute @") + *author.username, [weak, item] {
+                            if (weak)
+                                weak->m_itemNavigator->mute(item->author());
+                        }});
+    }
     Accessibility::setCustomActions(cell, actions);
 }

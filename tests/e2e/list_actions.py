@@ -22,7 +22,8 @@ def test():
         session.key("Menu")
         menu = session.popup("Favorite")
         entries = [item.name for item in session.find_all(menu, "menu item")]
-        check(entries == ["Share", "Reply", "Favorite"], "the row's menu: %r" % entries)
+        check(entries[:3] == ["Share", "Reply", "Favorite"] and len(entries) == 4 and entries[3].startswith("Mute @"),
+              "the row's menu: %r" % entries)
         session.screenshot("context-menu")
         seq = session.standin.last_seq()
         session.choose("Favorite")

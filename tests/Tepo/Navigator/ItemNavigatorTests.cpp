@@ -11,6 +11,7 @@
 #include "Tepo/Navigator/AppNavigator.h"
 #include "Tepo/Navigator/ComposeNavigator.h"
 #include "Tepo/Navigator/ItemNavigator.h"
+#include "Tepo/Settings/MuteView.h"
 #include "Tepo/ViewController/ListViewController.h"
 #include "Tepo/ViewController/TabBarViewController.h"
 #include "Tepo/ViewController/UserListRow.h"
@@ -406,4 +407,35 @@ TEST_F(ItemNavigatorTest, APostsMediaOpenInTheGalleryAtTheIndexWithoutDeletion)
     navigation->dismiss(false);
     navigator->openMedia({}, 0);
     EXPECT_FALSE(navigation->presentedViewController()) << "nothing to show";
+}
+
+TEST_F(ItemNavigatorTest, MutingAnAuthorStoresTheUserNameAndPushesTheMuteListShowingIt)
+{
+    const std::shared_ptr<UserSettings> settings = UserSettings::shared();
+    settings->setBlacklist({QStringLiteral("spoilers")});
+    int announced = 0;
+    auto token = NotificationCenter::defaultCenter().addObserver(UserSettings::blackListChanged(), {},
+                                                                 [&](const Notification &) { ++announced; });
+    Author nameless;
+    nameless.name = QStringLiteral("Somebody");
+    navigator->mute(nameless);
+    EXPECT_EQ(depth(), 1) << "nothing to mute without a user name";
+    EXPECT_EQ(announced, 0);
+
+    navigation->setNavigationBarHidden(true);
+    Author ines;
+    ines.name = QStringLiteral("Inês Carvalho");
+    ines.username = QStringLiteral("ines");
+    navigator->mute(ines);
+    EXPECT_EQ(settings->blacklist(), (QStringList{"ines", "spoilers"}));
+    EXPECT_EQ(announced, 1);
+    ASSERT_EQ(depth(), 2);
+    auto *muteList = qobject_cast<MuteView *>(navigation->topViewController());
+    ASSERT_TRUE(muteList);
+    EXPECT_FALSE(navigation->isNavigationBarHidden());
+    muteList->loadViewIfNeeded();
+    ASSERT_EQ(muteList->wordList()->count(), 2);
+    EXPECT_EQ(muteList->wordList()->item(0)->text(), "ines");
+    EXPECT_EQ(muteList->addedWord(), QString());
+    settings->setBlacklist({});
 }

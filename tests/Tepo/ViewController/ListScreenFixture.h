@@ -54,6 +54,7 @@ public:
         calls << "categories";
     }
     void showLogin() override { calls << "login"; }
+    void mute(const Author &author) override { calls << "mute:" + author.username.value_or(QString()); }
 };
 
 // A list screen over a real view model and session against the service's

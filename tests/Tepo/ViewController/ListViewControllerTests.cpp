@@ -240,7 +240,7 @@ TEST_F(ListScreen, ClickingAPostOpensItsConversationExceptInAConversation)
     EXPECT_TRUE(navigator->calls.isEmpty());
 }
 
-TEST_F(ListScreen, PostRowsOfferShareReplyAndFavouriteOtherRowsNothing)
+TEST_F(ListScreen, PostRowsOfferShareReplyFavouriteAndMuteOtherRowsNothing)
 {
     ListViewController &screen = make(ListType::timeline());
     ASSERT_TRUE(appear(screen));
@@ -263,8 +263,11 @@ TEST_F(ListScreen, PostRowsOfferShareReplyAndFavouriteOtherRowsNothing)
         }
         return texts;
     };
-    EXPECT_EQ(titles(plain), (QStringList{"Share", "Reply", "Favorite"}));
-    EXPECT_EQ(titles(favourite), (QStringList{"Share", "Reply", "Unfavorite"}));
+    const auto mute = [&](int row) {
+        return "Mute @" + *screen.viewModel()->viewType(row).itemValue()->author().username;
+    };
+    EXPECT_EQ(titles(plain), (QStringList{"Share", "Reply", "Favorite", mute(plain)}));
+    EXPECT_EQ(titles(favourite), (QStringList{"Share", "Reply", "Unfavorite", mute(favourite)}));
     EXPECT_TRUE(titles(25).isEmpty()); // the load-more row
     std::unique_ptr<QMenu> gone(screen.contextMenuForRow(table, {0, 400}, {}));
     EXPECT_FALSE(gone);
@@ -278,6 +281,8 @@ TEST_F(ListScreen, PostRowsOfferShareReplyAndFavouriteOtherRowsNothing)
     EXPECT_EQ(navigator->sourceView, table.cellForRow({0, plain}));
     menu->actions().at(1)->trigger();
     EXPECT_EQ(navigator->calls.last(), "reply:" + post->id());
+    menu->actions().at(3)->trigger();
+    EXPECT_EQ(navigator->calls.last(), "mute:" + *post->author().username);
     ASSERT_TRUE(loads(screen, [&] { menu->actions().at(2)->trigger(); }));
     EXPECT_EQ(lastPostsRequest()["method"].toString(), "POST");
     EXPECT_EQ(lastPostsRequest()["path"].toString(), "/posts/favorites?id=" + post->id());

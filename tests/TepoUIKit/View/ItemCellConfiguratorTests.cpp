@@ -56,6 +56,7 @@ public:
         calls << QStringLiteral("categories");
     }
     void showLogin() override { calls << QStringLiteral("login"); }
+    void mute(const Author &author) override { calls << QStringLiteral("mute ") + author.username.value_or(""); }
 };
 
 std::shared_ptr<Item> post(const QString &id, const QString &html, const QString &username = QStringLiteral("mara"))
@@ -155,7 +156,7 @@ TEST_F(ItemCellConfiguratorTest, FillsTheRowFromThePost)
     EXPECT_EQ(cell->collectionViewHeightConstraint().constant(), 140);
     EXPECT_FALSE(cell->faveView()->isVisibleTo(cell));
     EXPECT_EQ(Accessibility::label(cell), item->accessibilityContent());
-    EXPECT_EQ(actionNames(), (QStringList{"Mara Lindqvist, @mara", "Images (2)", "Links (3)"}));
+    EXPECT_EQ(actionNames(), (QStringList{"Mara Lindqvist, @mara", "Images (2)", "Links (3)", "Mute @mara"}));
 }
 
 TEST_F(ItemCellConfiguratorTest, EachTapReachesItsNavigatorOperation)
@@ -189,6 +190,9 @@ TEST_F(ItemCellConfiguratorTest, EachTapReachesItsNavigatorOperation)
               std::make_pair(QStringLiteral("the salt road"), QUrl("https://pond.example/salt")));
     EXPECT_EQ(navigator->text, item->content().string());
     EXPECT_EQ(navigator->sourceView, cell);
+
+    runAction(QStringLiteral("Mute @mara"));
+    EXPECT_EQ(navigator->calls.last(), QStringLiteral("mute mara"));
 }
 
 TEST_F(ItemCellConfiguratorTest, SpokenActionsFollowWhatThePostHolds)
@@ -199,14 +203,15 @@ TEST_F(ItemCellConfiguratorTest, SpokenActionsFollowWhatThePostHolds)
         QStringList actions;
         QString atText;
     } cases[] = {
+        // An author without a user name cannot be muted.
         {"<p>Just words</p>", "", {"Mara Lindqvist, @"}, "@"},
         {"<p>Only a clip</p><video src=\"https://pond.example/v.mp4\"></video>",
          "mara",
-         {"Mara Lindqvist, @mara"},
+         {"Mara Lindqvist, @mara", "Mute @mara"},
          "@mara"},
         {"<p>See <a href=\"https://pond.example/x\">this</a></p>",
          "mara",
-         {"Mara Lindqvist, @mara", "Links (1)"},
+         {"Mara Lindqvist, @mara", "Links (1)", "Mute @mara"},
          "@mara"},
     };
     for (const auto &c : cases) {

@@ -742,6 +742,20 @@ class Session:
 
     # --- looking at it --------------------------------------------------
 
+    def wait_until_still(self, timeout=20):
+        """Waits until the screen shows the same picture three times running
+        (a slide or fade has ended), grabbing it as raw pixels."""
+        def grab():
+            return subprocess.run(["import", "-display", self.display, "-window", "root", "rgb:-"], check=True,
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
+        seen = []
+
+        def still():
+            seen.append(grab())
+            del seen[:-3]
+            return len(seen) == 3 and seen[0] == seen[1] == seen[2]
+        wait_for(still, "the screen to stop changing", timeout, interval=0.1)
+
     def screenshot(self, name):
         os.makedirs(SCREENSHOTS, exist_ok=True)
         path = os.path.join(SCREENSHOTS, "%s-%s.png" % (self.name, name))
