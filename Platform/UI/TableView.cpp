@@ -874,7 +874,9 @@ void TableView::contextMenuEvent(QContextMenuEvent *event)
         event->ignore();
         return;
     }
-    const QPoint point = rectForRow(*path).topLeft() - QPoint(0, contentOffset());
+    QPoint point = rectForRow(*path).topLeft() - QPoint(0, contentOffset());
+    if (const TableViewCell *cell = cellForRow(*path))
+        point = cell->mapTo(viewport(), cell->keyboardMenuAnchor());
     if (!showContextMenu(*path, point, viewport()->mapToGlobal(point)))
         event->ignore();
 }

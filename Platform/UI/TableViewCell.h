@@ -31,6 +31,11 @@ public:
     // restyled when they are next prepared for reuse.
     virtual void paletteDidChange() {}
 
+    // Where, in the cell, a context menu opened from the keyboard (the menu
+    // key, Shift+F10) shows its top left: the cell's own top left unless the
+    // cell has something there the menu must not cover.
+    virtual QPoint keyboardMenuAnchor() const { return QPoint(0, 0); }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 

@@ -316,6 +316,14 @@ void ItemTableViewCell::setMedia(QList<Media> media)
     m_imageCollectionView->reloadData();
 }
 
+QPoint ItemTableViewCell::keyboardMenuAnchor() const
+{
+    const QWidget *nameLine = m_usernameLabel ? m_usernameLabel->parentWidget() : nullptr;
+    if (!nameLine)
+        return TableViewCell::keyboardMenuAnchor();
+    return nameLine->mapTo(this, QPoint(0, nameLine->height()));
+}
+
 void ItemTableViewCell::setSelected(bool, bool) {}
 
 void ItemTableViewCell::setHighlighted(bool, bool) {}

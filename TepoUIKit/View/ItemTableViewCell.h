@@ -58,6 +58,9 @@ public:
     std::function<void(const QList<Media> &media, int index)> didTapMedia;
 
     void paletteDidChange() override { applyStyling(); }
+    // Below the name line, at the text's left edge: a menu opened from the
+    // keyboard leaves the avatar and the author's name in sight.
+    QPoint keyboardMenuAnchor() const override;
 
     // The row never looks selected or highlighted.
     void setSelected(bool selected, bool animated = false) override;

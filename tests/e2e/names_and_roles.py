@@ -108,6 +108,25 @@ def main_window_signed_in(session, audit):
     audit.record("the media tiles", [None if tiles == ["Sky", "Image 2 of 3", "Video 3 of 3"] else
                                      "tiles not named by alt text, else by kind and place: %r" % tiles])
     audit.walk("the main window", frame)
+
+    # The menu key on a focused row opens its menu below the name line, clear
+    # of the avatar and the author's name.
+    row = session.rows("Timeline", frame)[1]
+    session.focus_row(row)
+    session.screenshot("focused-row")
+    session.key("Menu")
+    menu = session.popup("Reply")
+    author = row.name.split(":")[0].split(",")[0]
+    name = session.find("label", author, root=row)
+    menu_x, menu_y, _, _ = session.extents(menu)
+    name_x, name_y, _, name_height = session.extents(name)
+    audit.record("the keyboard context menu", [
+        None if menu_y >= name_y + name_height and menu_x >= name_x else
+        "the menu at (%d, %d) covers the name line at (%d, %d) to %d" % (menu_x, menu_y, name_x, name_y,
+                                                                         name_y + name_height)])
+    session.screenshot("row-menu")
+    session.key("Escape")
+    session.wait_popup_closed(menu)
     return frame, media_row
 
 

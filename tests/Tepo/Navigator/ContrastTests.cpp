@@ -1,6 +1,7 @@
 #include "Platform/Core/ManualAnimationDriver.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/ReadablePalette.h"
+#include "Platform/UI/TableView.h"
 #include "Platform/UI/WindowScene.h"
 #include "Tepo/Helper/AppResources.h"
 #include "Tepo/Navigator/AppNavigator.h"
@@ -230,6 +231,11 @@ TEST_F(ContrastTest, EveryTextReadsInTheLightAndTheDarkPalette)
         ASSERT_TRUE(runUntil([this] {
             return scene->findChildren<LinkLabel *>().size() > 3 && !scene->findChildren<LinkLabel *>()[0]->isHidden();
         }));
+        // A focused row, as the keyboard leaves it.
+        auto *list = tabs->selectedViewController()->view()->findChild<TableView *>();
+        ASSERT_TRUE(list);
+        list->setFocus();
+        list->setCurrentRow(IndexPath{0, 1});
         expectReadable(scene, "the timeline");
         saveScreenshot(scene, QStringLiteral("contrast-timeline-%1").arg(QLatin1String(look.name)));
 
