@@ -199,7 +199,7 @@ def signed_out(session, audit):
     frame = session.find("frame")
     session.wait_for_rows("Discover", root=frame)
     audit.walk("the main window signed out", frame)
-    session.key("1", ["Control"])
+    session.press(session.find("page tab", "Timeline", root=frame))
     session.press(session.find("push button", "Sign In", root=frame))
     session.find("text", "E-mail address or token", root=frame)
     audit.walk("sign-in", frame)
