@@ -1,8 +1,10 @@
 // Merging a page of 50 posts into a long timeline, and building the rows'
-// snapshot of the list, at 1,000, 10,000 and 100,000 posts. Both read the
-// list's contiguous keys and rows, not the posts, so each tenfold step
-// should cost about ten times as much (judged: at most 12), even once the
-// posts no longer fit in the processor's caches.
+// snapshot of the list, at 1,000, 10,000 and 100,000 posts. A merge changes
+// only the part of the list the page reaches (here the top), so its cost
+// does not grow with the list; a snapshot built whole reads the list's
+// contiguous rows, not the posts, so each tenfold step should cost about
+// ten times as much. Both are judged at most 12 for a tenfold step, even
+// once the posts no longer fit in the processor's caches.
 
 #include "Platform/Core/Keychain.h"
 #include "TepoKit/Model/Item.h"

@@ -88,7 +88,7 @@ ItemList::Entry ItemList::entry(const Item &item)
 ItemList::ItemList(const QList<std::shared_ptr<Item>> &items)
 {
     m_items.reserve(items.size());
-    m_entries.reserve(size_t(items.size()));
+    m_entries.reserve(items.size());
     KeyTable seen(items.size());
     for (const std::shared_ptr<Item> &item : items) {
         const Entry e = entry(*item);
@@ -96,9 +96,12 @@ ItemList::ItemList(const QList<std::shared_ptr<Item>> &items)
             continue;
         seen.insert(e.idKey, m_items.size());
         m_items.append(item);
-        m_entries.push_back(e);
+        m_entries.append(e);
     }
     m_newestFirst = isNewestFirst();
+    m_index.reset(m_entries.size());
+    for (const Entry &e : std::as_const(m_entries))
+        m_index.insert(e);
 }
 
 bool ItemList::isNewestFirst() const
@@ -107,36 +110,137 @@ bool ItemList::isNewestFirst() const
                           [](const Entry &a, const Entry &b) { return a.published > b.published; });
 }
 
-std::optional<qsizetype> ItemList::indexOf(QStringView id) const
+// Index
+
+void ItemList::Index::reset(qsizetype count)
 {
-    const quint64 key = idKey(id);
-    const bool exact = isExactKey(key);
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        if (m_entries[i].idKey == key && (exact || m_items.at(qsizetype(i))->id() == id))
-            return qsizetype(i);
-    }
-    return std::nullopt;
+    int bits = 4;
+    while ((qsizetype(1) << bits) < 2 * count)
+        ++bits;
+    m_shift = 64 - bits;
+    m_slots.assign(size_t(1) << bits, Entry{0, 0});
+    m_used.assign(size_t(1) << bits, false);
+    m_count = 0;
+    m_seed = quint64(QHashSeed::globalSeed());
 }
 
-bool ItemList::containsAnyOf(const QList<std::shared_ptr<Item>> &items) const
+size_t ItemList::Index::slot(quint64 key) const
 {
-    if (items.isEmpty() || m_items.isEmpty())
+    return size_t(((key ^ m_seed) * 0x9E3779B97F4A7C15ull) >> m_shift);
+}
+
+void ItemList::Index::grow()
+{
+    const std::vector<Entry> slots = std::move(m_slots);
+    const std::vector<bool> used = std::move(m_used);
+    reset(2 * (m_count + 1));
+    for (size_t i = 0; i < slots.size(); ++i) {
+        if (used[i])
+            insert(slots[i]);
+    }
+}
+
+void ItemList::Index::insert(const Entry &e)
+{
+    if (2 * (m_count + 1) > qsizetype(m_slots.size()))
+        grow();
+    size_t i = slot(e.idKey);
+    while (m_used[i])
+        i = (i + 1) & mask();
+    m_slots[i] = e;
+    m_used[i] = true;
+    ++m_count;
+}
+
+void ItemList::Index::erase(const Entry &e)
+{
+    if (m_slots.empty())
+        return;
+    size_t hole = slot(e.idKey);
+    for (; m_used[hole]; hole = (hole + 1) & mask()) {
+        if (m_slots[hole].idKey == e.idKey && m_slots[hole].published == e.published)
+            break;
+    }
+    if (!m_used[hole])
+        return;
+    // Later slots of the run move back into the hole when their own first
+    // slot does not lie between the hole and them, so no search stops short.
+    for (size_t j = (hole + 1) & mask(); m_used[j]; j = (j + 1) & mask()) {
+        const size_t home = slot(m_slots[j].idKey);
+        if (((j - home) & mask()) >= ((j - hole) & mask())) {
+            m_slots[hole] = m_slots[j];
+            hole = j;
+        }
+    }
+    m_used[hole] = false;
+    --m_count;
+}
+
+template <typename F>
+bool ItemList::Index::forEach(quint64 key, const F &f) const
+{
+    if (m_slots.empty())
         return false;
-    KeyTable keys(items.size());
-    for (qsizetype i = 0; i < items.size(); ++i)
-        keys.insert(idKey(items.at(i)->id()), i);
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        const auto sameId = [&](qsizetype at) { return items.at(at)->id() == m_items.at(qsizetype(i))->id(); };
-        if (keys.find(m_entries[i].idKey, sameId) >= 0)
+    for (size_t i = slot(key); m_used[i]; i = (i + 1) & mask()) {
+        if (m_slots[i].idKey == key && f(m_slots[i].published))
             return true;
     }
     return false;
 }
 
-void ItemList::merge(const QList<std::shared_ptr<Item>> &newItems)
+template <typename SameId>
+qsizetype ItemList::positionOf(const Entry &e, const SameId &sameId) const
+{
+    const bool exact = isExactKey(e.idKey);
+    if (!m_newestFirst) {
+        for (qsizetype i = 0; i < m_entries.size(); ++i) {
+            if (m_entries.at(i).idKey == e.idKey && (exact || sameId(i)))
+                return i;
+        }
+        return -1;
+    }
+    // Newest first: the posts of that time stand together.
+    const auto first = std::partition_point(m_entries.cbegin(), m_entries.cend(),
+                                            [&](const Entry &other) { return other.published > e.published; });
+    for (auto at = first; at != m_entries.cend() && at->published == e.published; ++at) {
+        const qsizetype i = at - m_entries.cbegin();
+        if (at->idKey == e.idKey && (exact || sameId(i)))
+            return i;
+    }
+    return -1;
+}
+
+template <typename SameId>
+qsizetype ItemList::find(quint64 key, const SameId &sameId) const
+{
+    qsizetype position = -1;
+    m_index.forEach(key, [&](qint64 published) {
+        position = positionOf(Entry{published, key}, sameId);
+        return position >= 0;
+    });
+    return position;
+}
+
+std::optional<qsizetype> ItemList::indexOf(QStringView id) const
+{
+    const qsizetype at = find(idKey(id), [&](qsizetype position) { return m_items.at(position)->id() == id; });
+    return at >= 0 ? std::optional<qsizetype>(at) : std::nullopt;
+}
+
+bool ItemList::containsAnyOf(const QList<std::shared_ptr<Item>> &items) const
+{
+    for (const std::shared_ptr<Item> &item : items) {
+        const QString id = item->id();
+        if (find(idKey(id), [&](qsizetype position) { return m_items.at(position)->id() == id; }) >= 0)
+            return true;
+    }
+    return false;
+}
+
+ItemList::Change ItemList::merge(const QList<std::shared_ptr<Item>> &newItems)
 {
     if (newItems.isEmpty() && m_newestFirst)
-        return;
+        return {};
 
     // The page's posts, the first copy of each id, in arrival order.
     struct PagePost {
@@ -155,77 +259,119 @@ void ItemList::merge(const QList<std::shared_ptr<Item>> &newItems)
         page.push_back(PagePost{e, i});
     }
 
-    // The list's posts that the page does not replace move up over the
-    // replaced ones; the posts are moved, not copied, so their reference
-    // counts are not touched.
-    std::shared_ptr<Item> *items = m_items.data();
-    const qsizetype count = m_items.size();
-    qsizetype kept = 0;
-    for (qsizetype r = 0; r < count; ++r) {
-        const auto sameId = [&](qsizetype at) { return newItems.at(at)->id() == items[r]->id(); };
-        if (pageKeys.find(m_entries[size_t(r)].idKey, sameId) >= 0)
-            continue;
-        if (kept != r) {
-            m_entries[size_t(kept)] = m_entries[size_t(r)];
-            items[kept] = std::move(items[r]);
-        }
-        ++kept;
-    }
-
     if (!m_newestFirst) {
-        // The page, then the rest of the list, sorted whole.
+        // The page, then the list's posts it does not replace, sorted whole.
         struct Placed {
             Entry entry;
             qsizetype source; // a position in the list, or -1 - a position in the page
         };
         std::vector<Placed> all;
-        all.reserve(page.size() + size_t(kept));
+        all.reserve(page.size() + size_t(m_items.size()));
         for (const PagePost &post : page)
             all.push_back(Placed{post.entry, -1 - post.source});
-        for (qsizetype r = 0; r < kept; ++r)
-            all.push_back(Placed{m_entries[size_t(r)], r});
+        for (qsizetype r = 0; r < m_items.size(); ++r) {
+            const auto sameId = [&](qsizetype at) { return newItems.at(at)->id() == m_items.at(r)->id(); };
+            if (pageKeys.find(m_entries.at(r).idKey, sameId) < 0)
+                all.push_back(Placed{m_entries.at(r), r});
+        }
         std::stable_sort(all.begin(), all.end(),
                          [](const Placed &a, const Placed &b) { return a.entry.published > b.entry.published; });
+        const qsizetype before = m_items.size();
         QList<std::shared_ptr<Item>> merged;
         merged.reserve(qsizetype(all.size()));
-        std::vector<Entry> entries;
-        entries.reserve(all.size());
+        QList<Entry> entries;
+        entries.reserve(qsizetype(all.size()));
         for (const Placed &placed : all) {
-            merged.append(placed.source >= 0 ? std::move(items[placed.source]) : newItems.at(-1 - placed.source));
-            entries.push_back(placed.entry);
+            merged.append(placed.source >= 0 ? m_items.at(placed.source) : newItems.at(-1 - placed.source));
+            entries.append(placed.entry);
         }
         m_items = std::move(merged);
         m_entries = std::move(entries);
         m_newestFirst = true;
-        return;
+        m_index.reset(m_entries.size());
+        for (const Entry &e : std::as_const(m_entries))
+            m_index.insert(e);
+        return Change{before, m_items.size()};
     }
 
-    // Both runs are newest first: merge them from the back, into room made at
-    // the end. On equal times a post of the page goes first, so from the back
-    // the list's post is placed first.
     std::stable_sort(page.begin(), page.end(),
                      [](const PagePost &a, const PagePost &b) { return a.entry.published > b.entry.published; });
-    const qsizetype total = kept + qsizetype(page.size());
-    m_items.resize(total);
-    m_entries.resize(size_t(total));
-    items = m_items.data();
-    qsizetype r = kept - 1;
-    qsizetype w = total - 1;
-    for (qsizetype p = qsizetype(page.size()) - 1; p >= 0; --w) {
-        if (r >= 0 && m_entries[size_t(r)].published <= page[size_t(p)].entry.published) {
-            m_entries[size_t(w)] = m_entries[size_t(r)];
-            items[w] = std::move(items[r]);
-            --r;
-        } else {
-            m_entries[size_t(w)] = page[size_t(p)].entry;
-            items[w] = newItems.at(page[size_t(p)].source);
-            --p;
-        }
+    // The list's copies of the page's posts, found through the index.
+    std::vector<qsizetype> replaced;
+    for (const PagePost &post : page) {
+        const QString id = newItems.at(post.source)->id();
+        const qsizetype at =
+            find(post.entry.idKey, [&](qsizetype position) { return m_items.at(position)->id() == id; });
+        if (at >= 0)
+            replaced.push_back(at);
     }
+    std::sort(replaced.begin(), replaced.end());
+
+    // The part of the list the page reaches: down to where its oldest post
+    // goes (before the list's posts of the same time) and to the last post
+    // it replaces. Below that the list stays as it is.
+    const qint64 oldest = page.back().entry.published;
+    qsizetype reach = std::partition_point(m_entries.cbegin(), m_entries.cend(),
+                                           [&](const Entry &e) { return e.published > oldest; }) -
+                      m_entries.cbegin();
+    if (!replaced.empty())
+        reach = std::max(reach, replaced.back() + 1);
+
+    // That part without the replaced posts and the page, both newest first,
+    // merged; on equal times the page's post goes first.
+    const qsizetype inserted = reach - qsizetype(replaced.size()) + qsizetype(page.size());
+    std::vector<std::shared_ptr<Item>> frontItems;
+    std::vector<Entry> frontEntries;
+    frontItems.reserve(size_t(inserted));
+    frontEntries.reserve(size_t(inserted));
+    size_t p = 0;
+    auto nextReplaced = replaced.cbegin();
+    std::shared_ptr<Item> *items = m_items.data();
+    for (qsizetype r = 0; r < reach; ++r) {
+        if (nextReplaced != replaced.cend() && *nextReplaced == r) {
+            ++nextReplaced;
+            continue;
+        }
+        const Entry e = m_entries.at(r);
+        for (; p < page.size() && page[p].entry.published >= e.published; ++p) {
+            frontItems.push_back(newItems.at(page[p].source));
+            frontEntries.push_back(page[p].entry);
+        }
+        frontItems.push_back(std::move(items[r]));
+        frontEntries.push_back(e);
+    }
+    for (; p < page.size(); ++p) {
+        frontItems.push_back(newItems.at(page[p].source));
+        frontEntries.push_back(page[p].entry);
+    }
+
+    for (const qsizetype r : replaced)
+        m_index.erase(m_entries.at(r));
+    for (const PagePost &post : page)
+        m_index.insert(post.entry);
+
+    // The new front takes the place of the old one; posts put on top use the
+    // room QList keeps before its first element.
+    if (inserted > reach) {
+        m_items.insert(0, inserted - reach, nullptr);
+        m_entries.insert(0, inserted - reach, Entry{0, 0});
+    } else if (inserted < reach) {
+        m_items.remove(0, reach - inserted);
+        m_entries.remove(0, reach - inserted);
+    }
+    items = m_items.data();
+    Entry *entries = m_entries.data();
+    for (qsizetype i = 0; i < inserted; ++i) {
+        items[i] = std::move(frontItems[size_t(i)]);
+        entries[i] = frontEntries[size_t(i)];
+    }
+    return Change{reach, inserted};
 }
 
 void ItemList::remove(qsizetype index, qsizetype count)
 {
+    for (qsizetype i = index; i < index + count; ++i)
+        m_index.erase(m_entries.at(i));
     m_items.remove(index, count);
-    m_entries.erase(m_entries.begin() + index, m_entries.begin() + index + count);
+    m_entries.remove(index, count);
 }

@@ -11,10 +11,12 @@
 class Item;
 
 // The posts of a list with one post per id, and beside them, in one
-// contiguous array, each post's id key and publication time. Merging a page
-// and finding a post read that array instead of reaching into every post,
-// so their cost stays proportional to the length of the list even when the
-// posts themselves no longer fit in the processor's caches.
+// contiguous array, each post's id key and publication time, with an index
+// from id keys to publication times. Finding a post looks its key up in the
+// index and its place up by its time, so it reads neither the list nor its
+// posts; merging a page changes only the part of the list the page reaches
+// (the top, for a refresh), so its cost is by the page and that part, not
+// by the length of the list.
 //
 // An id key is the id's number when the id is a plain decimal of up to 18
 // digits (the service's ids), which tells ids apart exactly; any other id
@@ -31,7 +33,7 @@ public:
     bool isEmpty() const { return m_items.isEmpty(); }
     const std::shared_ptr<Item> &at(qsizetype index) const { return m_items.at(index); }
     const std::shared_ptr<Item> &first() const { return m_items.first(); }
-    quint64 idKey(qsizetype index) const { return m_entries[size_t(index)].idKey; }
+    quint64 idKey(qsizetype index) const { return m_entries.at(index).idKey; }
 
     // The position of the post with that id.
     std::optional<qsizetype> indexOf(QStringView id) const;
@@ -39,13 +41,18 @@ public:
     // Whether any of `items` has the id of a post in the list.
     bool containsAnyOf(const QList<std::shared_ptr<Item>> &items) const;
 
+    // What a merge changed: the first `removed` posts of the list before it
+    // are now the first `inserted` posts; the rest are the same posts in the
+    // same order.
+    struct Change {
+        qsizetype removed = 0;
+        qsizetype inserted = 0;
+    };
     // Puts `newItems` before the list, one post per id (the first copy wins,
     // so a post of the page replaces the list's copy), newest first; posts
     // published at the same moment keep that order (a list that was not
-    // newest first is sorted even by an empty page). Only the page is
-    // sorted; a list that is newest first already (any list merged before)
-    // takes it in one pass.
-    void merge(const QList<std::shared_ptr<Item>> &newItems);
+    // newest first is sorted even by an empty page, and changes whole).
+    Change merge(const QList<std::shared_ptr<Item>> &newItems);
     void remove(qsizetype index, qsizetype count = 1);
 
     static quint64 idKey(QStringView id);
@@ -61,9 +68,42 @@ private:
     };
     static Entry entry(const Item &item);
     bool isNewestFirst() const;
+    // Where the post with that key, published then, stands, for which
+    // `sameId(position)` holds (asked only for hashed keys); -1 for none.
+    template <typename SameId>
+    qsizetype positionOf(const Entry &e, const SameId &sameId) const;
+    template <typename SameId>
+    qsizetype find(quint64 key, const SameId &sameId) const;
+
+    // Id keys and publication times of the posts, open addressing, at most
+    // half full; a key of two posts (hashed keys that agree) has two slots.
+    class Index {
+    public:
+        void reset(qsizetype count);
+        void insert(const Entry &e);
+        void erase(const Entry &e);
+        // Calls `f(published)` for each slot of `key` until it returns true.
+        template <typename F>
+        bool forEach(quint64 key, const F &f) const;
+
+    private:
+        size_t slot(quint64 key) const;
+        size_t mask() const { return m_slots.size() - 1; }
+        void grow();
+
+        std::vector<Entry> m_slots;
+        std::vector<bool> m_used;
+        qsizetype m_count = 0;
+        int m_shift = 64;
+        quint64 m_seed = 0;
+    };
 
     QList<std::shared_ptr<Item>> m_items;
-    std::vector<Entry> m_entries;
+    // Kept in a QList, as m_items is, so that posts put before or taken
+    // from the top use the free room kept at the front instead of moving
+    // the rest of the list.
+    QList<Entry> m_entries;
+    Index m_index;
     // Whether m_entries is newest first. A list read from elsewhere (the
     // cache file) may not be; the first merge sorts it whole.
     bool m_newestFirst = true;

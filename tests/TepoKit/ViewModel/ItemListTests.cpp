@@ -102,10 +102,16 @@ TEST(ItemList, MergesAsAStableSortOfThePageBeforeTheList)
             const bool overlaps = firstCopies(page + before).size() < firstCopies(page).size() + before.size();
             EXPECT_EQ(list.containsAnyOf(page), overlaps) << describe(page).toStdString();
             expected = merged(page, before);
-            list.merge(page);
+            const ItemList::Change change = list.merge(page);
             ASSERT_TRUE(list.items() == expected)
                 << "page " << describe(page).toStdString() << "\nlist " << describe(before).toStdString() << "\nmerged "
                 << describe(list.items()).toStdString();
+            // Below the part it names, the list is what it was.
+            ASSERT_LE(change.removed, before.size());
+            ASSERT_LE(change.inserted, list.size());
+            EXPECT_EQ(list.size() - change.inserted, before.size() - change.removed);
+            EXPECT_TRUE(list.items().mid(change.inserted) == before.mid(change.removed))
+                << describe(page).toStdString();
             if (!expected.isEmpty() && random.bounded(2)) {
                 const int at = random.bounded(int(expected.size()));
                 expected.removeAt(at);
