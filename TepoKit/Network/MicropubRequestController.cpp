@@ -5,6 +5,7 @@
 #include "Platform/Core/URLSessionUploadTask.h"
 #include "TepoKit/Network/FormURLEncoding.h"
 #include "TepoKit/Network/MediaEndpoint.h"
+#include "TepoKit/Network/PostingFailure.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -79,6 +80,31 @@ std::optional<QUrl> locationURL(const std::optional<HTTPURLResponse> &response, 
     return resolved;
 }
 
+PostingFailure::Server serverOf(const MicropubEndpoint &endpoint)
+{
+    return endpoint.isCustom() ? PostingFailure::Server::ownMicropubEndpoint : PostingFailure::Server::service;
+}
+
+// Why an answer is no success, when it is none: no answer at all (a redirect
+// that was refused still answered with its status), or an answer that is
+// no created post.
+AnyError answerError(PostingFailure::Server server, const std::optional<QByteArray> &data,
+                     const std::optional<HTTPURLResponse> &response, const std::optional<URLError> &error)
+{
+    if (!response)
+        return PostingFailure::unreachable(server, error);
+    return PostingFailure::refused(server, response->statusCode(), error ? QByteArray() : data.value_or(QByteArray()));
+}
+
+std::optional<AnyError> postOutcome(PostingFailure::Server server, const std::optional<QByteArray> &data,
+                                    const std::optional<HTTPURLResponse> &response,
+                                    const std::optional<URLError> &error)
+{
+    if (!error && isCreated(response))
+        return std::nullopt;
+    return answerError(server, data, response, error);
+}
+
 } // namespace
 
 MicropubRequestController::MicropubRequestController(std::shared_ptr<Client> client) : m_client(std::move(client)) {}
@@ -98,16 +124,15 @@ void MicropubRequestController::post(const QString &text, const MicropubEndpoint
                                           {QStringLiteral("name"), QString()},
                                       })
                            .toUtf8();
+    const PostingFailure::Server server = serverOf(endpoint);
     URLSession::shared()
         .dataTask(request,
-                  [completion = std::move(completion)](std::optional<QByteArray>,
-                                                       std::optional<HTTPURLResponse> response,
-                                                       std::optional<URLError> error) {
-                      std::optional<AnyError> result;
+                  [completion = std::move(completion), server](std::optional<QByteArray> data,
+                                                               std::optional<HTTPURLResponse> response,
+                                                               std::optional<URLError> error) {
                       // A refused post is no post: the compose screen must keep the
                       // text.
-                      if (error || !isCreated(response))
-                          result = AnyError(NetworkingError::micropubURLError());
+                      const std::optional<AnyError> result = postOutcome(server, data, response, error);
                       DispatchQueue::main().async([completion, result] { completion(result); });
                   })
         ->resume();
@@ -130,12 +155,13 @@ void MicropubRequestController::upload(const QImage &image, const MicropubEndpoi
 
     const QString token = endpoint.token();
     const std::optional<QUrl> endpointURL = MicropubEndpoint::credentialURL(endpoint.urlString());
+    const PostingFailure::Server server = serverOf(endpoint);
     m_client->load(MediaEndpoint::get(endpoint),
-                   [task, finish, endpointURL, token, image, progress](Result<MediaEndpoint> result) {
+                   [task, finish, endpointURL, token, image, progress, server](Result<MediaEndpoint> result) {
                        if (task->isCancelled() || task->isFinished())
                            return;
                        if (!result.has_value()) {
-                           finish(std::nullopt, result.error());
+                           finish(std::nullopt, PostingFailure::fromLoadError(server, result.error()));
                            return;
                        }
                        const QUrl mediaEndpoint = result->mediaEndpoint;
@@ -148,17 +174,17 @@ void MicropubRequestController::upload(const QImage &image, const MicropubEndpoi
                            finish(std::nullopt, AnyError(NetworkingError::micropubURLError()));
                            return;
                        }
-                       startTransfer(task, *mediaURL, token, image, progress, finish);
+                       startTransfer(task, *mediaURL, token, image, progress, finish, server);
                    });
 }
 
 void MicropubRequestController::startTransfer(const std::shared_ptr<MicropubUploadTask> &task, const QUrl &mediaURL,
                                               const QString &token, const QImage &image, const UploadProgress &progress,
-                                              const UploadCompletion &finish)
+                                              const UploadCompletion &finish, PostingFailure::Server server)
 {
     const QString fileName = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".jpg");
     DispatchQueue::global(DispatchQueue::QoS::userInitiated)
-        .async([task, mediaURL, token, image, progress, finish, fileName] {
+        .async([task, mediaURL, token, image, progress, finish, fileName, server] {
             // Off the main thread: only the image and the body's file are touched
             // here.
             const std::optional<QByteArray> jpeg = jpegData(image);
@@ -178,37 +204,40 @@ void MicropubRequestController::startTransfer(const std::shared_ptr<MicropubUplo
                 return;
             }
             const QByteArray contentType = form.contentType();
-            DispatchQueue::main().async([task, mediaURL, token, progress, finish, fileName, path = *bodyPath,
-                                         contentType] {
-                if (task->isCancelled() || task->isFinished()) {
-                    QFile::remove(path);
-                    return;
-                }
-                URLRequest request = micropubRequest(mediaURL, token);
-                request.setValue(QString::fromLatin1(contentType), QStringLiteral("Content-Type"));
-                std::weak_ptr<MicropubUploadTask> weakTask = task;
-                auto transfer = URLSessionUploadTask::make(
-                    URLSession::shared(), request, path,
-                    [weakTask, progress](double fraction) {
-                        const auto running = weakTask.lock();
-                        if (running && !running->isCancelled() && !running->isFinished() && progress)
-                            progress(float(fraction));
-                    },
-                    [finish, fileName, path, mediaURL](
-                        std::optional<QByteArray>, std::optional<HTTPURLResponse> response, std::optional<URLError>) {
+            DispatchQueue::main().async(
+                [task, mediaURL, token, progress, finish, fileName, path = *bodyPath, contentType, server] {
+                    if (task->isCancelled() || task->isFinished()) {
                         QFile::remove(path);
-                        // A transport error leaves no response; a cancel ends
-                        // quietly in `finish`, before this error is looked at.
-                        const std::optional<QUrl> link = locationURL(response, mediaURL);
-                        DispatchQueue::main().async([finish, fileName, link] {
-                            if (link)
-                                finish(ComposeViewModelImage(fileName, *link), std::nullopt);
-                            else
-                                finish(std::nullopt, AnyError(NetworkingError::micropubURLError()));
+                        return;
+                    }
+                    URLRequest request = micropubRequest(mediaURL, token);
+                    request.setValue(QString::fromLatin1(contentType), QStringLiteral("Content-Type"));
+                    std::weak_ptr<MicropubUploadTask> weakTask = task;
+                    auto transfer = URLSessionUploadTask::make(
+                        URLSession::shared(), request, path,
+                        [weakTask, progress](double fraction) {
+                            const auto running = weakTask.lock();
+                            if (running && !running->isCancelled() && !running->isFinished() && progress)
+                                progress(float(fraction));
+                        },
+                        [finish, fileName, path, mediaURL, server](std::optional<QByteArray> data,
+                                                                   std::optional<HTTPURLResponse> response,
+                                                                   std::optional<URLError> error) {
+                            QFile::remove(path);
+                            // A transport error leaves no response; a cancel ends
+                            // quietly in `finish`, before this error is looked at.
+                            const std::optional<QUrl> link = error ? std::nullopt : locationURL(response, mediaURL);
+                            const std::optional<AnyError> failure =
+                                link ? std::nullopt : std::optional(answerError(server, data, response, error));
+                            DispatchQueue::main().async([finish, fileName, link, failure] {
+                                if (link)
+                                    finish(ComposeViewModelImage(fileName, *link), std::nullopt);
+                                else
+                                    finish(std::nullopt, failure);
+                            });
                         });
-                    });
-                task->m_transfer = transfer;
-                transfer->resume();
-            });
+                    task->m_transfer = transfer;
+                    transfer->resume();
+                });
         });
 }

@@ -5,6 +5,7 @@
 #include "TepoKit/Network/Client.h"
 #include "TepoKit/Network/MicropubEndpoint.h"
 #include "TepoKit/Network/MicropubUploadTask.h"
+#include "TepoKit/Network/PostingFailure.h"
 #include "TepoKit/Network/URLSessionClient.h"
 
 #include <QImage>
@@ -30,8 +31,9 @@ public:
     // this returns, with `micropubURLError`, when the endpoint's address is no
     // http or https URL; otherwise later on the main queue, with
     // no error only when the endpoint created the post (201, 202, or another
-    // 2xx with "Location"), else with `micropubURLError`: a transport error,
-    // an empty or HTML 200, a redirect that was not followed, 4xx, 5xx.
+    // 2xx with "Location"). Any other answer (an empty or HTML 200, a
+    // redirect that was not followed, 4xx, 5xx) and a lost connection give
+    // the error PostingFailure makes of it.
     void post(const QString &text, const MicropubEndpoint &endpoint, PostCompletion completion);
 
     // Asks the endpoint for its media endpoint, encodes the image as JPEG at
@@ -40,8 +42,9 @@ public:
     // at once; progress and the one completion run on the main queue. The
     // image is the "Location" of a 2xx answer, resolved against the media
     // endpoint, when it is an http or https URL; any other answer or a lost
-    // connection gives no image and `micropubURLError`, a cancel no image and
-    // no error. Other errors: the configuration query's, `micropubURLError`
+    // connection gives no image and the error PostingFailure makes of it, a
+    // cancel no image and no error. Other errors: the configuration query's
+    // (a refusal or no answer also in PostingFailure's terms), `micropubURLError`
     // for an address that is no http or https URL or for an http media
     // endpoint of an https endpoint (the token would go out in the clear),
     // `invalidInput` for an image that cannot be encoded.
@@ -55,7 +58,7 @@ public:
 private:
     static void startTransfer(const std::shared_ptr<MicropubUploadTask> &task, const QUrl &mediaURL,
                               const QString &token, const QImage &image, const UploadProgress &progress,
-                              const UploadCompletion &completion);
+                              const UploadCompletion &completion, PostingFailure::Server server);
 
     std::shared_ptr<MicropubUploadTask> m_currentlyRunningTask;
     std::shared_ptr<Client> m_client;

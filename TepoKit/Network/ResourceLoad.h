@@ -18,8 +18,16 @@ public:
         : m_urlRequest(resource.urlRequest), m_addressError(resource.addressError())
     {
         auto shared = std::make_shared<std::function<void(Result<A>)>>(std::move(completion));
-        m_parseAndDeliver = [parse = resource.parse(), shared](const QByteArray &body) {
+        m_parseAndDeliver = [parse = resource.parse(), shared](const QByteArray &body, int statusCode) {
             Result<A> result = parse(body);
+            // The status and body go with an answer that was not what the
+            // request expects, so a caller can say what the server answered.
+            if (!result.has_value()) {
+                const NetworkingError *error = result.error().template as<NetworkingError>();
+                if (error && error->kind() == NetworkingError::Kind::cannotParse && error->underlyingError().isEmpty())
+                    result =
+                        Result<A>::failure(NetworkingError::cannotParse(NetworkingError::HTTPStatus{statusCode, body}));
+            }
             DispatchQueue::main().async([shared, result = std::move(result)] { callOnce(*shared, result); });
         };
         m_deliverError = [shared](const AnyError &error) {
@@ -33,9 +41,12 @@ public:
     const std::optional<NetworkingError> &addressError() const { return m_addressError; }
 
     // Judges an answer, on the calling thread: an HTTP status of 400 or more
-    // is `generalError` with the status; no body (the transport failed) is
-    // `cannotParse`; any other body goes through the resource's parse.
-    void finish(const std::optional<QByteArray> &body, const std::optional<HTTPURLResponse> &response) const;
+    // is `generalError` with the status and the body; no body (the transport
+    // failed) is `cannotParse` with the transport error (an unknown one when
+    // none is given); any other body goes through the resource's parse, whose
+    // `cannotParse` then carries the status and the body.
+    void finish(const std::optional<QByteArray> &body, const std::optional<HTTPURLResponse> &response,
+                const std::optional<URLError> &transportError = std::nullopt) const;
     void fail(const AnyError &error) const;
 
 private:
@@ -53,7 +64,7 @@ private:
     bool claim() const { return !m_done->exchange(true); }
     URLRequest m_urlRequest;
     std::optional<NetworkingError> m_addressError;
-    std::function<void(const QByteArray &)> m_parseAndDeliver;
+    std::function<void(const QByteArray &, int)> m_parseAndDeliver;
     std::function<void(const AnyError &)> m_deliverError;
     std::shared_ptr<std::atomic_bool> m_done = std::make_shared<std::atomic_bool>(false);
 };

@@ -23,6 +23,6 @@ void URLSessionClient::loadResource(ResourceLoad load)
     m_session
         .dataTask(request,
                   [load = std::move(load)](std::optional<QByteArray> data, std::optional<HTTPURLResponse> response,
-                                           std::optional<URLError>) { load.finish(data, response); })
+                                           std::optional<URLError> error) { load.finish(data, response, error); })
         ->resume();
 }

@@ -128,3 +128,28 @@ bool XMLRPC::isSuccess(const QByteArray &answer)
     // (nothing read yet); the root must also have closed.
     return !reader.hasError() && sawRoot && depth == 0 && sawParams;
 }
+
+std::optional<QString> XMLRPC::faultString(const QByteArray &answer)
+{
+    QXmlStreamReader reader(answer);
+    bool inFault = false;
+    bool nextValueIsFaultString = false;
+    while (!reader.atEnd() && !reader.hasError()) {
+        reader.readNext();
+        if (!reader.isStartElement())
+            continue;
+        const QStringView name = reader.name();
+        if (name == QLatin1String("fault")) {
+            inFault = true;
+        } else if (inFault && name == QLatin1String("name")) {
+            nextValueIsFaultString = reader.readElementText().trimmed() == QLatin1String("faultString");
+        } else if (inFault && nextValueIsFaultString && name == QLatin1String("value")) {
+            // A value is a <string> or, untyped, text of its own.
+            const QString text = reader.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+            if (reader.hasError() || text.isEmpty())
+                return std::nullopt;
+            return text;
+        }
+    }
+    return std::nullopt;
+}

@@ -27,6 +27,9 @@ public:
     // <params> and no <fault>. An empty, HTML or truncated answer (a captive
     // portal, a proxy's page, a dropped connection) is no success.
     static bool isSuccess(const QByteArray &answer);
+    // The "faultString" of a <fault> answer, when the answer is one and
+    // gives a non-empty text.
+    static std::optional<QString> faultString(const QByteArray &answer);
 
     // The text without the characters XML 1.0 forbids, a lone surrogate
     // replaced by U+FFFD.

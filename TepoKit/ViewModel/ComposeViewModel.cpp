@@ -4,6 +4,7 @@
 #include "TepoKit/Network/ItemEndpoints.h"
 #include "TepoKit/Network/MicropubEndpoint.h"
 #include "TepoKit/Network/NetworkingError.h"
+#include "TepoKit/Network/PostingFailure.h"
 #include "TepoKit/Network/XMLRPC.h"
 
 namespace {
@@ -11,6 +12,30 @@ namespace {
 QString addressText(const QUrl &url)
 {
     return url.toString(QUrl::FullyEncoded);
+}
+
+// A link's text keeps its brackets and backslashes as characters, so the
+// whole title stays the link's text.
+QString escapedLinkTitle(const QString &title)
+{
+    QString escaped;
+    escaped.reserve(title.size());
+    for (const QChar character : title) {
+        if (character == u'\\' || character == u'[' || character == u']')
+            escaped.append(u'\\');
+        escaped.append(character);
+    }
+    return escaped;
+}
+
+// A link's address holds no parenthesis or blank that would end it early.
+QString linkAddress(const QUrl &url)
+{
+    QString address = addressText(url);
+    address.replace(u'(', QLatin1String("%28"));
+    address.replace(u')', QLatin1String("%29"));
+    address.replace(u' ', QLatin1String("%20"));
+    return address;
 }
 
 QString imageLine(const ComposeViewModel::Image &image)
@@ -64,7 +89,8 @@ QString ComposeViewModel::startText()
 
 QString ComposeViewModel::linkText(const QUrl &url, const QString &title) const
 {
-    return QStringLiteral("[") + title + QStringLiteral("](") + addressText(url) + QStringLiteral(")");
+    return QStringLiteral("[") + escapedLinkTitle(title) + QStringLiteral("](") + linkAddress(url) +
+           QStringLiteral(")");
 }
 
 bool ComposeViewModel::canUploadImage() const
@@ -76,6 +102,17 @@ bool ComposeViewModel::canUploadImage() const
 bool ComposeViewModel::imageUploadEnabled() const
 {
     return !m_userSettings->wordpressInfo().has_value();
+}
+
+bool ComposeViewModel::needsSignIn() const
+{
+    if (m_userSettings->loggedIn())
+        return false;
+    // A blog or an endpoint of the user's own takes posts without the
+    // service's sign-in; replies always go to the service.
+    if (std::holds_alternative<Reply>(m_mode))
+        return true;
+    return !m_userSettings->wordpressInfo() && !m_userSettings->micropubInfo();
 }
 
 std::shared_ptr<Item> ComposeViewModel::replyItem() const
@@ -184,7 +221,10 @@ void ComposeViewModel::reply(const std::shared_ptr<Item> &item, const QString &s
         return;
     }
     m_client->load(ItemEndpoints::reply(*item, string), [completion](Result<Empty> result) {
-        completion(result.has_value() ? std::nullopt : std::optional<AnyError>(result.error()));
+        if (result.has_value())
+            completion(std::nullopt);
+        else
+            completion(PostingFailure::fromLoadError(PostingFailure::Server::service, result.error()));
     });
 }
 
@@ -214,14 +254,15 @@ void ComposeViewModel::postWordPressBlog(const QString &string, const PostComple
     m_client->loadData(request, [completion](std::optional<QByteArray> data, std::optional<HTTPURLResponse> response,
                                              std::optional<URLError> error) {
         std::optional<AnyError> result;
-        if (error)
-            result = AnyError(*error);
-        else if (!response || response->statusCode() < 200 || response->statusCode() > 299 ||
+        if (!response)
+            result = AnyError(PostingFailure::unreachable(PostingFailure::Server::blog, error));
+        else if (error || response->statusCode() < 200 || response->statusCode() > 299 ||
                  !XMLRPC::isSuccess(data.value_or(QByteArray())))
             // Rejected credentials and refused posts come back as faults, and
             // a portal's or proxy's page is no answer of the blog: either way
             // the post did not happen.
-            result = AnyError(NetworkingError::wordPressURLError());
+            result = AnyError(
+                PostingFailure::fault(XMLRPC::faultString(data.value_or(QByteArray())), response->statusCode()));
         DispatchQueue::main().async([completion, result] { completion(result); });
     });
 }

@@ -65,7 +65,9 @@ public:
     // The text the screen starts with. In share-image mode the first reading
     // attaches the shared image (without announcing it).
     QString startText();
-    // "[title](url)".
+    // "[title](url)", with "[", "]" and "\" of the title escaped by a
+    // backslash and "(", ")" and blanks of the address percent-encoded, so
+    // the link survives whatever the title and the address hold.
     QString linkText(const QUrl &url, const QString &title) const;
     // Whether the mode offers the image button.
     bool canUploadImage() const;
@@ -73,6 +75,10 @@ public:
     // uploads to the Micropub media endpoint.
     bool imageUploadEnabled() const;
     std::shared_ptr<Item> replyItem() const;
+    // Nobody is signed in and the post would go to the service, which
+    // would refuse it: a reply, or a post without a blog or an endpoint of
+    // the user's own.
+    bool needsSignIn() const;
 
     int numberOfImages() const { return int(m_images.size()); }
     // `index` must be below numberOfImages().

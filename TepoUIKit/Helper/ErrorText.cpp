@@ -20,6 +20,15 @@ QString text(const AnyError &error)
         case NetworkingError::Kind::invalidInput:
             key = QStringLiteral("UIVIEWCONTROLLERLOADING_INVALIDINPUT_TEXT");
             break;
+        case NetworkingError::Kind::postNotAccepted:
+            return TepoUIKitBundle::localizedString(QStringLiteral("UIVIEWCONTROLLERLOADING_POSTNOTACCEPTED_TEXT"))
+                .arg(networking->reason());
+        case NetworkingError::Kind::signInRefused:
+            key = QStringLiteral("UIVIEWCONTROLLERLOADING_SIGNINREFUSED_TEXT");
+            break;
+        case NetworkingError::Kind::serverUnreachable:
+            key = QStringLiteral("UIVIEWCONTROLLERLOADING_SERVERUNREACHABLE_TEXT");
+            break;
         case NetworkingError::Kind::generalError:
         case NetworkingError::Kind::cannotParse:
             break;

@@ -96,9 +96,11 @@ void KeyboardInputView::awakeFromNib()
     m_linkButton->setText(title("KEYBOARDINPUTVIEW_LINKBUTTON_TTILE"));
     m_imageButton->setText(title("KEYBOARDINPUTVIEW_IMAGEBUTTON_TITLE"));
     m_postButton->setText(title("KEYBOARDINPUTVIEW_POSTBUTTON_TITLE"));
-    // The navigation bar has a Post of its own; a screen reader tells the
-    // two apart.
-    m_postButton->setAccessibleName(text("KEYBOARDINPUTVIEW_POSTBUTTON_ACCESSIBILITYLABEL"));
+    // The navigation bar has a Post of its own: same name, and a description
+    // that tells the two apart.
+    m_postButton->setAccessibleName(text("KEYBOARDINPUTVIEW_POSTBUTTON_TITLE"));
+    m_postButton->setAccessibleDescription(text("KEYBOARDINPUTVIEW_POSTBUTTON_ACCESSIBILITYDESCRIPTION"));
+    m_postButton->setToolTip(text("KEYBOARDINPUTVIEW_POSTBUTTON_TOOLTIP"));
     m_cancelButton->setAccessibleName(text("KEYBOARDINPUTVIEW_CANCELBUTTON_TITLE"));
     m_cancelButton->setToolTip(m_cancelButton->accessibleName());
     update(QString(), 0, ImageState::idle());
@@ -122,24 +124,46 @@ void KeyboardInputView::update(const QString &text, int numberOfImages, const Im
     }
 }
 
+namespace {
+
+// People count what they see: an emoji with a skin tone, a flag or a
+// letter with combining marks is one character.
+int graphemeCount(const QString &text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int count = 0;
+    while (finder.toNextBoundary() != -1)
+        ++count;
+    return count;
+}
+
+} // namespace
+
 QString KeyboardInputView::characterCount(const std::optional<QString> &text)
 {
     if (!text || text->isEmpty())
         return QString();
-    // People count what they see: an emoji with a skin tone, a flag or a
-    // letter with combining marks is one character.
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, *text);
-    int count = 0;
-    while (finder.toNextBoundary() != -1)
-        ++count;
-    return QString::number(count) + QLatin1Char('c');
+    return QString::number(graphemeCount(*text)) + QLatin1Char('c');
+}
+
+QString KeyboardInputView::spokenCharacterCount(const std::optional<QString> &text)
+{
+    if (!text || text->isEmpty())
+        return QString();
+    const int count = graphemeCount(*text);
+    const char *key = count == 1 ? "KEYBOARDINPUTVIEW_CHARACTERCOUNT_ONE_ACCESSIBILITYLABEL"
+                                 : "KEYBOARDINPUTVIEW_CHARACTERCOUNT_ACCESSIBILITYLABEL";
+    return TepoUIKitBundle::localizedString(QString::fromLatin1(key)).arg(count);
 }
 
 void KeyboardInputView::setText(const std::optional<QString> &text)
 {
     m_text = text;
-    if (m_characterCountLabel)
+    if (m_characterCountLabel) {
         m_characterCountLabel->setText(characterCount(m_text));
+        // "26c" is read letter by letter; a screen reader gets the words.
+        m_characterCountLabel->setAccessibleName(spokenCharacterCount(m_text));
+    }
 }
 
 void KeyboardInputView::setPostButton(QPushButton *button)

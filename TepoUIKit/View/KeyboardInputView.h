@@ -38,6 +38,9 @@ public:
     // What the counter shows for `text`: its user-perceived characters
     // followed by "c", or nothing for no text.
     static QString characterCount(const std::optional<QString> &text);
+    // The counter in words, its accessible name: "26 characters"; empty
+    // with the counter.
+    static QString spokenCharacterCount(const std::optional<QString> &text);
 
 private:
     explicit KeyboardInputView(QWidget *parent);

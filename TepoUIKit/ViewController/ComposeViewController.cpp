@@ -3,11 +3,14 @@
 #include "External/Dequeueable/CollectionViewDequeueable.h"
 #include "External/Dequeueable/TableViewDequeueable.h"
 #include "Platform/Core/DispatchQueue.h"
+#include "Platform/Core/NotificationCenter.h"
 #include "TepoKit/Model/Color.h"
 #include "TepoKit/Model/Font.h"
 #include "TepoKit/Model/PreferredTextSize.h"
+#include "TepoKit/Network/NetworkingError.h"
 #include "TepoKit/ViewModel/ComposeViewModel.h"
 #include "TepoKit/ViewModel/GalleryDataSource.h"
+#include "TepoUIKit/Helper/ErrorText.h"
 #include "TepoUIKit/Helper/TepoUIKitBundle.h"
 #include "TepoUIKit/View/ItemCellConfigurator.h"
 #include "TepoUIKit/View/ItemTableViewCell.h"
@@ -104,6 +107,7 @@ ComposeViewController::ComposeViewController(std::shared_ptr<ComposeViewModel> v
     connect(m_cancelButton, &BarButtonItem::triggered, this, &ComposeViewController::cancel);
     m_postButtonItem = new BarButtonItem(text("KEYBOARDINPUTVIEW_POSTBUTTON_TITLE"), this);
     m_postButtonItem->action()->setObjectName(QStringLiteral("postButton"));
+    m_postButtonItem->action()->setToolTip(text("KEYBOARDINPUTVIEW_POSTBUTTON_TOOLTIP"));
     connect(m_postButtonItem, &BarButtonItem::triggered, this, &ComposeViewController::post);
 
     connect(m_keyboardInputView->postButton(), &QPushButton::clicked, this, &ComposeViewController::post);
@@ -123,8 +127,9 @@ ComposeViewController::ComposeViewController(std::shared_ptr<ComposeViewModel> v
     };
     m_viewModel->didFailImageUpload = [self](const AnyError &error) {
         if (self)
-            self->showError(error, LoadingPosition::top);
+            self->showPostError(error);
     };
+    setBannersTakeSpace(true);
 
     navigationItem()->setLeftBarButtonItem(m_cancelButton);
     navigationItem()->setRightBarButtonItem(m_postButtonItem);
@@ -225,6 +230,7 @@ void ComposeViewController::viewDidLoad()
     m_scrollView->widget()->setAutoFillBackground(false);
     m_scrollView->viewport()->setAutoFillBackground(false);
     const QString startText = m_viewModel->startText();
+    m_startText = startText;
     m_textView->setPlainText(startText);
     m_textView->moveCursor(QTextCursor::End);
 
@@ -247,12 +253,57 @@ void ComposeViewController::viewDidLoad()
     // The text view takes drops of its own (text, files as addresses);
     // images dropped on it go to the screen.
     m_textView->viewport()->installEventFilter(this);
+    // Coming back to the text (after a sign-in sheet, say) checks again
+    // whether the post can go.
+    m_textView->installEventFilter(this);
+    Responder::attach(root, this);
+    updateSignInNotice();
 }
 
 void ComposeViewController::viewWillAppear(bool animated)
 {
     ViewController::viewWillAppear(animated);
     m_textView->setFocus(Qt::OtherFocusReason);
+    watchWindow();
+}
+
+void ComposeViewController::viewDidDisappear(bool animated)
+{
+    ViewController::viewDidDisappear(animated);
+    if (m_watchedWindow)
+        m_watchedWindow->removeEventFilter(this);
+    m_watchedWindow = nullptr;
+}
+
+void ComposeViewController::watchWindow()
+{
+    QWidget *window = view()->window();
+    if (window == m_watchedWindow)
+        return;
+    if (m_watchedWindow)
+        m_watchedWindow->removeEventFilter(this);
+    m_watchedWindow = window;
+    if (window && window != view())
+        window->installEventFilter(this);
+}
+
+QList<KeyCommand> ComposeViewController::keyCommands() const
+{
+    QPointer<ComposeViewController> self(const_cast<ComposeViewController *>(this));
+    const auto post = [self](const KeyCommand &) {
+        if (self)
+            self->post();
+    };
+    QList<KeyCommand> commands;
+    // Cancel is off while a post is sent; so is its key.
+    if (m_cancelButton && m_cancelButton->isEnabled())
+        commands.append(KeyCommand(KeyCommand::inputEscape, Qt::NoModifier, [self](const KeyCommand &) {
+            if (self)
+                self->cancel();
+        }));
+    commands.append(KeyCommand(QStringLiteral("Return"), Qt::ControlModifier, post));
+    commands.append(KeyCommand(QStringLiteral("Enter"), Qt::ControlModifier | Qt::KeypadModifier, post));
+    return commands;
 }
 
 void ComposeViewController::setTextView(QPlainTextEdit *textView)
@@ -260,6 +311,14 @@ void ComposeViewController::setTextView(QPlainTextEdit *textView)
     m_textView = textView;
     styleTextView();
     connect(textView, &QPlainTextEdit::textChanged, this, &ComposeViewController::updateKeyboardInputView);
+    // A post's error stays until the person acts on it: editing the text
+    // takes it away.
+    connect(textView, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_errorShown)
+            return;
+        m_errorShown = false;
+        hideMessage();
+    });
 }
 
 void ComposeViewController::styleTextView()
@@ -301,6 +360,8 @@ void ComposeViewController::layoutReplyRow()
     m_tableViewHeader->setPalette(palette);
 
     m_tableView->reloadData();
+    // An empty list is no stop on the way through the screen.
+    m_tableView->setVisible(m_viewModel->replyItem() != nullptr);
     fitReplyRow();
 }
 
@@ -315,6 +376,7 @@ void ComposeViewController::layoutImageStrip()
 {
     m_collectionViewHeight = m_viewModel->numberOfImages() > 0 ? imageStripHeight : 0;
     m_imageCollectionView->setFixedHeight(m_collectionViewHeight);
+    m_imageCollectionView->setVisible(m_viewModel->numberOfImages() > 0);
     m_imageCollectionView->reloadData();
     if (QLayout *layout = view()->layout())
         layout->activate();
@@ -334,17 +396,20 @@ void ComposeViewController::updateKeyboardInputView()
         return;
     const QString current = m_textView ? m_textView->toPlainText() : m_viewModel->startText();
     m_keyboardInputView->update(current, m_viewModel->numberOfImages(), m_viewModel->imageState());
-    // The bar knows text, images and uploads; a post under way turns Post off
-    // too.
-    if (m_posting)
+    // The bar knows text, images and uploads; a post under way, or one with
+    // nowhere to go, turns Post off too.
+    const bool needsSignIn = m_viewModel->needsSignIn();
+    if (m_posting || needsSignIn)
         m_keyboardInputView->postButton()->setEnabled(false);
+    if (needsSignIn)
+        m_keyboardInputView->imageButton()->setEnabled(false);
     if (m_postButtonItem)
         m_postButtonItem->setEnabled(canPost());
 }
 
 bool ComposeViewController::canPost() const
 {
-    if (m_posting || m_viewModel->imageState().isUploading())
+    if (m_posting || m_viewModel->imageState().isUploading() || m_viewModel->needsSignIn())
         return false;
     const bool hasText = m_textView ? !m_textView->toPlainText().isEmpty() : !m_viewModel->startText().isEmpty();
     return hasText || m_viewModel->numberOfImages() > 0;
@@ -404,6 +469,7 @@ void ComposeViewController::post()
     // Off while a post is sent or an image uploads, and with nothing to send.
     if (!canPost())
         return;
+    m_errorShown = false;
     showLoading(LoadingPosition::top, LoadingIndicatorDismissalTime::forever());
     m_posting = true;
     m_cancelButton->setEnabled(false);
@@ -417,9 +483,13 @@ void ComposeViewController::post()
         self->m_cancelButton->setEnabled(true);
         self->updateKeyboardInputView();
         if (error) {
-            self->showError(*error, LoadingPosition::top);
+            self->showPostError(*error);
             return;
         }
+        QVariantMap userInfo;
+        if (const auto item = self->m_viewModel->replyItem())
+            userInfo.insert(QStringLiteral("replyToID"), item->id());
+        NotificationCenter::defaultCenter().post(didPostNotificationName(), {}, userInfo);
         self->hideMessage();
         self->dismissScreen();
         if (self->didClose)
@@ -427,7 +497,105 @@ void ComposeViewController::post()
     });
 }
 
+void ComposeViewController::showPostError(const AnyError &error)
+{
+    // It stays until the text is edited or posted again: there is no
+    // telling when a person (or their screen reader) gets to read it.
+    LoadingView *banner = presentBanner(Error::text(error), Color::main(), LoadingPosition::top,
+                                        LoadingIndicatorDismissalTime::forever(), LoadingView::Announcement::alert);
+    m_errorShown = banner != nullptr;
+    m_signInNoticeShown = false;
+    const NetworkingError *networking = error.as<NetworkingError>();
+    if (banner && m_offersSignIn && networking && networking->kind() == NetworkingError::Kind::signInRefused) {
+        QPointer<ComposeViewController> self(this);
+        banner->setAction(text("COMPOSEVIEWCONTROLLER_SIGNIN_BUTTON_TITLE"), [self] {
+            if (self)
+                self->m_itemNavigator->showLogin();
+        });
+    }
+}
+
+void ComposeViewController::updateSignInNotice()
+{
+    if (!isViewLoaded())
+        return;
+    const bool needed = m_viewModel->needsSignIn();
+    if (needed && !m_signInNoticeShown) {
+        LoadingView *banner =
+            presentBanner(text("COMPOSEVIEWCONTROLLER_SIGNIN_TEXT"), Color::main(), LoadingPosition::top,
+                          LoadingIndicatorDismissalTime::forever(), LoadingView::Announcement::alert);
+        m_signInNoticeShown = banner != nullptr;
+        m_errorShown = false;
+        if (banner && m_offersSignIn) {
+            QPointer<ComposeViewController> self(this);
+            banner->setAction(text("COMPOSEVIEWCONTROLLER_SIGNIN_BUTTON_TITLE"), [self] {
+                if (self)
+                    self->m_itemNavigator->showLogin();
+            });
+        }
+    } else if (!needed && m_signInNoticeShown) {
+        m_signInNoticeShown = false;
+        hideMessage();
+    }
+    updateKeyboardInputView();
+}
+
+bool ComposeViewController::hasDraft() const
+{
+    if (m_viewModel->numberOfImages() > 0)
+        return true;
+    return m_textView && m_textView->toPlainText() != m_startText;
+}
+
+void ComposeViewController::confirmDiscard(std::function<void()> discard)
+{
+    if (!hasDraft()) {
+        discard();
+        return;
+    }
+    if (m_discardQuestion) {
+        m_discardQuestion->raise();
+        m_discardQuestion->activateWindow();
+        return;
+    }
+    auto *box = new QMessageBox(QMessageBox::Warning, text("COMPOSEVIEWCONTROLLER_DISCARD_TITLE"),
+                                text("COMPOSEVIEWCONTROLLER_DISCARD_TITLE"), QMessageBox::NoButton, view()->window());
+    box->setObjectName(QStringLiteral("discardQuestion"));
+    box->setTextFormat(Qt::PlainText);
+    box->setInformativeText(text("COMPOSEVIEWCONTROLLER_DISCARD_MESSAGE"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    QPushButton *discardButton =
+        box->addButton(text("COMPOSEVIEWCONTROLLER_DISCARD_DISCARDACTION"), QMessageBox::DestructiveRole);
+    QPushButton *keepButton =
+        box->addButton(text("COMPOSEVIEWCONTROLLER_DISCARD_KEEPEDITINGACTION"), QMessageBox::RejectRole);
+    // Return and Escape both keep the draft: throwing it away takes a
+    // deliberate choice.
+    box->setDefaultButton(keepButton);
+    box->setEscapeButton(keepButton);
+    m_discardQuestion = box;
+    QPointer<ComposeViewController> self(this);
+    connect(box, &QMessageBox::buttonClicked, this, [self, discardButton, discard](QAbstractButton *button) {
+        if (!self)
+            return;
+        if (button == discardButton)
+            discard();
+        else if (self->m_textView)
+            self->m_textView->setFocus(Qt::OtherFocusReason);
+    });
+    box->open();
+}
+
 void ComposeViewController::cancel()
+{
+    QPointer<ComposeViewController> self(this);
+    confirmDiscard([self] {
+        if (self)
+            self->close();
+    });
+}
+
+void ComposeViewController::close()
 {
     m_textView->clearFocus();
     // Nothing of an abandoned post goes out, its image neither.
@@ -490,6 +658,25 @@ bool ComposeViewController::eventFilter(QObject *watched, QEvent *event)
     // the pointers below may no longer be read as their classes: look at
     // them only for the events handled here.
     const QEvent::Type type = event->type();
+    if (type == QEvent::Close && watched == m_watchedWindow && isAppeared() && !m_windowCloseConfirmed && hasDraft()) {
+        // The window goes only once the draft may go with it.
+        event->ignore();
+        QPointer<ComposeViewController> self(this);
+        QPointer<QWidget> window = m_watchedWindow;
+        confirmDiscard([self, window] {
+            if (!self || !window)
+                return;
+            self->m_windowCloseConfirmed = true;
+            window->close();
+        });
+        return true;
+    }
+    if ((type == QEvent::FocusIn && m_textView && watched == m_textView.data()) ||
+        (type == QEvent::WindowActivate && watched == m_watchedWindow)) {
+        if (m_signInNoticeShown)
+            updateSignInNotice();
+        return false;
+    }
     if (type != QEvent::Resize && type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
         return ViewController::eventFilter(watched, event);
     // The reply row is as tall as its content, which depends on its width.

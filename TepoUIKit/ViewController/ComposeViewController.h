@@ -3,6 +3,7 @@
 #include "Platform/Core/NotificationCenter.h"
 #include "Platform/UI/BarButtonItem.h"
 #include "Platform/UI/CollectionView.h"
+#include "Platform/UI/Responder.h"
 #include "Platform/UI/TableView.h"
 #include "Platform/UI/ViewController.h"
 #include "TepoUIKit/Helper/ComposeNavigatorProtocol.h"
@@ -10,6 +11,7 @@
 #include "TepoUIKit/ViewController/LoadingViewController.h"
 
 #include <QLabel>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -31,11 +33,20 @@ class KeyboardLayoutGuide;
 // and error banners at the top, and leaves everything that opens another
 // screen to its navigators.
 //
-// Post (in the navigation bar and in the accessory bar) is on only when
-// there is text or an image, no image is uploading and no post is being
-// sent, so a post is never sent twice or without its image. Cancel and a
-// successful post dismiss the screen and then call didClose; a failed post
-// leaves the screen open with the text as it was.
+// Post (in the navigation bar and in the accessory bar, and Ctrl+Return) is
+// on only when there is text or an image, no image is uploading, no post is
+// being sent and the post has somewhere to go (nobody signed in and no blog
+// or endpoint of the user's own: the screen says to sign in), so a post is
+// never sent twice, without its image or into a refusal. Cancel (Escape)
+// and a successful post dismiss the screen and then call didClose; a failed
+// post leaves the screen open with the text as it was and the reason above
+// it until the text is edited or posted again.
+//
+// What the person wrote (text other than the start text, or images) is
+// never thrown away unasked: Cancel, Escape and closing the window ask
+// "Discard this post?", with Keep Editing as the default.
+//
+// Banners take a row of their own above the text, so they never hide it.
 //
 // One image dropped on the screen is uploaded where the screen offers
 // uploads (the Image button is shown and on); other drops are refused.
@@ -44,9 +55,15 @@ class ComposeViewController : public ViewController,
                               private TableViewDataSource,
                               private TableViewDelegate,
                               private CollectionViewDataSource,
-                              private CollectionViewDelegate {
+                              private CollectionViewDelegate,
+                              public Responder {
     Q_OBJECT
 public:
+    // Posted on the default centre right after a post or reply was made,
+    // before the screen closes; userInfo "replyToID" holds the answered
+    // post's id for a reply.
+    static QString didPostNotificationName() { return QStringLiteral("composeDidPost"); }
+
     static constexpr int imageStripHeight = 140;
     static constexpr int keyboardInputViewHeight = 40;
 
@@ -80,6 +97,17 @@ public:
     // Whether a drop carrying `mimeData` would be taken.
     bool canHandleDrop(const QMimeData *mimeData) const;
 
+    // Whether banners asking to sign in offer a Sign In button (the host
+    // can show its sign-in screen); on by default.
+    void setOffersSignIn(bool offers) { m_offersSignIn = offers; }
+    // Something written that closing would lose.
+    bool hasDraft() const;
+    // The open "Discard this post?" question, if any.
+    QMessageBox *discardQuestion() const { return m_discardQuestion; }
+
+    // Escape cancels; Ctrl+Return (and Ctrl+Enter) posts.
+    QList<KeyCommand> keyCommands() const override;
+
 public Q_SLOTS:
     void cancel();
     void post();
@@ -91,6 +119,7 @@ protected:
     void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -116,6 +145,13 @@ private:
     bool offersImageUpload() const;
     void performDrop(const QMimeData *mimeData);
     void dismissScreen();
+    void close();
+    // Asks before `discard` runs when there is a draft; runs it at once
+    // otherwise.
+    void confirmDiscard(std::function<void()> discard);
+    void showPostError(const AnyError &error);
+    void updateSignInNotice();
+    void watchWindow();
 
     std::unique_ptr<KeyboardLayoutGuide> m_layoutGuide;
     QPointer<QPlainTextEdit> m_textView;
@@ -135,5 +171,15 @@ private:
     // row reach the item navigator.
     QPointer<ItemCellConfigurator> m_replyConfigurator;
     bool m_posting = false;
+    bool m_offersSignIn = true;
+    // The banner shown is a post's error, or the notice to sign in.
+    bool m_errorShown = false;
+    bool m_signInNoticeShown = false;
+    QString m_startText;
+    QPointer<QMessageBox> m_discardQuestion;
+    // The window whose closing is watched, and whether its close was asked
+    // about and confirmed.
+    QPointer<QWidget> m_watchedWindow;
+    bool m_windowCloseConfirmed = false;
     NotificationCenter::ObserverToken m_textSizeObserver;
 };

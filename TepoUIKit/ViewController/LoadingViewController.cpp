@@ -1,7 +1,6 @@
 #include "TepoUIKit/ViewController/LoadingViewController.h"
 
 #include "Platform/Core/DispatchQueue.h"
-#include "Platform/UI/Accessibility.h"
 #include "Platform/UI/ViewController.h"
 #include "Platform/UI/ViewState.h"
 #include "TepoKit/Model/Color.h"
@@ -49,8 +48,20 @@ QWidget *LoadingViewController::rootView()
 
 void LoadingViewController::showLoading(LoadingPosition position, LoadingIndicatorDismissalTime dismissalTime)
 {
-    showMessage(TepoUIKitBundle::localizedString(QStringLiteral("UIVIEWCONTROLLERLOADING_LOADING_TEXT")),
-                Color::accent(), position, dismissalTime);
+    const QString text = TepoUIKitBundle::localizedString(QStringLiteral("UIVIEWCONTROLLERLOADING_LOADING_TEXT"));
+    LoadingView *shown = m_currentBanner;
+    if (shown && !m_hiding && shown->announcement() == LoadingView::Announcement::status && shown->text() == text &&
+        shown->position() == position) {
+        // Still loading: a screen reader heard it once, and the banner does
+        // not slide in again.
+        if (m_pendingHideTask) {
+            m_pendingHideTask->cancel();
+            m_pendingHideTask.reset();
+        }
+        scheduleHide(shown, dismissalTime);
+        return;
+    }
+    presentBanner(text, Color::accent(), position, dismissalTime, LoadingView::Announcement::status);
 }
 
 void LoadingViewController::showError(const AnyError &error, LoadingPosition position)
@@ -61,21 +72,31 @@ void LoadingViewController::showError(const AnyError &error, LoadingPosition pos
 void LoadingViewController::showMessage(const QString &text, const QColor &color, LoadingPosition position,
                                         LoadingIndicatorDismissalTime dismissalTime)
 {
+    presentBanner(text, color, position, dismissalTime, LoadingView::Announcement::alert);
+}
+
+LoadingView *LoadingViewController::presentBanner(const QString &text, const QColor &color, LoadingPosition position,
+                                                  LoadingIndicatorDismissalTime dismissalTime,
+                                                  LoadingView::Announcement announcement)
+{
     QWidget *root = rootView();
     if (!root)
-        return;
+        return nullptr;
     if (m_pendingHideTask) {
         m_pendingHideTask->cancel();
         m_pendingHideTask.reset();
     }
+    if (m_bannerAnimation)
+        m_bannerAnimation->stop();
     // The banner before goes at once, without animation.
     delete m_currentBanner;
+    m_hiding = false;
 
-    auto *banner = new LoadingView(text, color, position);
+    // Shown, it is announced once: as an alert, or as a status line.
+    auto *banner = new LoadingView(text, color, position, announcement);
     banner->setAlpha(0);
-    banner->attach(root);
+    banner->attach(root, m_bannersTakeSpace);
     m_currentBanner = banner;
-    Accessibility::announce(banner, text);
 
     banner->setAnchorConstant(offEdge(banner));
     const qreal from = banner->anchorConstant();
@@ -83,7 +104,12 @@ void LoadingViewController::showMessage(const QString &text, const QColor &color
         banner->setAlpha(t);
         banner->setAnchorConstant(from * (1 - t));
     });
+    scheduleHide(banner, dismissalTime);
+    return banner;
+}
 
+void LoadingViewController::scheduleHide(LoadingView *banner, LoadingIndicatorDismissalTime dismissalTime)
+{
     const std::optional<double> seconds = dismissalTime.secondsValue();
     if (!seconds)
         return;
@@ -119,6 +145,7 @@ void LoadingViewController::runHideAnimation()
     // A newer animation takes over from where the running one left the banner.
     if (m_bannerAnimation)
         m_bannerAnimation->stop();
+    m_hiding = true;
     const qreal alphaFrom = banner->alpha();
     const qreal anchorFrom = banner->anchorConstant();
     const qreal anchorTo = offEdge(banner);

@@ -4,8 +4,8 @@ ShareHost::ShareHost(QVariantList inputItems, std::shared_ptr<UserSettings> user
                      std::shared_ptr<Client> client)
     : m_context(new ExtensionContext(std::move(inputItems), this)), m_window(new ShareWindow(m_context))
 {
-    m_window->setWindowTitle(QStringLiteral("Tepo"));
-    m_window->setAccessibleName(QStringLiteral("Share to Tepo"));
+    // The title says what the window is for; screen readers read it as its name.
+    m_window->setWindowTitle(QStringLiteral("Share to Tepo"));
     m_window->resize(windowWidth, windowHeight);
     m_window->setRootViewController(new ShareViewController(m_context, std::move(userSettings), std::move(client)));
     connect(m_context, &ExtensionContext::requestEnded, this, &ShareHost::requestEnded);
@@ -24,4 +24,8 @@ ShareViewController *ShareHost::shareViewController() const
 void ShareHost::show()
 {
     m_window->show();
+    // Started from another program, it comes to the front ready to type in:
+    // the compose screen puts the focus on its text once it appears.
+    m_window->raise();
+    m_window->activateWindow();
 }

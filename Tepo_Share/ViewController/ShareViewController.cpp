@@ -148,6 +148,8 @@ void ShareViewController::showCompose(const std::shared_ptr<ComposeViewModel> &v
     auto *navigationController = new NavigationController;
     auto composeNavigator = std::make_shared<EmptyComposeNavigator>(navigationController);
     auto *compose = new ComposeViewController(viewModel, composeNavigator, std::make_shared<EmptyItemNavigator>());
+    // Signing in happens in the application; this window has no sign-in screen.
+    compose->setOffersSignIn(false);
     QPointer<ShareViewController> self(this);
     compose->didClose = [self] {
         if (self && self->m_extensionContext)

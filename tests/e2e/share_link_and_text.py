@@ -45,7 +45,7 @@ def test():
         wait_for(lambda: "[A page](https://example.org/a)" in session.text_of(text), "the link in the text")
         session.screenshot("link")
         seq = session.standin.requests()[-1]["seq"]
-        session.press(session.find("push button", "Post, below the text", root=app))
+        session.press(session.find("push button", "Post", root=app))
         posted = wait_for(lambda: posts_since(session, seq), "the post at the Micropub endpoint")
         check(len(posted) == 1, "one post: %d" % len(posted))
         check("[A page](https://example.org/a)" in content_of(posted[0]), "the text and the link posted: %r"

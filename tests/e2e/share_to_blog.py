@@ -44,7 +44,7 @@ def test():
         app = session.program_app(share, "tepo-share")
         text = session.find("text", "Text of the post", root=app)
         wait_for(lambda: "[B page](https://example.org/b)" in session.text_of(text), "the link in the text")
-        session.press(session.find("push button", "Post, below the text", root=app))
+        session.press(session.find("push button", "Post", root=app))
         check(share.wait(30) == 0, "tepo-share ends with 0 after posting")
         new = [post for post in blog.posts() if post["post_id"] not in before]
         check(len(new) == 1, "one new post on the blog: %d" % len(new))

@@ -47,7 +47,7 @@ def test():
         session.standin.control("delay", path="/posts/all$", ms=2500)
         seq = session.standin.last_seq()
         session.key("r", ["Control"])
-        banner = session.find("alert", root=frame)
+        banner = session.find("status bar", session.LOADING, root=frame)
         session.screenshot("loading-banner")
         reloads = session.standin.wait_for_requests("/posts/all", since=seq)
         check("before_id" not in reloads[0]["query"], "a refresh asks for the newest page: %s" % reloads[0]["path"])

@@ -277,8 +277,12 @@ TEST_F(ComposeViewModelTest, BlogAddressesAndAnswers)
     const QByteArray fault = "<?xml "
                              "version=\"1.0\"?><methodResponse><fault><value><"
                              "struct><member><name>faultCode</name>"
-                             "<value><int>403</int></value></member></struct></"
+                             "<value><int>403</int></value></member><member><name>faultString</name>"
+                             "<value><string>Incorrect username\nor password.</string></value></member></struct></"
                              "value></fault></methodResponse>";
+    const QByteArray untypedFault = "<methodResponse><fault><value><struct><member><name>faultString</name>"
+                                    "<value>Sorry, you are not allowed to publish posts.</value></member>"
+                                    "</struct></value></fault></methodResponse>";
     const QByteArray created = "<methodResponse><params><param><value><string>9</string></value></"
                                "param></params></methodResponse>";
     const struct {
@@ -286,21 +290,24 @@ TEST_F(ComposeViewModelTest, BlogAddressesAndAnswers)
         std::optional<QByteArray> data;
         int status; // 0: no response
         std::optional<URLError> transport;
-        bool failed;
-        std::optional<NetworkingError::Kind> kind;
+        std::string outcome;
     } answers[] = {
-        {"created", created, 200, std::nullopt, false, std::nullopt},
-        {"fault for rejected credentials", fault, 200, std::nullopt, true, NetworkingError::Kind::wordPressURLError},
+        {"created", created, 200, std::nullopt, "posted"},
+        {"fault for rejected credentials", fault, 200, std::nullopt, "not accepted: Incorrect username or password."},
+        {"fault whose string is untyped", untypedFault, 200, std::nullopt,
+         "not accepted: Sorry, you are not allowed to publish posts."},
         // A portal, a proxy or a cut connection is no answer of the blog.
-        {"empty 200", QByteArray(), 200, std::nullopt, true, NetworkingError::Kind::wordPressURLError},
+        {"empty 200", QByteArray(), 200, std::nullopt, "not accepted: 200 OK"},
         {"HTML 200", QByteArray("<!DOCTYPE html><html><body>Sign in to the network</body></html>"), 200, std::nullopt,
-         true, NetworkingError::Kind::wordPressURLError},
-        {"truncated", created.left(created.size() / 2), 200, std::nullopt, true,
-         NetworkingError::Kind::wordPressURLError},
-        {"server error", QByteArray("<html>oops</html>"), 500, std::nullopt, true,
-         NetworkingError::Kind::wordPressURLError},
-        {"not found", QByteArray(), 404, std::nullopt, true, NetworkingError::Kind::wordPressURLError},
-        {"transport failure", std::nullopt, 0, URLError{URLError::Code::timedOut, 0}, true, std::nullopt},
+         "not accepted: 200 OK"},
+        {"truncated", created.left(created.size() / 2), 200, std::nullopt, "not accepted: 200 OK"},
+        {"server error", QByteArray("<html>oops</html>"), 500, std::nullopt, "not accepted: 500 Internal Server Error"},
+        // The blog's refusal is the blog's, not the service's sign-in.
+        {"forbidden", QByteArray(), 403, std::nullopt, "not accepted: 403 Forbidden"},
+        {"not found", QByteArray(), 404, std::nullopt, "not accepted: 404 Not Found"},
+        {"transport failure", std::nullopt, 0, URLError{URLError::Code::timedOut, 0}, "unreachable"},
+        {"redirect to another host refused", std::nullopt, 0, URLError{URLError::Code::redirectRefused, 0},
+         "not accepted: redirected to another address"},
     };
     settings->setWordpressInfo(UserSettings::WordpressInfo{blogAddress, "ann", "s3cret"});
     for (const auto &a : answers) {
@@ -321,12 +328,7 @@ TEST_F(ComposeViewModelTest, BlogAddressesAndAnswers)
         ASSERT_TRUE(wait(outcome));
         EXPECT_EQ(outcome->calls, 1);
         EXPECT_TRUE(outcome->onMainThread);
-        EXPECT_EQ(outcome->error.has_value(), a.failed);
-        EXPECT_EQ(kindOf(outcome->error), a.kind);
-        if (a.transport) {
-            ASSERT_TRUE(outcome->error && outcome->error->is<URLError>());
-            EXPECT_EQ(outcome->error->as<URLError>()->code, URLError::Code::timedOut);
-        }
+        EXPECT_EQ(outcomeText(outcome->error), a.outcome);
     }
 }
 
@@ -337,7 +339,7 @@ TEST_F(ComposeViewModelTest, ReplyFailureAndUnusableMicropubAddress)
     ASSERT_EQ(client->loads.size(), 1);
     client->failTransport(0);
     ASSERT_TRUE(wait(outcome));
-    EXPECT_EQ(kindOf(outcome->error), NetworkingError::Kind::cannotParse);
+    EXPECT_EQ(outcomeText(outcome->error), "unreachable");
 
     // A reply without its post sends nothing.
     auto orphan = makeViewModel(ComposeViewModel::Reply{nullptr});
@@ -404,8 +406,65 @@ TEST_F(ComposeViewModelTest, ModesGiveTheirStartTextAndButtons)
             EXPECT_EQ(viewModel->imageState(), ImageState::idle());
         }
     }
+}
+
+// A shared or inserted link stays one link whatever its title and address
+// hold: the title's brackets and backslashes are escaped, the address's
+// parentheses and blanks percent-encoded.
+TEST_F(ComposeViewModelTest, LinkTextKeepsTheWholeTitleAsTheLinksText)
+{
+    const struct {
+        const char *title;
+        const char *address;
+        const char *link;
+    } cases[] = {
+        {"A page", "https://example.org/a", "[A page](https://example.org/a)"},
+        {"A [bracketed] title (x)", "https://example.org/a", "[A \\[bracketed\\] title (x)](https://example.org/a)"},
+        {"back\\slash ]", "https://example.org/a", "[back\\\\slash \\]](https://example.org/a)"},
+        {"Wiki", "https://en.example/wiki/Tea_(drink)", "[Wiki](https://en.example/wiki/Tea_%28drink%29)"},
+        {"Spaced", "https://example.org/a b", "[Spaced](https://example.org/a%20b)"},
+        {"", "https://example.org/", "[](https://example.org/)"},
+    };
     auto viewModel = makeViewModel(ComposeViewModel::Post{});
-    EXPECT_EQ(viewModel->linkText(QUrl("https://site.example/x"), "x [y]"), "[x [y]](https://site.example/x)");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        EXPECT_EQ(viewModel->linkText(QUrl(QString::fromUtf8(c.address)), QString::fromUtf8(c.title)),
+                  QString::fromUtf8(c.link));
+    }
+    auto shared = makeViewModel(ComposeViewModel::ShareURL{QUrl("https://example.org/(x)"), "A [b]"});
+    EXPECT_EQ(shared->startText(), "[A \\[b\\]](https://example.org/%28x%29)");
+}
+
+TEST_F(ComposeViewModelTest, SignInIsNeededOnlyWhereTheServiceTakesThePost)
+{
+    const UserSettings::WordpressInfo blog{"https://blog.example", "ann", "s3cret"};
+    const UserSettings::MicropubInfo own{"https://own.example/micropub", micropubToken};
+    const struct {
+        const char *name;
+        bool signedIn;
+        bool withBlog;
+        bool withOwnEndpoint;
+        bool reply;
+        bool needsSignIn;
+    } cases[] = {
+        {"signed in", true, false, false, false, false},
+        {"signed out", false, false, false, false, true},
+        {"signed out, reply", false, false, false, true, true},
+        {"signed out with a blog", false, true, false, false, false},
+        {"signed out with an own endpoint", false, false, true, false, false},
+        {"signed out, reply with an own endpoint", false, false, true, true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        settings->setToken(c.signedIn ? serviceToken : QString());
+        settings->setUsername(c.signedIn ? QStringLiteral("mara") : QString());
+        settings->setWordpressInfo(c.withBlog ? std::optional(blog) : std::nullopt);
+        settings->setMicropubInfo(c.withOwnEndpoint ? std::optional(own) : std::nullopt);
+        auto viewModel = makeViewModel(c.reply ? ComposeViewModel::Mode(ComposeViewModel::Reply{fixtureItem()})
+                                               : ComposeViewModel::Post{});
+        EXPECT_EQ(viewModel->needsSignIn(), c.needsSignIn);
+    }
+    settings->setUsername(QString());
 }
 
 TEST_F(ComposeViewModelTest, ImageListAndGallery)
@@ -488,16 +547,16 @@ TEST_F(ComposeViewModelTest, UploadReportsItsStateAndAttachesTheImage)
 
     // A failed upload returns to idle, attaches nothing and says why.
     states.clear();
-    QList<std::optional<NetworkingError::Kind>> failures;
+    QList<std::string> failures;
     viewModel->didFailImageUpload = [&](const AnyError &error) {
         EXPECT_EQ(viewModel->imageState(), ImageState::idle());
-        failures << kindOf(error);
+        failures << outcomeText(error);
     };
     service().control("fail", QUrlQuery{{"path", "/micropub/media"}, {"status", "500"}, {"body", "{}"}});
     viewModel->upload(picture);
     ASSERT_TRUE(runUntil([&] { return !states.isEmpty() && !states.last().isUploading(); }));
     EXPECT_EQ(viewModel->numberOfImages(), 1);
-    EXPECT_EQ(failures, QList<std::optional<NetworkingError::Kind>>{NetworkingError::Kind::micropubURLError});
+    EXPECT_EQ(failures, QList<std::string>{"not accepted: 500 Internal Server Error"});
 
     // Cancelling with nothing running still announces idle.
     states.clear();
@@ -638,32 +697,76 @@ TEST_F(ComposeViewModelTest, EveryRoadReportsOnlyAPostThatHappenedAndSendsItOnce
                                "version=\"1.0\"?><methodResponse><params><param><"
                                "value><string>9</string></value>"
                                "</param></params></methodResponse>";
+    const QByteArray fault = "<methodResponse><fault><value><struct><member><name>faultCode</name><value><int>500</int>"
+                             "</value></member><member><name>faultString</name><value><string>Content, title, and "
+                             "excerpt are empty.</string></value></member></struct></value></fault></methodResponse>";
     const QByteArray portal = "<!DOCTYPE html><html><body><form>Sign in to the "
                               "network</form></body></html>";
+    const QString tooLong =
+        QStringLiteral("{\"error\":\"invalid_request\",\"error_description\":\"Content is too long\"}");
     const struct {
         const char *name;
         Road road;
         const char *control; // applied to the post's route; none: the stand-in answers
         QJsonObject rule;
-        bool posted;
+        std::string outcome;
     } cases[] = {
-        {"reply made", Road::reply, nullptr, {}, true},
-        {"reply, empty 200", Road::reply, "fail", {{"status", 200}, {"body", ""}}, false},
-        {"reply, HTML 200", Road::reply, "fail", {{"status", 200}, {"body", QString::fromLatin1(portal)}}, false},
-        {"reply, connection lost", Road::reply, "drop", {}, false},
-        {"Micropub post made", Road::micropub, nullptr, {}, true},
-        {"Micropub, empty 200", Road::micropub, "fail", {{"status", 200}, {"body", ""}}, false},
-        {"Micropub, HTML 200", Road::micropub, "fail", {{"status", 200}, {"body", QString::fromLatin1(portal)}}, false},
-        {"Micropub, connection lost", Road::micropub, "drop", {}, false},
-        {"blog post made", Road::blog, "fail", {{"status", 200}, {"body", QString::fromLatin1(created)}}, true},
-        {"blog, empty 200", Road::blog, "fail", {{"status", 200}, {"body", ""}}, false},
-        {"blog, HTML 200", Road::blog, "fail", {{"status", 200}, {"body", QString::fromLatin1(portal)}}, false},
+        {"reply made", Road::reply, nullptr, {}, "posted"},
+        {"reply, empty 200", Road::reply, "fail", {{"status", 200}, {"body", ""}}, "not accepted: 200 OK"},
+        {"reply, HTML 200",
+         Road::reply,
+         "fail",
+         {{"status", 200}, {"body", QString::fromLatin1(portal)}},
+         "not accepted: 200 OK"},
+        {"reply, 400 naming its error",
+         Road::reply,
+         "fail",
+         {{"status", 400}, {"body", "{\"error\":\"The reply has no text\"}"}},
+         "not accepted: The reply has no text"},
+        {"reply, 401",
+         Road::reply,
+         "fail",
+         {{"status", 401}, {"body", "{\"error\":\"unauthorized\"}"}},
+         "sign-in refused"},
+        {"reply, 500 page", Road::reply, "fail", {{"status", 500}}, "not accepted: 500 Internal Server Error"},
+        {"reply, connection lost", Road::reply, "drop", {}, "unreachable"},
+        {"Micropub post made", Road::micropub, nullptr, {}, "posted"},
+        {"Micropub, empty 200", Road::micropub, "fail", {{"status", 200}, {"body", ""}}, "not accepted: 200 OK"},
+        {"Micropub, HTML 200",
+         Road::micropub,
+         "fail",
+         {{"status", 200}, {"body", QString::fromLatin1(portal)}},
+         "not accepted: 200 OK"},
+        {"Micropub, 400 with a description",
+         Road::micropub,
+         "fail",
+         {{"status", 400}, {"body", tooLong}},
+         "not accepted: Content is too long"},
+        {"Micropub, 403",
+         Road::micropub,
+         "fail",
+         {{"status", 403}, {"body", "{\"error\":\"forbidden\"}"}},
+         "sign-in refused"},
+        {"Micropub, connection lost", Road::micropub, "drop", {}, "unreachable"},
+        {"blog post made", Road::blog, "fail", {{"status", 200}, {"body", QString::fromLatin1(created)}}, "posted"},
+        {"blog, fault",
+         Road::blog,
+         "fail",
+         {{"status", 200}, {"body", QString::fromLatin1(fault)}},
+         "not accepted: Content, title, and excerpt are empty."},
+        {"blog, empty 200", Road::blog, "fail", {{"status", 200}, {"body", ""}}, "not accepted: 200 OK"},
+        {"blog, HTML 200",
+         Road::blog,
+         "fail",
+         {{"status", 200}, {"body", QString::fromLatin1(portal)}},
+         "not accepted: 200 OK"},
         {"blog, truncated",
          Road::blog,
          "fail",
          {{"status", 200}, {"body", QString::fromLatin1(created.left(60))}},
-         false},
-        {"blog, connection lost", Road::blog, "drop", {}, false},
+         "not accepted: 200 OK"},
+        {"blog, 401", Road::blog, "fail", {{"status", 401}, {"body", "{}"}}, "not accepted: 401 Unauthorized"},
+        {"blog, connection lost", Road::blog, "drop", {}, "unreachable"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -687,7 +790,7 @@ TEST_F(ComposeViewModelTest, EveryRoadReportsOnlyAPostThatHappenedAndSendsItOnce
         const auto outcome = post(*viewModel, "Once only");
         ASSERT_TRUE(wait(outcome));
         EXPECT_EQ(outcome->calls, 1);
-        EXPECT_EQ(!outcome->error.has_value(), c.posted);
+        EXPECT_EQ(outcomeText(outcome->error), c.outcome);
         EXPECT_EQ(service().requests(route).size(), 1) << "sent exactly once";
     }
 }

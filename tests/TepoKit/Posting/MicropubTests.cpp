@@ -218,33 +218,58 @@ TEST_F(MicropubTest, AddressesThatMustNotGetTheTokenFailBeforeSending)
     }
 }
 
-TEST_F(MicropubTest, OnlyACreatedPostIsASuccess)
+TEST_F(MicropubTest, OnlyACreatedPostIsASuccessAndARefusalSaysWhy)
 {
     const QJsonObject location{{"Location", "https://site.example/2026/12/post"}};
+    const QString longReason = QString(250, u'x');
     const struct {
         const char *name;
         const char *control; // applied to the post; none: the stand-in answers
         QJsonObject rule;
-        bool created;
+        std::string outcome;
     } cases[] = {
-        {"201 created", nullptr, {}, true},
-        {"201 without Location", "fail", {{"status", 201}, {"body", "{}"}}, true},
-        {"202 accepted", "fail", {{"status", 202}, {"body", ""}}, true},
-        {"200 with Location", "fail", {{"status", 200}, {"body", ""}, {"headers", location}}, true},
+        {"201 created", nullptr, {}, "posted"},
+        {"201 without Location", "fail", {{"status", 201}, {"body", "{}"}}, "posted"},
+        {"202 accepted", "fail", {{"status", 202}, {"body", ""}}, "posted"},
+        {"200 with Location", "fail", {{"status", 200}, {"body", ""}, {"headers", location}}, "posted"},
         // What captive portals, login pages and misconfigured proxies answer.
-        {"empty 200", "fail", {{"status", 200}, {"body", ""}}, false},
-        {"HTML 200", "fail", {{"status", 200}, {"body", "<!DOCTYPE html><html><body>Log in</body></html>"}}, false},
-        {"204 without Location", "fail", {{"status", 204}, {"body", ""}}, false},
-        {"302 to another host", "redirect", {{"status", 302}, {"location", "https://portal.example/login"}}, false},
-        {"302 to a page of the same host", "redirect", {{"status", 302}, {"location", "/signin"}}, false},
-        {"304", "fail", {{"status", 304}, {"body", ""}, {"headers", location}}, false},
+        {"empty 200", "fail", {{"status", 200}, {"body", ""}}, "not accepted: 200 OK"},
+        {"HTML 200",
+         "fail",
+         {{"status", 200}, {"body", "<!DOCTYPE html><html><body>Log in</body></html>"}},
+         "not accepted: 200 OK"},
+        {"204 without Location", "fail", {{"status", 204}, {"body", ""}}, "not accepted: 204 No Content"},
+        {"302 to another host",
+         "redirect",
+         {{"status", 302}, {"location", "https://portal.example/login"}},
+         "not accepted: redirected to another address"},
+        {"302 to a page of the same host",
+         "redirect",
+         {{"status", 302}, {"location", "/signin"}},
+         "not accepted: Not found: /signin"},
+        {"304", "fail", {{"status", 304}, {"body", ""}, {"headers", location}}, "not accepted: 304 Not Modified"},
         {"rejected token",
          "fail",
          {{"status", 401}, {"body", "{\"error\":\"unauthorized\"}"}, {"headers", location}},
-         false},
-        {"bad request", "fail", {{"status", 400}, {"body", "{\"error\":\"invalid_request\"}"}}, false},
-        {"server error with Location", "fail", {{"status", 500}, {"headers", location}}, false},
-        {"connection lost after the request", "drop", {{"count", 0}}, false},
+         "sign-in refused"},
+        {"forbidden", "fail", {{"status", 403}, {"body", "{}"}}, "sign-in refused"},
+        {"bad request naming its error",
+         "fail",
+         {{"status", 400}, {"body", "{\"error\":\"invalid_request\"}"}},
+         "not accepted: invalid_request"},
+        {"bad request with a description",
+         "fail",
+         {{"status", 400}, {"body", "{\"error\":\"invalid_request\",\"error_description\":\"Content is too\\nlong\"}"}},
+         "not accepted: Content is too long"},
+        {"reason longer than the limit",
+         "fail",
+         {{"status", 400}, {"body", QString::fromUtf8(QJsonDocument(QJsonObject{{"error", longReason}}).toJson())}},
+         "not accepted: " + longReason.left(199).toStdString() + "\u2026"},
+        {"server error page",
+         "fail",
+         {{"status", 500}, {"headers", location}},
+         "not accepted: 500 Internal Server Error"},
+        {"connection lost after the request", "drop", {{"count", 0}}, "unreachable"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -259,14 +284,19 @@ TEST_F(MicropubTest, OnlyACreatedPostIsASuccess)
         }
         const auto outcome = post("Status matters", MicropubEndpoint::micropub());
         EXPECT_EQ(outcome->calls, 1);
-        EXPECT_EQ(kindOf(outcome->error),
-                  c.created ? std::nullopt : std::optional(NetworkingError::Kind::micropubURLError));
+        EXPECT_EQ(outcomeText(outcome->error), c.outcome);
         EXPECT_EQ(logged("/micropub", "POST").size(), 1) << "the post is never sent again by the program";
     }
-    // A wrong token at the real endpoint.
+
+    // An endpoint of the user's own: its refusal is its own, not the
+    // service's sign-in, and no answer sends them to its address.
     service().reset();
-    const auto outcome = post("Wrong token", MicropubEndpoint::custom({service().url("/micropub").toString(), "nope"}));
-    EXPECT_EQ(kindOf(outcome->error), NetworkingError::Kind::micropubURLError);
+    auto outcome = post("Wrong token", MicropubEndpoint::custom({service().url("/micropub").toString(), "nope"}));
+    EXPECT_EQ(outcomeText(outcome->error).rfind("not accepted: ", 0), 0u) << outcomeText(outcome->error);
+    EXPECT_NE(outcomeText(outcome->error), "not accepted: 401 Unauthorized") << "the endpoint's own words";
+    service().control("drop", QUrlQuery{{"path", "/micropub$"}});
+    outcome = post("Lost", customEndpoint());
+    EXPECT_EQ(outcomeText(outcome->error), "micropubURLError");
 }
 
 TEST_F(MicropubTest, UploadSendsOneJpegPartAndGivesItsLocation)
@@ -332,41 +362,46 @@ TEST_F(MicropubTest, UploadOutcomesFromTheAnswers)
         QJsonObject rule;             // a rule of `control`
         std::optional<QString> image; // the attached address; "relative:" resolves
                                       // against the stand-in
-        std::optional<NetworkingError::Kind> error;
-        bool uploaded; // whether anything reached the media endpoint
+        std::string outcome;          // "posted": no error
+        bool uploaded;                // whether anything reached the media endpoint
         const char *control = "fail";
     } cases[] = {
         {"no media endpoint in the configuration", config("{\"syndicate-to\":[]}"), std::nullopt,
-         NetworkingError::Kind::cannotParse, false},
-        {"configuration that is no JSON", config("<html></html>"), std::nullopt, NetworkingError::Kind::cannotParse,
-         false},
+         "not accepted: 200 OK", false},
+        {"configuration that is no JSON", config("<html></html>"), std::nullopt, "not accepted: 200 OK", false},
+        {"configuration refused", QJsonObject{{"path", "/micropub$"}, {"status", 401}, {"body", "{}"}}, std::nullopt,
+         "sign-in refused", false},
+        {"configuration lost", QJsonObject{{"path", "/micropub$"}, {"count", 0}}, std::nullopt, "unreachable", false,
+         "drop"},
         {"media endpoint that is no web address", config("{\"media-endpoint\":\"file:///tmp/x\"}"), std::nullopt,
-         NetworkingError::Kind::micropubURLError, false},
-        {"201 with Location", media({{"status", 201}, {"body", "{}"}, {"headers", location}}), stored, std::nullopt,
-         true},
-        {"202 with Location", media({{"status", 202}, {"body", ""}, {"headers", location}}), stored, std::nullopt,
-         true},
-        {"200 with Location", media({{"status", 200}, {"body", ""}, {"headers", location}}), stored, std::nullopt,
-         true},
+         "micropubURLError", false},
+        {"201 with Location", media({{"status", 201}, {"body", "{}"}, {"headers", location}}), stored, "posted", true},
+        {"202 with Location", media({{"status", 202}, {"body", ""}, {"headers", location}}), stored, "posted", true},
+        {"200 with Location", media({{"status", 200}, {"body", ""}, {"headers", location}}), stored, "posted", true},
         {"relative Location",
          media({{"status", 201}, {"body", "{}"}, {"headers", QJsonObject{{"Location", "/uploads/b.jpg"}}}}),
-         QStringLiteral("relative:/uploads/b.jpg"), std::nullopt, true},
-        {"answer without Location", media({{"status", 201}, {"body", "{}"}}), std::nullopt,
-         NetworkingError::Kind::micropubURLError, true},
+         QStringLiteral("relative:/uploads/b.jpg"), "posted", true},
+        {"answer without Location", media({{"status", 201}, {"body", "{}"}}), std::nullopt, "not accepted: 201 Created",
+         true},
         {"Location that is no URL",
          media({{"status", 201}, {"body", "{}"}, {"headers", QJsonObject{{"Location", "http://exa mple/x"}}}}),
-         std::nullopt, NetworkingError::Kind::micropubURLError, true},
+         std::nullopt, "not accepted: 201 Created", true},
         {"javascript: Location",
          media({{"status", 201}, {"body", "{}"}, {"headers", QJsonObject{{"Location", "javascript:alert(1)"}}}}),
-         std::nullopt, NetworkingError::Kind::micropubURLError, true},
+         std::nullopt, "not accepted: 201 Created", true},
+        {"file too large, with a Location",
+         media({{"status", 413},
+                {"body", "{\"error\":\"invalid_request\",\"error_description\":\"The file is too "
+                         "large\"}"},
+                {"headers", location}}),
+         std::nullopt, "not accepted: The file is too large", true},
         {"server error with a Location", media({{"status", 500}, {"body", "{}"}, {"headers", location}}), std::nullopt,
-         NetworkingError::Kind::micropubURLError, true},
+         "not accepted: 500 Internal Server Error", true},
         {"refused token with a Location", media({{"status", 401}, {"body", "{}"}, {"headers", location}}), std::nullopt,
-         NetworkingError::Kind::micropubURLError, true},
+         "sign-in refused", true},
         {"302 with a Location", media({{"status", 302}, {"body", ""}, {"headers", location}}), std::nullopt,
-         NetworkingError::Kind::micropubURLError, true},
-        {"connection lost after the request", media({{"count", 0}}), std::nullopt,
-         NetworkingError::Kind::micropubURLError, true, "drop"},
+         "not accepted: redirected to another address", true},
+        {"connection lost after the request", media({{"count", 0}}), std::nullopt, "unreachable", true, "drop"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -380,7 +415,7 @@ TEST_F(MicropubTest, UploadOutcomesFromTheAnswers)
         if (c.image)
             expected = c.image->startsWith("relative:") ? service().url(c.image->mid(9)) : QUrl(*c.image);
         EXPECT_EQ(outcome->image ? std::optional(outcome->image->link()) : std::nullopt, expected);
-        EXPECT_EQ(kindOf(outcome->error), c.error);
+        EXPECT_EQ(outcomeText(outcome->error), c.outcome);
         EXPECT_EQ(logged("/micropub/media", "POST").size(), c.uploaded ? 1 : 0) << "an upload is never sent again";
     }
 }

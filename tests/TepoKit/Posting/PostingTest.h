@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <optional>
+#include <string>
 
 namespace PostingTest {
 
@@ -20,6 +21,36 @@ inline std::optional<NetworkingError::Kind> kindOf(const std::optional<AnyError>
     if (!error || !error->is<NetworkingError>())
         return std::nullopt;
     return error->as<NetworkingError>()->kind();
+}
+
+// A posting outcome in words, for tables of cases: "posted", "not accepted:
+// <reason>", "sign-in refused", "unreachable", or the kind's name.
+inline std::string outcomeText(const std::optional<AnyError> &error)
+{
+    if (!error)
+        return "posted";
+    const NetworkingError *networking = error->as<NetworkingError>();
+    if (!networking)
+        return std::string("other error: ") + error->type().name();
+    switch (networking->kind()) {
+    case NetworkingError::Kind::postNotAccepted:
+        return "not accepted: " + networking->reason().toStdString();
+    case NetworkingError::Kind::signInRefused:
+        return "sign-in refused";
+    case NetworkingError::Kind::serverUnreachable:
+        return "unreachable";
+    case NetworkingError::Kind::micropubURLError:
+        return "micropubURLError";
+    case NetworkingError::Kind::wordPressURLError:
+        return "wordPressURLError";
+    case NetworkingError::Kind::cannotParse:
+        return "cannotParse";
+    case NetworkingError::Kind::invalidInput:
+        return "invalidInput";
+    case NetworkingError::Kind::generalError:
+        return "generalError";
+    }
+    return "?";
 }
 
 // What a post's completion reported, and when.

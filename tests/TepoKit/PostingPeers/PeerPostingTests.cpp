@@ -186,7 +186,10 @@ TEST_F(MicropubPeerTest, RejectedTokenFailsThePostAndTheUpload)
     auto viewModel = makeViewModel();
     const QStringList before = storedNotes();
     const auto outcome = post(*viewModel, "Never stored");
-    EXPECT_EQ(kindOf(outcome->error), NetworkingError::Kind::micropubURLError);
+    // The endpoint's own refusal, in its words: it is not the service's
+    // sign-in that was refused.
+    ASSERT_EQ(kindOf(outcome->error), NetworkingError::Kind::postNotAccepted);
+    EXPECT_FALSE(outcome->error->as<NetworkingError>()->reason().isEmpty());
     EXPECT_EQ(storedNotes(), before);
 
     QList<ImageState> states;
@@ -281,21 +284,26 @@ TEST_F(WordPressPeerTest, FaultsAreErrors)
 {
     const std::optional<QString> before = newestPostContent();
 
+    // The blog's fault string is what the person reads.
+    const auto reasonOf = [](const std::optional<AnyError> &error) {
+        EXPECT_EQ(kindOf(error), NetworkingError::Kind::postNotAccepted);
+        return error && error->is<NetworkingError>() ? error->as<NetworkingError>()->reason() : QString();
+    };
     setBlog("wrong password");
     auto viewModel = makeViewModel();
     auto outcome = post(*viewModel, "Never published");
-    EXPECT_EQ(kindOf(outcome->error), NetworkingError::Kind::wordPressURLError);
+    EXPECT_EQ(reasonOf(outcome->error), "Incorrect username or password.");
 
     // An empty post is refused with a fault too.
     setBlog(blogPassword);
     outcome = post(*viewModel, QString());
-    EXPECT_EQ(kindOf(outcome->error), NetworkingError::Kind::wordPressURLError);
+    EXPECT_EQ(reasonOf(outcome->error), "Content, title, and excerpt are empty.");
 
     // A blog address whose path holds no blog answers 404.
     UserSettings::shared()->setWordpressInfo(UserSettings::WordpressInfo{
         QStringLiteral("http://127.0.0.1:%1/no-blog-here").arg(peer->port()), blogUser, blogPassword});
     outcome = post(*viewModel, "Nowhere");
-    EXPECT_EQ(kindOf(outcome->error), NetworkingError::Kind::wordPressURLError);
+    EXPECT_EQ(reasonOf(outcome->error), "404 Not Found");
 
     EXPECT_EQ(newestPostContent(), before);
 }

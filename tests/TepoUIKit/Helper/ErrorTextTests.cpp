@@ -19,6 +19,8 @@ TEST(ErrorText, EachErrorShowsTheTextOfItsKey)
         {NetworkingError::wordPressURLError(), "UIVIEWCONTROLLERLOADING_WORDPRESSURLERROR_TEXT"},
         {NetworkingError::micropubURLError(), "UIVIEWCONTROLLERLOADING_MICROPUBURLERROR_TEXT"},
         {NetworkingError::invalidInput(), "UIVIEWCONTROLLERLOADING_INVALIDINPUT_TEXT"},
+        {NetworkingError::signInRefused(), "UIVIEWCONTROLLERLOADING_SIGNINREFUSED_TEXT"},
+        {NetworkingError::serverUnreachable(), "UIVIEWCONTROLLERLOADING_SERVERUNREACHABLE_TEXT"},
         {NetworkingError::cannotParse(), "UIVIEWCONTROLLERLOADING_ERROR_TEXT"},
         {NetworkingError::generalError(NetworkingError::invalidInput()), "UIVIEWCONTROLLERLOADING_ERROR_TEXT"},
         {PurchaseError::paymentError, "IN-APP-PURCHASE-STATE-PURCHASE-ERROR"},
@@ -34,4 +36,13 @@ TEST(ErrorText, EachErrorShowsTheTextOfItsKey)
     }
     EXPECT_EQ(TepoUIKitBundle::localizedString(QStringLiteral("UIVIEWCONTROLLERLOADING_LOADING_TEXT")),
               QStringLiteral("Loading…"));
+}
+
+TEST(ErrorText, RefusedPostSaysTheServersReason)
+{
+    EXPECT_EQ(Error::text(NetworkingError::postNotAccepted(QStringLiteral("Content is too long"))),
+              QStringLiteral("The post was not accepted: Content is too long"));
+    // What the server wrote is data: a "%1" in it stays as written.
+    EXPECT_EQ(Error::text(NetworkingError::postNotAccepted(QStringLiteral("50%1 <b>off</b>"))),
+              QStringLiteral("The post was not accepted: 50%1 <b>off</b>"));
 }

@@ -2,6 +2,7 @@
 
 #include "Platform/Core/DispatchQueue.h"
 #include "Platform/Core/UserDefaults.h"
+#include "Platform/UI/KeyCommandDispatcher.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/Window.h"
 #include "TepoKit/Model/Font.h"
@@ -129,6 +130,7 @@ protected:
         service->reset();
         UserDefaults::appGroup().set(QStringLiteral("serviceBaseURL"), service->baseUrl().toString());
         UserSettings::shared()->setToken(serviceToken);
+        UserSettings::shared()->setUsername(QStringLiteral("mara"));
         UserSettings::shared()->setMicropubInfo(std::nullopt);
         UserSettings::shared()->setWordpressInfo(std::nullopt);
     }
@@ -140,6 +142,7 @@ protected:
         UserSettings::shared()->setMicropubInfo(std::nullopt);
         UserSettings::shared()->setWordpressInfo(std::nullopt);
         UserSettings::shared()->setToken(QString());
+        UserSettings::shared()->setUsername(QString());
         UserDefaults::appGroup().remove(QStringLiteral("serviceBaseURL"));
     }
 
@@ -152,6 +155,8 @@ protected:
         composeNavigator = std::make_shared<RecordingComposeNavigator>();
         itemNavigator = std::make_shared<RecordingItemNavigator>();
         window = std::make_unique<Window>();
+        // As in the application's windows, where the screens' keys work.
+        new KeyCommandDispatcher(window.get());
         presenter = new ViewController;
         window->setRootViewController(presenter);
         window->resize(480, 640);
@@ -173,7 +178,7 @@ protected:
     bool presented() const { return presenter->presentedViewController() != nullptr; }
     QString banner() const
     {
-        const LoadingView *view = screen->currentLoadingView();
+        const LoadingView *view = screen ? screen->currentLoadingView() : nullptr;
         return view && view->isVisible() ? view->label()->text() : QString();
     }
     // The posts sent to the service's Micropub endpoint.
@@ -238,6 +243,7 @@ TEST_F(ComposeViewControllerTest, NewPostStartsEmptyAndTypingDrivesTheCounterAnd
 
     QTest::keyClicks(screen->textView(), QStringLiteral("hello"));
     EXPECT_EQ(bar()->characterCountLabel()->text(), QStringLiteral("5c"));
+    EXPECT_EQ(bar()->characterCountLabel()->accessibleName(), QStringLiteral("5 characters"));
     EXPECT_TRUE(barPostEnabled());
     EXPECT_TRUE(itemPostEnabled());
 
@@ -658,25 +664,82 @@ TEST_F(ComposeViewControllerTest, AFailedPostKeepsTheScreenAndTheTextAndPostsOnl
     EXPECT_EQ(closed, 0);
     EXPECT_FALSE(barPostEnabled());
     EXPECT_FALSE(itemPostEnabled());
-    EXPECT_EQ(banner(), text("UIVIEWCONTROLLERLOADING_MICROPUBURLERROR_TEXT"));
-
-    QTest::keyClicks(screen->textView(), QStringLiteral("again"));
-    EXPECT_TRUE(barPostEnabled());
-    EXPECT_TRUE(itemPostEnabled());
-    // Once the banner has slid in.
+    EXPECT_EQ(banner(), QStringLiteral("The post was not accepted: 500 Internal Server Error"));
+    // Once the banner has slid in, it lies above the text, not over it, and
+    // a screen reader met it as an alert.
     ASSERT_TRUE(runUntil([&] {
         const LoadingView *shown = screen->currentLoadingView();
         return shown && shown->alpha() == 1 && shown->anchorConstant() == 0;
     }));
+    const LoadingView *error = screen->currentLoadingView();
+    EXPECT_LE(error->geometry().bottom(), screen->scrollView()->geometry().top());
+    EXPECT_GT(error->height(), 0);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(const_cast<LoadingView *>(error))->role(),
+              QAccessible::AlertMessage);
     saveScreenshot(window.get(), QStringLiteral("compose-error-banner"));
 
-    // The error hides itself after four seconds.
-    DispatchQueue::advanceManualClock(std::chrono::milliseconds(3900));
+    // It stays however long the person takes, until they edit the text.
+    DispatchQueue::advanceManualClock(std::chrono::seconds(60));
     QApplication::processEvents();
-    EXPECT_FALSE(screen->currentLoadingView() == nullptr);
-    DispatchQueue::advanceManualClock(std::chrono::milliseconds(200));
+    EXPECT_EQ(banner(), QStringLiteral("The post was not accepted: 500 Internal Server Error"));
+    QTest::keyClicks(screen->textView(), QStringLiteral("again"));
+    EXPECT_TRUE(barPostEnabled());
+    EXPECT_TRUE(itemPostEnabled());
     ASSERT_TRUE(runUntil([&] { return screen->currentLoadingView() == nullptr; }, 3000));
     EXPECT_EQ(screen->textView()->toPlainText(), QStringLiteral("again"));
+    EXPECT_EQ(screen->scrollView()->geometry().top(), 0) << "the text moves back up";
+}
+
+TEST_F(ComposeViewControllerTest, LoadingIsAStatusAndARefusedSignInOffersToSignIn)
+{
+    show(ComposeViewModel::Post{});
+    // Only the post: a configuration query left over from an earlier test
+    // must not use up the rules.
+    service->control(QStringLiteral("delay"), QUrlQuery{{QStringLiteral("path"), QStringLiteral("/micropub$")},
+                                                        {QStringLiteral("method"), QStringLiteral("POST")},
+                                                        {QStringLiteral("ms"), QStringLiteral("300")}});
+    service->control(QStringLiteral("fail"), QUrlQuery{{QStringLiteral("path"), QStringLiteral("/micropub$")},
+                                                       {QStringLiteral("method"), QStringLiteral("POST")},
+                                                       {QStringLiteral("status"), QStringLiteral("401")},
+                                                       {QStringLiteral("body"), QStringLiteral("{}")}});
+    QTest::keyClicks(screen->textView(), QStringLiteral("hello"));
+    QTest::keyClick(screen->textView(), Qt::Key_Return, Qt::ControlModifier);
+    LoadingView *loading = screen->currentLoadingView();
+    ASSERT_NE(loading, nullptr);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(loading)->role(), QAccessible::StatusBar);
+    EXPECT_EQ(screen->textView()->toPlainText(), QStringLiteral("hello")) << "Ctrl+Return adds no line";
+
+    ASSERT_TRUE(runUntil([&] { return banner() == text("UIVIEWCONTROLLERLOADING_SIGNINREFUSED_TEXT"); }));
+    QPushButton *signIn = screen->currentLoadingView()->actionButton();
+    ASSERT_NE(signIn, nullptr);
+    EXPECT_EQ(signIn->text(), QStringLiteral("Sign In"));
+    QTest::mouseClick(signIn, Qt::LeftButton);
+    EXPECT_EQ(itemNavigator->calls, QStringList{QStringLiteral("login")});
+}
+
+TEST_F(ComposeViewControllerTest, SignedOutTheScreenSaysToSignInAndPostsNothing)
+{
+    UserSettings::shared()->setToken(QString());
+    show(ComposeViewModel::ShareText{QStringLiteral("shared words")});
+    EXPECT_EQ(banner(), QStringLiteral("Sign in to Tepo to post."));
+    EXPECT_EQ(screen->textView()->toPlainText(), QStringLiteral("shared words"));
+    EXPECT_FALSE(barPostEnabled());
+    EXPECT_FALSE(itemPostEnabled());
+    QTest::keyClick(screen->textView(), Qt::Key_Return, Qt::ControlModifier);
+    QTest::mouseClick(bar()->postButton(), Qt::LeftButton);
+    EXPECT_EQ(closed, 0);
+    ASSERT_TRUE(screen->currentLoadingView()->actionButton());
+    QTest::mouseClick(screen->currentLoadingView()->actionButton(), Qt::LeftButton);
+    EXPECT_EQ(itemNavigator->calls, QStringList{QStringLiteral("login")});
+
+    // Signed in meanwhile (in the sign-in sheet): back at the text, it can go.
+    UserSettings::shared()->setToken(serviceToken);
+    screen->textView()->clearFocus();
+    screen->textView()->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(runUntil([&] { return screen->currentLoadingView() == nullptr; }, 3000));
+    EXPECT_TRUE(barPostEnabled());
+    EXPECT_TRUE(itemPostEnabled());
+    EXPECT_TRUE(posts().isEmpty());
 }
 
 TEST_F(ComposeViewControllerTest, ASuccessfulPostSendsTextAndImagesThenClosesOnce)
@@ -704,7 +767,22 @@ TEST_F(ComposeViewControllerTest, ASuccessfulPostSendsTextAndImagesThenClosesOnc
         QStringLiteral("Hello there\n![sunset](%1)").arg(image.toString()));
 }
 
-TEST_F(ComposeViewControllerTest, CancelDismissesAndClosesWhateverTheTextAndStopsARunningUpload)
+TEST_F(ComposeViewControllerTest, AnEmptySheetClosesAtOnceOnCancelAndEscape)
+{
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "Cancel");
+        closed = 0;
+        show(ComposeViewModel::Reply{Item::fromDictionary(QJsonObject{})});
+        if (escape)
+            QTest::keyClick(screen->textView(), Qt::Key_Escape);
+        else
+            screen->cancelButton()->action()->trigger();
+        EXPECT_EQ(closed, 1) << "the start text alone is nobody's draft";
+        EXPECT_FALSE(presented());
+    }
+}
+
+TEST_F(ComposeViewControllerTest, ADraftIsDiscardedOnlyWhenThePersonSaysSoAndStopsARunningUpload)
 {
     show(ComposeViewModel::Post{});
     QTest::keyClicks(screen->textView(), QStringLiteral("never mind"));
@@ -719,7 +797,32 @@ TEST_F(ComposeViewControllerTest, CancelDismissesAndClosesWhateverTheTextAndStop
         if (button->defaultAction() == screen->cancelButton()->action())
             cancel = button;
     ASSERT_NE(cancel, nullptr);
+
+    // Keep Editing is the default: Return keeps the draft.
     QTest::mouseClick(cancel, Qt::LeftButton);
+    QPointer<QMessageBox> question = screen->discardQuestion();
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question->text(), QStringLiteral("Discard this post?"));
+    ASSERT_TRUE(question->defaultButton());
+    EXPECT_EQ(question->defaultButton()->text(), QStringLiteral("Keep Editing"));
+    saveScreenshot(window.get(), QStringLiteral("compose-discard-question"));
+    QTest::keyClick(question, Qt::Key_Return);
+    ASSERT_TRUE(runUntil([&] { return !question; }));
+    EXPECT_EQ(closed, 0);
+    EXPECT_TRUE(presented());
+    EXPECT_EQ(screen->textView()->toPlainText(), QStringLiteral("never mind"));
+
+    // Escape asks the same; Discard closes and stops the upload.
+    QTest::keyClick(screen->textView(), Qt::Key_Escape);
+    question = screen->discardQuestion();
+    ASSERT_TRUE(question);
+    QAbstractButton *discard = nullptr;
+    for (QAbstractButton *button : question->buttons())
+        if (question->buttonRole(button) == QMessageBox::DestructiveRole)
+            discard = button;
+    ASSERT_NE(discard, nullptr);
+    EXPECT_EQ(discard->text(), QStringLiteral("Discard"));
+    QTest::mouseClick(discard, Qt::LeftButton);
     EXPECT_EQ(closed, 1);
     EXPECT_FALSE(presented());
     EXPECT_FALSE(viewModel->imageState().isUploading());
@@ -729,6 +832,28 @@ TEST_F(ComposeViewControllerTest, CancelDismissesAndClosesWhateverTheTextAndStop
     EXPECT_EQ(viewModel->numberOfImages(), 0);
     EXPECT_TRUE(service->requests(QStringLiteral("/micropub/media")).isEmpty());
     EXPECT_TRUE(posts().isEmpty());
+}
+
+TEST_F(ComposeViewControllerTest, ClosingTheWindowAsksForTheDraftToo)
+{
+    show(ComposeViewModel::Post{});
+    QTest::keyClicks(screen->textView(), QStringLiteral("half a thought"));
+    EXPECT_FALSE(window->close());
+    QPointer<QMessageBox> question = screen->discardQuestion();
+    ASSERT_TRUE(question);
+    EXPECT_TRUE(window->isVisible());
+    question->reject(); // Escape: Keep Editing
+    QApplication::processEvents();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(closed, 0);
+
+    EXPECT_FALSE(window->close());
+    question = screen->discardQuestion();
+    ASSERT_TRUE(question);
+    for (QAbstractButton *button : question->buttons())
+        if (question->buttonRole(button) == QMessageBox::DestructiveRole)
+            QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(runUntil([&] { return !window->isVisible(); }));
 }
 
 } // namespace
@@ -759,14 +884,17 @@ TEST_F(ComposeViewControllerTest, AKeyboardUserLeavesTheTextReachesTheImagesAndH
 
     // Every control a screen reader reaches has a name of its own.
     QStringList names;
+    QStringList described;
     std::function<void(QAccessibleInterface *)> walk = [&](QAccessibleInterface *node) {
         if (!node)
             return;
         const QAccessible::Role role = node->role();
         if (role == QAccessible::Button || role == QAccessible::EditableText || role == QAccessible::ListItem ||
             role == QAccessible::List) {
-            if (node->state().invisible == false)
+            if (node->state().invisible == false) {
                 names << node->text(QAccessible::Name);
+                described << node->text(QAccessible::Name) + u'|' + node->text(QAccessible::Description);
+            }
         }
         for (int i = 0; i < node->childCount(); ++i)
             walk(node->child(i));
@@ -774,8 +902,29 @@ TEST_F(ComposeViewControllerTest, AKeyboardUserLeavesTheTextReachesTheImagesAndH
     walk(QAccessible::queryAccessibleInterface(screen->view()));
     walk(QAccessible::queryAccessibleInterface(navigation->navigationBar()));
     EXPECT_FALSE(names.contains(QString())) << names.join(" | ").toStdString();
-    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size()) << names.join(" | ").toStdString();
-    for (const char *expected : {"Text of the post", "Attached images", "Image 1 of 2", "Image 2 of 2", "Post",
-                                 "Post, below the text", "Link", "Cancel"})
+    // Two Posts share their name; the description tells them apart.
+    EXPECT_EQ(QSet<QString>(described.begin(), described.end()).size(), described.size())
+        << described.join(" / ").toStdString();
+    EXPECT_EQ(names.count(QStringLiteral("Post")), 2) << names.join(" | ").toStdString();
+    EXPECT_TRUE(described.contains(QStringLiteral("Post|Below the text; posts it like Post in the title bar")))
+        << described.join(" / ").toStdString();
+    for (const char *expected :
+         {"Text of the post", "Attached images", "Image 1 of 2", "Image 2 of 2", "Link", "Cancel"})
         EXPECT_TRUE(names.contains(QString::fromUtf8(expected))) << expected << ": " << names.join(" | ").toStdString();
+    EXPECT_NE(bar()->postButton()->toolTip().indexOf(QStringLiteral("Ctrl+Return")), -1);
+    EXPECT_NE(screen->postButtonItem()->action()->toolTip().indexOf(QStringLiteral("Ctrl+Return")), -1);
+}
+
+TEST_F(ComposeViewControllerTest, EmptyListsAreNoTabStops)
+{
+    show(ComposeViewModel::Post{});
+    QTest::keyClicks(screen->textView(), "Hello");
+    QTest::keyClick(screen->textView(), Qt::Key_Tab);
+    QWidget *next = QApplication::focusWidget();
+    EXPECT_NE(next, screen->imageCollectionView());
+    EXPECT_NE(next, screen->tableView());
+    QTest::keyClick(next, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), screen->textView()) << "nor on the way back";
+    EXPECT_FALSE(screen->imageCollectionView()->isVisible());
+    EXPECT_FALSE(screen->tableView()->isVisible());
 }

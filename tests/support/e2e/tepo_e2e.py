@@ -683,7 +683,7 @@ class Session:
 
     def wait_until_loaded(self, root=None, timeout=20):
         """Waits until no loading banner shows: the answer of the load that raised it has been applied."""
-        wait_for(lambda: not self.find_all(root, "alert", self.LOADING), "the loading banner gone", timeout)
+        wait_for(lambda: not self.find_all(root, "status bar", self.LOADING), "the loading banner gone", timeout)
 
     @staticmethod
     def action_names(node):
