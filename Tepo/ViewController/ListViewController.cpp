@@ -489,17 +489,22 @@ void ListViewController::reportFirstRowsDrawn()
         this, [title = title()] { qCInfo(lcStartup).noquote() << "first rows drawn:" << title; }, Qt::QueuedConnection);
 }
 
-// The badge keeps to the rows' column, clear of the scroll bar at the
-// window's edge.
+// The badge stands at the top right of the rows' column: beside it where
+// the window leaves room, else just inside it. Either way it keeps clear of
+// the scroll bar at the window's edge.
 void ListViewController::placeUnreadView()
 {
     if (!m_unreadView || !m_tableView || !m_unreadView->parentWidget())
         return;
     constexpr int inset = 8;
     m_unreadView->adjustSize();
-    const QPoint viewport = m_tableView->viewport()->mapTo(m_unreadView->parentWidget(), QPoint(0, 0));
-    const int right = viewport.x() + m_tableView->rowLeft() + m_tableView->rowWidth() - inset;
-    m_unreadView->move(std::max(viewport.x(), right - m_unreadView->width()), viewport.y() + inset);
+    const QWidget *viewport = m_tableView->viewport();
+    const QPoint origin = viewport->mapTo(m_unreadView->parentWidget(), QPoint(0, 0));
+    const int columnRight = origin.x() + m_tableView->rowLeft() + m_tableView->rowWidth();
+    const int badge = m_unreadView->width();
+    const bool beside = origin.x() + viewport->width() - columnRight >= badge + 2 * inset;
+    const int left = beside ? columnRight + inset : columnRight - inset - badge;
+    m_unreadView->move(std::max(origin.x(), left), origin.y() + inset);
 }
 
 void ListViewController::tableWidthChanged()
