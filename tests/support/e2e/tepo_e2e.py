@@ -221,11 +221,14 @@ _xvfb = None
 class Session:
     """Everything one test needs, stopped again on exit."""
 
-    def __init__(self, name, settings=None, standard_defaults=None, width=1100, height=780, extra_posts=None):
+    def __init__(self, name, settings=None, standard_defaults=None, width=1100, height=780, extra_posts=None,
+                 palette="light"):
         """`extra_posts` are fixture posts (as in the stand-in's posts.json)
-        that the stand-in serves beside its own."""
+        that the stand-in serves beside its own. `palette` "dark" gives the
+        program a desktop with a dark colour scheme."""
         self.name = name
         self.extra_posts = extra_posts
+        self.palette = palette
         self.home = os.environ.get("TEPO_E2E_HOME")
         if not self.home or not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
             raise SystemExit("run end-to-end tests through tests/support/e2e/run-session.sh")
@@ -405,7 +408,21 @@ class Session:
         # Xvfb offers only software OpenGL, on which the video pipeline's GL
         # upload fails and the clip stops; the widgets need no OpenGL.
         env["QT_XCB_GL_INTEGRATION"] = "none"
+        if self.palette == "dark":
+            env.update(self._dark_desktop())
         return env
+
+    def _dark_desktop(self):
+        """A desktop whose colour scheme is dark, as Qt reads it from the
+        desktop's settings file; the environment that names that desktop."""
+        groups = {"Window": ("32,35,38", "252,252,252"), "View": ("27,30,32", "252,252,252"),
+                  "Button": ("41,44,48", "252,252,252"), "Selection": ("61,174,233", "252,252,252"),
+                  "Tooltip": ("41,44,48", "252,252,252")}
+        with open(os.path.join(os.environ["XDG_CONFIG_HOME"], "kdeglobals"), "w") as handle:
+            for group, (background, foreground) in groups.items():
+                handle.write("[Colors:%s]\nBackgroundNormal=%s\nBackgroundAlternate=%s\nForegroundNormal=%s\n"
+                             "ForegroundInactive=161,169,177\n\n" % (group, background, background, foreground))
+        return {"XDG_CURRENT_DESKTOP": "KDE", "KDE_SESSION_VERSION": "5"}
 
     def start(self, *arguments):
         """Starts the first instance of tepo and waits for its main window."""
@@ -637,6 +654,12 @@ class Session:
     def click_at(x, y):
         pyatspi.Registry.generateMouseEvent(int(x), int(y), "b1c")
 
+    @staticmethod
+    def scroll_at(x, y, notches=1):
+        """Turns the mouse wheel down by `notches` over the point, through the X server."""
+        for _ in range(notches):
+            pyatspi.Registry.generateMouseEvent(int(x), int(y), "b5c")
+
     def click(self, node):
         """A left click in the middle of the node, through the X server."""
         self.click_at(*self.center(node))
@@ -756,12 +779,22 @@ class Session:
             return len(seen) == 3 and seen[0] == seen[1] == seen[2]
         wait_for(still, "the screen to stop changing", timeout, interval=0.1)
 
-    def screenshot(self, name):
+    def screenshot(self, name, region=None):
+        """The screen, or the `region` (x, y, width, height) of it."""
         os.makedirs(SCREENSHOTS, exist_ok=True)
         path = os.path.join(SCREENSHOTS, "%s-%s.png" % (self.name, name))
-        subprocess.run(["import", "-display", self.display, "-window", "root", path], check=True,
+        crop = ["-crop", "%dx%d+%d+%d" % (region[2], region[3], region[0], region[1])] if region else []
+        subprocess.run(["import", "-display", self.display, "-window", "root"] + crop + [path], check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         return path
+
+    def resize_window(self, frame, width, height):
+        """Moves tepo's window holding `frame` to the top left corner at this
+        size, as a window manager would, and waits until it is laid out so."""
+        before = self.extents(frame)
+        _move_resize_window_of(self.display, self.tepo.pid, before[2:], width, height)
+        wait_for(lambda: self.extents(frame)[2:] == (width, height), "the window at %dx%d" % (width, height))
+        return (0, 0, width, height)
 
 
 class _XWindowAttributes(ctypes.Structure):
@@ -868,6 +901,40 @@ def _move_top_window_of(display, pid, x, y):
             raise Failure("no window of %d to move" % pid)
         x11.XMoveWindow(connection, windows[-1], int(x), int(y))
         x11.XFlush(connection)
+    finally:
+        x11.XCloseDisplay(connection)
+
+
+def _move_resize_window_of(display, pid, size, width, height):
+    """XMoveResizeWindow to the top left corner on the mapped top-level
+    window of `pid` whose size is `size` (no window manager does it under Xvfb)."""
+    x11 = _x11()
+    x11.XMoveResizeWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                      ctypes.c_uint]
+    connection = x11.XOpenDisplay(display.encode())
+    if not connection:
+        raise Failure("cannot open the display %s" % display)
+    try:
+        for window in _viewable_windows_of(x11, connection, pid):
+            attributes = _XWindowAttributes()
+            x11.XGetWindowAttributes(connection, window, ctypes.byref(attributes))
+            if (attributes.width, attributes.height) == tuple(size):
+                x11.XMoveResizeWindow(connection, window, 0, 0, width, height)
+                x11.XFlush(connection)
+                return
+        raise Failure("no window of %d at %dx%d" % (pid, size[0], size[1]))
+    finally:
+        x11.XCloseDisplay(connection)
+
+
+def _window_of(display, pid):
+    """Whether `pid` shows a window on the display."""
+    x11 = _x11()
+    connection = x11.XOpenDisplay(display.encode())
+    if not connection:
+        raise Failure("cannot open the display %s" % display)
+    try:
+        return bool(_viewable_windows_of(x11, connection, pid))
     finally:
         x11.XCloseDisplay(connection)
 
