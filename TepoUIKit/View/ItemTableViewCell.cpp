@@ -396,6 +396,8 @@ QSizeF ItemTableViewCell::sizeForItem(CollectionView &collectionView, const Coll
 QString ItemTableViewCell::tileName(int index) const
 {
     const Media &medium = m_media.at(index);
+    if (!medium.altText.trimmed().isEmpty())
+        return medium.altText;
     const QString kind = medium.isVideo ? QStringLiteral("Video %1 of %2") : QStringLiteral("Image %1 of %2");
     return kind.arg(index + 1).arg(m_media.size());
 }

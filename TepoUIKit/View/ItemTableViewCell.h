@@ -99,7 +99,8 @@ private:
     void setImageCollectionView(CollectionView *view);
     void applyStyling();
     void applyFonts();
-    // What a screen reader calls the tile at `index`.
+    // What a screen reader calls the tile at `index`: its alt text, or its
+    // kind and place ("Image 2 of 3").
     QString tileName(int index) const;
 
     QPointer<ImageView> m_avatarImageView;

@@ -26,7 +26,6 @@ MEDIA_POST = {"id": "5218792", "author": "dmitri", "date_published": "2025-06-14
 
 # Windows whose faults other changes still have to mend: window -> what is missing.
 EXPECTED_FAULTS = {
-    "the media tiles": "each medium's alt text in Media",
     "compose": "the counter in words, the lower Post button named Post, empty lists out of the Tab order",
     "the gallery": "the picture named by its alt text, no video controls on photo pages",
     "tepo-share": "a top-level window named by its title, empty lists out of the Tab order",

@@ -103,7 +103,7 @@ TEST_F(ItemTableViewCellTest, PlayIconShowsOnVideoTilesOnly)
 }
 
 // A screen reader meets the strip, and Tab stops at it, only on a post with
-// media; each tile says what it is and where it stands in the strip.
+// media; each tile says its alt text, or what it is and where it stands.
 TEST_F(ItemTableViewCellTest, StripIsAStopOnlyWithMediaAndNamesItsTiles)
 {
     const auto reachable = [this] {
@@ -111,7 +111,9 @@ TEST_F(ItemTableViewCellTest, StripIsAStopOnlyWithMediaAndNamesItsTiles)
         return strip->isVisibleTo(cell) && strip->focusPolicy() & Qt::TabFocus;
     };
     EXPECT_FALSE(reachable());
-    cell->setMedia({image(1), video(2), image(3)});
+    Media described = image(3);
+    described.altText = QStringLiteral("Gulls over the pier");
+    cell->setMedia({image(1), video(2), described});
     layOut();
     EXPECT_TRUE(reachable());
     EXPECT_FALSE(Accessibility::label(cell->imageCollectionView()).isEmpty());
@@ -119,7 +121,7 @@ TEST_F(ItemTableViewCellTest, StripIsAStopOnlyWithMediaAndNamesItsTiles)
     for (SingleImageCollectionViewCell *tile : tiles())
         names << QAccessible::queryAccessibleInterface(tile)->text(QAccessible::Name);
     EXPECT_EQ(names, (QStringList{QStringLiteral("Image 1 of 3"), QStringLiteral("Video 2 of 3"),
-                                  QStringLiteral("Image 3 of 3")}));
+                                  QStringLiteral("Gulls over the pier")}));
 
     cell->prepareForReuse();
     EXPECT_FALSE(reachable());
