@@ -10,7 +10,10 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTest>
@@ -327,6 +330,99 @@ TEST(ViewController, WhatAPresentedScreenCoversTakesNoFocusKeysShortcutsOrScreen
         EXPECT_TRUE(uncovered.contains("Timeline one"));
         EXPECT_FALSE(uncovered.contains("Compose one"));
     }
+}
+
+namespace {
+
+// A field that does something with Escape itself, as one with an open
+// completion list does.
+class EscapeTakingField : public QLineEdit {
+public:
+    int taken = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() != Qt::Key_Escape) {
+            QLineEdit::keyPressEvent(event);
+            return;
+        }
+        ++taken;
+        event->accept();
+    }
+};
+
+// A sheet with a button before two fields, the second one preferred.
+class FieldsScreen : public ViewController {
+public:
+    QPushButton *cancel = nullptr;
+    EscapeTakingField *taking = nullptr;
+    QLineEdit *plain = nullptr;
+
+protected:
+    void loadView() override
+    {
+        auto *view = new QWidget;
+        auto *layout = new QVBoxLayout(view);
+        cancel = new QPushButton("Cancel", view);
+        cancel->setFocusPolicy(Qt::StrongFocus);
+        taking = new EscapeTakingField;
+        plain = new QLineEdit;
+        layout->addWidget(cancel);
+        layout->addWidget(taking);
+        layout->addWidget(plain);
+        setView(view);
+        setPreferredFocusWidget(plain);
+    }
+};
+
+} // namespace
+
+TEST(ViewController, EscapeGoesBackOneScreenOrCancelsThePresentedOneWhenNoWidgetTakesIt)
+{
+    Window window;
+    auto *root = new ButtonsScreen("Timeline");
+    auto *navigation = new NavigationController(root);
+    window.setRootViewController(navigation);
+    window.resize(400, 300);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    root->second->setFocus();
+
+    // A pushed screen takes the focus on its first control, not the back
+    // button; Escape pops it and the focus is back where it was.
+    auto *pushed = new ButtonsScreen("Conversation");
+    navigation->pushViewController(pushed, false);
+    EXPECT_EQ(window.focusWidget(), pushed->first);
+    QTest::keyClick(window.focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(navigation->viewControllers().size(), 1);
+    EXPECT_EQ(window.focusWidget(), root->second);
+    QTest::keyClick(window.focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(navigation->viewControllers().size(), 1);
+
+    // A sheet opens on its preferred field; Escape is its Cancel, unless
+    // the focused field does something with it.
+    int cancels = 0;
+    auto *sheet = new FieldsScreen;
+    QPointer<FieldsScreen> weakSheet(sheet);
+    sheet->setEscapeAction([&cancels, weakSheet] {
+        ++cancels;
+        if (weakSheet)
+            weakSheet->dismiss(false);
+    });
+    sheet->setModalPresentationStyle(ViewController::ModalPresentationStyle::formSheet);
+    navigation->present(sheet, false);
+    EXPECT_EQ(window.focusWidget(), sheet->plain);
+    sheet->taking->setFocus();
+    QTest::keyClick(sheet->taking, Qt::Key_Escape);
+    EXPECT_EQ(sheet->taking->taken, 1);
+    EXPECT_EQ(cancels, 0);
+    sheet->plain->setFocus();
+    QTest::keyClick(sheet->plain, Qt::Key_Escape);
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(navigation->presentedViewController(), nullptr);
+    EXPECT_EQ(window.focusWidget(), root->second);
 }
 
 TEST(ViewController, PushPopPresentAndDismissAnimateOnlyWhenAsked)
