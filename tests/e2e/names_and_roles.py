@@ -86,6 +86,20 @@ class Audit:
         check(not self.failures, "unnamed or twice-read widgets:\n  " + "\n  ".join(self.failures))
 
 
+def tool_tip_faults(session, nodes):
+    """Rests the pointer on each node in turn: each shows its name as its tool tip."""
+    faults = []
+    for node in nodes:
+        x, y = session.center(node)
+        pyatspi.Registry.generateMouseEvent(x, y, "abs")
+        try:
+            wait_for(lambda: any(tip.name == node.name for tip in session.find_all(None, "tool tip")),
+                     "the tool tip of %r" % node.name, timeout=10)
+        except Exception:
+            faults.append("%s %r shows no tool tip with its name" % (node.getRoleName(), node.name))
+    return faults
+
+
 def media_strips(session, row):
     return [node for node in session.find_all(row, "list") if node is not row]
 
@@ -106,7 +120,10 @@ def main_window_signed_in(session, audit):
     tiles = [t.name for t in session.find_all(media_strips(session, media_row)[0], "list item")]
     audit.record("the media tiles", [None if tiles == ["Sky", "Image 2 of 3", "Video 3 of 3"] else
                                      "tiles not named by alt text, else by kind and place: %r" % tiles])
-    audit.walk("the main window", frame)
+    icons = session.find_all(frame, "page tab") + [session.find("push button", name, root=frame)
+                                                   for name in ("Photos", "Compose")]
+    icons.append(session.find("push button", "Compose", root=session.find(name="MainToolbar", root=frame)))
+    audit.walk("the main window", frame, tool_tip_faults(session, icons))
 
     # The menu key on a focused row opens its menu below the name line, clear
     # of the avatar and the author's name.
@@ -197,7 +214,8 @@ def signed_out(session, audit):
     session.start()
     frame = session.find("frame")
     session.wait_for_rows("Discover", root=frame)
-    audit.walk("the main window signed out", frame)
+    profile = session.find("page tab", "Profile", root=frame)
+    audit.walk("the main window signed out", frame, tool_tip_faults(session, [profile]))
     session.press(session.find("page tab", "Timeline", root=frame))
     session.press(session.find("push button", "Sign In", root=frame))
     session.find("text", "E-mail address or token", root=frame)
