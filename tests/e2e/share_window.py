@@ -1,0 +1,109 @@
+"""tepo-share as a person meets it: a window named by its title that takes
+the focus into the text; a page title with brackets stays the whole text of
+its link, as the service stores it; the loading banner lies above the text;
+Escape closes the window (asking first once the text was edited); signed
+out, the shared text stays in sight under the notice to sign in, and Post
+is off."""
+
+import os
+import sys
+
+import pyatspi
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support", "e2e"))
+from tepo_e2e import TOKEN, Session, check, main, wait_for  # noqa: E402
+
+TITLE = "A [bracketed] title (x)"
+ADDRESS = "https://example.org/wiki/Tea_(drink)"
+
+
+def slid_in(session, banner):
+    """Waits until the banner has slid all the way in: its height no longer
+    changes from one look to the next."""
+    heights = []
+
+    def settled():
+        heights.append(session.extents(banner)[3])
+        return len(heights) > 2 and heights[-1] > 0 and heights[-1] == heights[-2] == heights[-3]
+    wait_for(settled, "the banner slid in")
+
+
+def below(upper, lower, session):
+    _, top, _, height = session.extents(upper)
+    return top + height <= session.extents(lower)[1]
+
+
+def focused(node):
+    return node.getState().contains(pyatspi.STATE_FOCUSED)
+
+
+def test_signed_in():
+    with Session("share-window", standard_defaults={"token": TOKEN, "username": "mara"}) as session:
+        session.start()
+        session.find("frame")
+        wait_for(lambda: session.read_settings().get("username") == "mara", "mara signed in")
+        session.stop_tepo()
+
+        share = session.start_share("--url", ADDRESS, "--title", TITLE)
+        app = session.program_app(share, "tepo-share")
+        window = session.find("frame", "Share to Tepo", root=app)
+        text = session.find("text", "Text of the post", root=window)
+        wait_for(lambda: focused(text), "the text has the focus at start")
+        link = session.text_of(text)
+        check(link == "[A \\[bracketed\\] title (x)](https://example.org/wiki/Tea_%28drink%29)",
+              "the link keeps its title and address whole: %r" % link)
+
+        session.standin.control("delay", path="/micropub$", method="POST", ms=2000)
+        seq = session.standin.last_seq()
+        session.key("Return", ["Control"])
+        banner = session.find("status bar", session.LOADING, root=window)
+        slid_in(session, banner)
+        check(below(banner, text, session), "the loading banner above the text, the link in sight")
+        session.screenshot("loading-banner")
+        session.standin.wait_for_requests("/micropub", since=seq, method="POST")
+        check(share.wait(20) == 0, "tepo-share ends with 0 after posting")
+        created = session.standin.get("/__control/state")["created_posts"]
+        html = created[-1].get("content_html", "")
+        check(">%s</a>" % TITLE in html and "Tea_" in html, "stored as one link with the whole title: %r" % html)
+
+        # Escape: the shared text alone closes at once; an edited one asks.
+        share = session.start_share("--text", "words")
+        app = session.program_app(share, "tepo-share")
+        text = session.find("text", "Text of the post", root=app)
+        wait_for(lambda: focused(text), "the text has the focus")
+        session.key("Escape")
+        check(share.wait(20) == 0, "Escape closes tepo-share")
+
+        share = session.start_share("--text", "words")
+        app = session.program_app(share, "tepo-share")
+        text = session.find("text", "Text of the post", root=app)
+        wait_for(lambda: focused(text), "the text has the focus")
+        session.type_text(" of mine")
+        session.key("Escape")
+        session.press(session.find("push button", "Discard", root=app))
+        check(share.wait(20) == 0, "Discard closes tepo-share")
+
+
+def test_signed_out():
+    with Session("share-signed-out") as session:
+        share = session.start_share("--url", ADDRESS, "--title", "A page")
+        app = session.program_app(share, "tepo-share")
+        notice = session.find("alert", "Sign in to Tepo to post.", root=app)
+        text = session.find("text", "Text of the post", root=app)
+        slid_in(session, notice)
+        check(below(notice, text, session), "the notice above the text")
+        check("[A page](" in session.text_of(text), "the shared link in sight")
+        posts = session.find_all(app, "push button", "Post")
+        check(posts and not any(session.is_enabled(b) for b in posts), "Post is off")
+        session.screenshot("signed-out")
+        check(session.close_windows_of(share) == 1, "one window to close")
+        check(share.wait(20) == 0, "closing ends tepo-share")
+
+
+def test():
+    # Signed out first: the sign-in of the other flow stays in the session's keyring.
+    test_signed_out()
+    test_signed_in()
+
+
+main(test)
