@@ -149,9 +149,14 @@ class Tour:
 
     def gallery(self):
         session = self.session
-        row = wait_for(lambda: [r for r in session.rows("Timeline", root=self.frame)
-                                if session.find_all(r, "list item", "Image 1 of 1")], "a row with a photo")[0]
-        session.click(session.find_all(row, "list item", "Image 1 of 1")[0])
+        def single_photo(row):
+            # A tile is named by its alt text, or "Image 1 of 1" without one.
+            strips = session.find_all(row, "list", "Media")
+            tiles = session.find_all(strips[0], "list item") if strips else []
+            return tiles[0] if len(tiles) == 1 else None
+        row = wait_for(lambda: [r for r in session.rows("Timeline", root=self.frame) if single_photo(r)],
+                       "a row with a photo")[0]
+        session.click(single_photo(row))
         gallery = session.find(name="Gallery", root=self.frame)
         self.sizes("gallery")
         session.press(session.find("push button", "Close", root=gallery))
