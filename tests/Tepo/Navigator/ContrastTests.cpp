@@ -164,10 +164,13 @@ protected:
         AppResources::registerResources();
         StandInAccount::useService(service());
         StandInAccount::signIn();
+        // A muted word, so the mute list shows a row.
+        UserSettings::shared()->addToBlacklist(QStringLiteral("heatwave"));
     }
     void TearDown() override
     {
         delete scene;
+        UserSettings::shared()->removeWordFromBlacklist(QStringLiteral("heatwave"));
         StandInAccount::signOut();
         QApplication::setPalette(lightPalette());
         SharedStandInTest::TearDown();
@@ -198,6 +201,19 @@ protected:
         if (ViewController *shown = sheet())
             shown->dismiss(false);
         ASSERT_TRUE(runUntil([this] { return !sheet(); }));
+    }
+
+    // Presses the settings row that opens `title` and waits until it is shown.
+    void openFromSettings(const QString &title)
+    {
+        QAbstractButton *row = nullptr;
+        for (QAbstractButton *button : presented()->findChildren<QAbstractButton *>()) {
+            if (button->accessibleName() == title || button->text() == title)
+                row = button;
+        }
+        ASSERT_TRUE(row) << title.toStdString();
+        row->click();
+        animations.advance(std::chrono::milliseconds(1000));
     }
 
     void expectReadable(QWidget *root, const char *what)
@@ -244,6 +260,20 @@ TEST_F(ContrastTest, EveryTextReadsInTheLightAndTheDarkPalette)
         animations.advance(std::chrono::milliseconds(2 * ViewController::presentationMilliseconds));
         expectReadable(presented(), "the settings");
         saveScreenshot(scene, QStringLiteral("contrast-settings-%1").arg(QLatin1String(look.name)));
+        // The screens pushed inside the settings.
+        for (const char *link : {"Muted Words", "Acknowledgements"}) {
+            SCOPED_TRACE(link);
+            openFromSettings(QString::fromLatin1(link));
+            expectReadable(presented(), link);
+            saveScreenshot(scene,
+                           QStringLiteral("contrast-%1-%2")
+                               .arg(QString::fromLatin1(link).toLower().replace(QLatin1Char(' '), QLatin1Char('-')),
+                                    QLatin1String(look.name)));
+            closeSheet();
+            navigator->showSettings(tabs);
+            ASSERT_TRUE(runUntil([this] { return presented() && presented()->isVisible(); }));
+            animations.advance(std::chrono::milliseconds(2 * ViewController::presentationMilliseconds));
+        }
         closeSheet();
 
         navigator->showLogin();
