@@ -360,11 +360,12 @@ namespace {
 
 // Whether `widget` is a control the focus should start on: it takes focus
 // by Tab and shows, and is neither a navigation bar's button nor a scroll
-// area that only holds other controls.
-bool startsFocus(QWidget *widget, const QWidget *within)
+// area that only holds other controls (or, with `scrollAreas`, whether it
+// is such a scroll area that could take the focus).
+bool startsFocus(QWidget *widget, const QWidget *within, bool scrollAreas = false)
 {
     if (!(widget->focusPolicy() & Qt::TabFocus) || !widget->isEnabled() || !widget->isVisibleTo(within->window()) ||
-        widget->focusProxy() || qobject_cast<QScrollArea *>(widget))
+        widget->focusProxy() || (qobject_cast<QScrollArea *>(widget) != nullptr) != scrollAreas)
         return false;
     for (const QWidget *up = widget; up && up != within; up = up->parentWidget()) {
         if (up->objectName() == QLatin1String("navigationBar"))
@@ -385,11 +386,20 @@ QWidget *ViewController::preferredFocusWidget()
     // A view that hands its focus on names where it goes.
     if (QWidget *proxy = view->focusProxy(); proxy && startsFocus(proxy, view))
         return proxy;
+    // A page with no control at all (a text to read) takes the focus on its
+    // scroll area, so the keys scroll it.
+    QWidget *scrollArea = nullptr;
+    if (startsFocus(view, view, true))
+        scrollArea = view;
     for (QWidget *widget = view->nextInFocusChain(); widget && widget != view; widget = widget->nextInFocusChain()) {
-        if (view->isAncestorOf(widget) && startsFocus(widget, view))
+        if (!view->isAncestorOf(widget))
+            continue;
+        if (startsFocus(widget, view))
             return widget;
+        if (!scrollArea && startsFocus(widget, view, true))
+            scrollArea = widget;
     }
-    return nullptr;
+    return scrollArea;
 }
 
 void ViewController::focusPreferredWidget()

@@ -115,8 +115,8 @@ public:
     // Where the focus goes when this screen is presented or comes on top
     // of a navigation stack or a tab: the widget set here, else the view's
     // focus proxy, else the first control that takes input (a navigation
-    // bar's buttons and bare scroll areas are passed by); null when there
-    // is none.
+    // bar's buttons and bare scroll areas are passed by), else the first
+    // scroll area (a page of text); null when there is none.
     void setPreferredFocusWidget(QWidget *widget) { m_preferredFocus = widget; }
     virtual QWidget *preferredFocusWidget();
     // Moves the keyboard focus to preferredFocusWidget(), if there is one.

@@ -90,6 +90,15 @@ def test():
         session.press(session.find("push button", "Acknowledgements", root=frame))
         entry = wait_focus(session, frame, "push button", None, "the acknowledgements open on their first entry")
         check(entry.name != "Settings", "the focus is on an entry, not the back button")
+        # An entry's text, a page without controls, takes the focus on its
+        # scroll area; Escape returns to the entry.
+        title = entry.name
+        session.key("space")
+        session.absent("push button", title, root=frame)
+        wait_for(lambda: focused(session, frame) is not None and session.role_name(focused(session, frame)) != "push button",
+                 "the text page has the focus")
+        session.key("Escape")
+        wait_focus(session, frame, "push button", title, "back on the list, the focus is on the entry")
         session.key("Escape")
         session.find("check box", "Post to a WordPress blog", root=frame)
         session.key("Escape")
