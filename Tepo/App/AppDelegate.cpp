@@ -5,29 +5,9 @@
 #include "Tepo/App/MainMenuActionNotifier.h"
 #include "Tepo/App/SceneDelegate.h"
 #include "Tepo/App/UserDefaultsMigrationComponent.h"
+#include "Tepo/Helper/MainMenuKeyCommand.h"
 #include "TepoKit/Network/DiscoveryCategoryStore.h"
 #include "TepoKit/Network/URLSessionClient.h"
-
-#include <QApplication>
-
-namespace {
-
-// The window the person is in: the active top-level window, or the main
-// window of an active dialog or sheet window; the application's last active
-// scene when no window of the program is active (a command pressed by an
-// assistive tool).
-QWidget *activeSceneWindow()
-{
-    for (QWidget *window = QApplication::activeWindow(); window;) {
-        if (qobject_cast<WindowScene *>(window))
-            return window;
-        window = window->parentWidget() ? window->parentWidget()->window() : nullptr;
-    }
-    Application *application = Application::shared();
-    return application ? application->activeScene() : nullptr;
-}
-
-} // namespace
 
 AppDelegate::AppDelegate()
     : AppDelegate(QList<std::shared_ptr<AppDelegateComponent>>{
@@ -68,7 +48,7 @@ void AppDelegate::performFetchWithCompletionHandler(Application *application,
 
 void AppDelegate::notify(const KeyCommand &command)
 {
-    MainMenuActionNotifier(NotificationCenter::defaultCenter()).handle(command, activeSceneWindow());
+    MainMenuActionNotifier(NotificationCenter::defaultCenter()).handle(command, MainMenuKeyCommands::activeWindow());
 }
 
 void AppDelegate::handleMainMenuRefreshCommand(const KeyCommand &command)

@@ -3,6 +3,7 @@
 #include "Platform/UI/Application.h"
 #include "Tepo/Helper/MainMenuActionTarget.h"
 
+#include <QApplication>
 #include <QWidget>
 
 namespace MainMenuKeyCommands {
@@ -97,6 +98,17 @@ bool isMeantFor(const Notification &notification, const QWidget *view)
     if (named == notification.userInfo.constEnd())
         return true;
     return view && named->value<QObject *>() == view->window();
+}
+
+QWidget *activeWindow()
+{
+    for (QWidget *window = QApplication::activeWindow(); window;) {
+        if (qobject_cast<WindowScene *>(window))
+            return window;
+        window = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    }
+    Application *application = Application::shared();
+    return application ? application->activeScene() : nullptr;
 }
 
 } // namespace MainMenuKeyCommands

@@ -50,6 +50,11 @@ inline const QString windowKey = QStringLiteral("window");
 // notification: always when it names no window, otherwise only when `view`
 // is inside the window named.
 bool isMeantFor(const Notification &notification, const QWidget *view);
+// The main window the person is in: the active top-level window, or the
+// window an active dialog belongs to; the last active scene when no window
+// of the program is active (an assistive tool pressed a menu entry); null
+// when neither is known.
+QWidget *activeWindow();
 
 inline const QString mainMenuRefresh = QStringLiteral("mainMenuRefresh");
 inline const QString mainMenuCompose = QStringLiteral("mainMenuCompose");

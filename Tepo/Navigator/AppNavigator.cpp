@@ -25,6 +25,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
 
 namespace {
 
@@ -85,6 +86,34 @@ AppNavigator::AppNavigator(Window *window, WindowScene *scene, std::shared_ptr<U
                                                                    if (fromElsewhere(notification))
                                                                        self->accountChangedElsewhere();
                                                                }));
+    // The compose screen says so on the default centre; the window it was
+    // in (the active one) confirms the post.
+    m_accountObservers.append(NotificationCenter::defaultCenter().addObserver(
+        ComposeViewController::didPostNotificationName(), {}, [self](const Notification &) {
+            if (!self)
+                return;
+            QWidget *active = MainMenuKeyCommands::activeWindow();
+            if (!active || active == self->m_scene)
+                self->showPostedStatus();
+        }));
+}
+
+void AppNavigator::showPostedStatus()
+{
+    if (!m_scene)
+        return;
+    QStatusBar *bar = m_scene->findChild<QStatusBar *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!bar) {
+        bar = m_scene->statusBar();
+        // Shown only while it says something.
+        connect(bar, &QStatusBar::messageChanged, bar, [bar](const QString &message) {
+            if (message.isEmpty())
+                bar->hide();
+        });
+    }
+    bar->show();
+    bar->showMessage(StringTable::mainTable().text(QStringLiteral("APPNAVIGATOR_POSTED_STATUS")),
+                     postedStatusMilliseconds);
 }
 
 AppNavigator::~AppNavigator()

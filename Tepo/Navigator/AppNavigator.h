@@ -33,6 +33,8 @@ class AppNavigator : public QObject, public CatalystToolbarDelegate, public AppN
 public:
     // The compose-only window's largest size.
     static constexpr QSize composeWindowMaximumSize = QSize(300, 250);
+    // How long "Posted" stays in the status bar.
+    static constexpr int postedStatusMilliseconds = 5000;
 
     // One account in every window: the window where someone signs out posts
     // the first while the name is still stored (every other window rebuilds
@@ -105,6 +107,9 @@ private:
     // exactly while someone is signed in.
     void updateComposeEntries();
     void accountChangedElsewhere();
+    // "Posted" in the window's status bar for a while, which screen readers
+    // read as a status, not an alert.
+    void showPostedStatus();
 
     QPointer<Window> m_window;
     QPointer<WindowScene> m_scene;

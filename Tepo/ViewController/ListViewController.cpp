@@ -18,6 +18,8 @@
 #include "TepoUIKit/Helper/ItemNavigatorProtocol.h"
 #include "TepoUIKit/View/ItemCellConfigurator.h"
 #include "TepoUIKit/View/ItemTableViewCell.h"
+#include "TepoUIKit/View/KeyboardInputView.h"
+#include "TepoUIKit/ViewController/ComposeViewController.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -25,6 +27,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -195,6 +198,12 @@ void ListViewController::viewDidLoad()
                                                                            }
                                                                        }));
 
+    m_observers.append(NotificationCenter::defaultCenter().addObserver(
+        ComposeViewController::didPostNotificationName(), {}, [weak](const Notification &notification) {
+            if (weak)
+                weak->reloadAfterPost(notification.userInfo.value(QStringLiteral("replyToID")).toString());
+        }));
+
     m_viewModel->didStartLoading = [weak] {
         if (weak)
             weak->showLoadingBanner();
@@ -271,12 +280,56 @@ void ListViewController::didFinishLoading(bool fromCache)
                 m_tableView->layoutIfNeeded();
         });
     }
-    const std::optional<int> unread = m_viewModel->numberOfUnreadItems();
-    if (unread && *unread > 0) {
+    if (m_showNewestAfterLoad && !fromCache) {
+        m_showNewestAfterLoad = false;
+        showNewestPost();
+    } else if (const std::optional<int> unread = m_viewModel->numberOfUnreadItems(); unread && *unread > 0) {
         updateUnreadView();
         scrollToLastReadPost();
     }
     m_isLoading = false;
+}
+
+void ListViewController::showNewestPost()
+{
+    if (!m_tableView || m_viewModel->numberOfItems() == 0)
+        return;
+    m_tableView->scrollToRow({0, 0}, TableView::ScrollPosition::top, false);
+    // The newest post is in sight, so it is read.
+    if (const std::optional<int> position = m_viewModel->itemIndex(0))
+        m_viewModel->setLastReadRow(*position);
+    updateUnreadView();
+}
+
+void ListViewController::reloadAfterPost(const QString &replyToID)
+{
+    if (!isViewLoaded() || m_viewModel->showsLoginView())
+        return;
+    const ListType &type = m_viewModel->type();
+    if (type.kind() == ListType::Kind::conversation) {
+        const QList<std::shared_ptr<Item>> &items = m_viewModel->items();
+        const bool answered = !replyToID.isEmpty() && std::any_of(items.begin(), items.end(), [&](const auto &item) {
+            return item->id() == replyToID;
+        });
+        if (answered)
+            m_viewModel->load();
+        return;
+    }
+    if (type.kind() != ListType::Kind::timeline)
+        return;
+    if (m_tableView && m_tableView->contentOffset() <= 0) {
+        m_showNewestAfterLoad = true;
+    } else if (m_tableView && !m_viewModel->numberOfUnreadItems()) {
+        // Without a last-read post among the posts (rows shown while a load
+        // ends never set it) the topmost row in sight becomes the reading
+        // place, so the new post counts as unread above it.
+        const QList<IndexPath> visible = m_tableView->indexPathsForVisibleRows();
+        if (!visible.isEmpty()) {
+            if (const std::optional<int> position = m_viewModel->itemIndex(visible.first().row))
+                m_viewModel->setLastReadRow(*position);
+        }
+    }
+    m_viewModel->load();
 }
 
 void ListViewController::scrollToLastReadPost()
@@ -298,6 +351,7 @@ void ListViewController::scrollToLastReadPost()
 
 void ListViewController::showErrorBanner(const AnyError &error)
 {
+    m_showNewestAfterLoad = false;
     endRefreshing();
     showError(error, LoadingPosition::bottom);
     m_isLoading = false;

@@ -76,6 +76,13 @@ public:
 
     void scrollToTop() override;
 
+    // After a post or reply was made (in any window): the home timeline
+    // and the conversation holding the answered post load again. A list
+    // at its top then shows the newest post at the top; any other keeps
+    // its reading place (the last-read post, else the topmost row in
+    // sight), the new post counting as unread above it.
+    void reloadAfterPost(const QString &replyToID);
+
 public Q_SLOTS:
     void loginPressed();
     void onTitle();
@@ -113,6 +120,7 @@ private:
     void didFinishLoading(bool fromCache);
     void showErrorBanner(const AnyError &error);
     void scrollToLastReadPost();
+    void showNewestPost();
     void endRefreshing();
     TableViewCell *cellForRow(TableView &tableView, const IndexPath &indexPath, const ListViewModel::ViewType &row);
     // With the start-up log on: tells, once per process, that a post's row
@@ -136,6 +144,8 @@ private:
     QPointer<QWidget> m_loginView;
     QPointer<QPushButton> m_loginButton;
     bool m_isLoading = false;
+    // The next finished load shows the newest post at the top.
+    bool m_showNewestAfterLoad = false;
     QHash<QString, qreal> m_rowHeightEstimate;
     int m_measuredWidth = -1;
     std::unique_ptr<DataSource> m_dataSource;

@@ -2,6 +2,8 @@
 #include "Platform/UI/RefreshControl.h"
 #include "Tepo/ViewController/LoadMoreTableViewCell.h"
 #include "TepoUIKit/View/ItemTableViewCell.h"
+#include "TepoUIKit/View/KeyboardInputView.h"
+#include "TepoUIKit/ViewController/ComposeViewController.h"
 #include "tests/Tepo/ViewController/ListScreenFixture.h"
 
 #include <QMenu>
@@ -305,3 +307,36 @@ TEST_F(ListScreen, UnfavouritingInTheFavouritesListRemovesTheRowAtOnce)
 }
 
 } // namespace
+
+TEST_F(ListScreen, AFinishedPostReloadsTheHomeTimelineAndTheAnsweredConversationOnly)
+{
+    ListViewController &timeline = make(ListType::timeline());
+    ASSERT_TRUE(appear(timeline));
+    ListViewController &mentions = make(ListType::mentions());
+    ASSERT_TRUE(appear(mentions));
+    auto root = std::find_if(timeline.viewModel()->items().begin(), timeline.viewModel()->items().end(),
+                             [](const auto &item) { return item->id() == "5218666"; });
+    ASSERT_NE(root, timeline.viewModel()->items().end());
+    ListViewController &conversation = make(ListType::conversation(*root));
+    ASSERT_TRUE(appear(conversation));
+    const auto posted = [](const QString &replyToID) {
+        QVariantMap userInfo;
+        if (!replyToID.isEmpty())
+            userInfo.insert(QStringLiteral("replyToID"), replyToID);
+        NotificationCenter::defaultCenter().post(ComposeViewController::didPostNotificationName(), {}, userInfo);
+    };
+
+    // A new post: the home timeline alone loads; at its top, it ends there
+    // with its newest post read.
+    ASSERT_EQ(timeline.tableView()->contentOffset(), 0);
+    ASSERT_TRUE(loads(timeline, [&] { posted({}); }));
+    EXPECT_FALSE(mentions.isLoading());
+    EXPECT_FALSE(conversation.isLoading());
+    EXPECT_EQ(timeline.tableView()->contentOffset(), 0);
+    EXPECT_EQ(UserSettings::shared()->lastread_timeline(), timeline.viewModel()->items().first()->id());
+    EXPECT_FALSE(timeline.unreadView()->isVisible());
+
+    // A reply in the conversation: that conversation loads too.
+    ASSERT_TRUE(loads(conversation, [&] { posted(QStringLiteral("5218666")); }));
+    EXPECT_FALSE(mentions.isLoading());
+}
