@@ -3,11 +3,13 @@
 #include "Platform/UI/TabBarItem.h"
 
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionTab>
 #include <QTabBar>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -42,6 +44,20 @@ protected:
         fit();
         QTabBar::resizeEvent(event);
     }
+    // A tab's tool tip is its title. It is shown here rather than set as the
+    // tab's tool tip, which screen readers would read after the same name.
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::ToolTip) {
+            auto *help = static_cast<QHelpEvent *>(event);
+            const int index = tabAt(help->pos());
+            if (index >= 0 && index < m_titles.size()) {
+                QToolTip::showText(help->globalPos(), m_titles.at(index), this, tabRect(index));
+                return true;
+            }
+        }
+        return QTabBar::event(event);
+    }
 
 private:
     int imageTabWidth(int index) const
@@ -67,7 +83,6 @@ private:
         m_labelled = fits;
         for (int i = 0; i < count(); ++i) {
             setTabText(i, fits ? m_titles.at(i) : QString());
-            setTabToolTip(i, m_titles.at(i));
             setAccessibleTabName(i, m_titles.at(i));
         }
     }
@@ -247,8 +262,7 @@ void TabBarController::rebuildBar()
     QStringList titles;
     for (const QPointer<ViewController> &tab : std::as_const(m_tabs)) {
         TabBarItem *item = TabBarItem::of(tab);
-        const int index = m_tabBar->addTab(item->image(), item->title());
-        m_tabBar->setTabToolTip(index, item->title());
+        m_tabBar->addTab(item->image(), item->title());
         titles.append(item->title());
     }
     static_cast<FittingTabBar *>(m_tabBar)->setTitles(titles);

@@ -5,8 +5,12 @@
 
 #include "tests/support/EventLoop.h"
 
+#include <QAccessible>
+#include <QApplication>
+#include <QHelpEvent>
 #include <QTabBar>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -95,4 +99,35 @@ TEST(SplitViewController, CollapsesBelowItsWidthToTheScreenItNames)
     window.resize(600, 300);
     EXPECT_TRUE(runUntil([&] { return !split->isCollapsed(); }));
     EXPECT_TRUE(primary->view()->isVisible());
+}
+
+// Each tab shows its title as a tool tip, and a screen reader hears the title
+// once: as the tab's name, not again as its description.
+TEST(TabBarController, TabsShowTheirTitleAsToolTipWithoutRepeatingIt)
+{
+    Window window;
+    auto *tabs = new TabBarController;
+    auto *first = new ViewController;
+    auto *second = new ViewController;
+    TabBarItem::of(first)->setTitle("Timeline");
+    TabBarItem::of(second)->setTitle("Mentions");
+    tabs->setViewControllers({first, second});
+    window.setRootViewController(tabs);
+    for (const int width : {400, 60}) { // with labels, and images alone
+        SCOPED_TRACE(width);
+        window.resize(width, 300);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        QTabBar *bar = tabs->tabBar();
+        QAccessibleInterface *tab = QAccessible::queryAccessibleInterface(bar)->child(1);
+        ASSERT_TRUE(tab);
+        EXPECT_EQ(tab->text(QAccessible::Name), "Mentions");
+        EXPECT_EQ(tab->text(QAccessible::Description), QString());
+        const QPoint middle = bar->tabRect(1).center();
+        QHelpEvent rest(QEvent::ToolTip, middle, bar->mapToGlobal(middle));
+        QApplication::sendEvent(bar, &rest);
+        EXPECT_TRUE(runUntil([] { return QToolTip::isVisible() && QToolTip::text() == "Mentions"; }));
+        QToolTip::hideText();
+    }
 }
