@@ -217,6 +217,34 @@ TEST_F(ItemTableViewCellTest, ARowFilledWhileHiddenPlacesItsNewNamesWhenShown)
     EXPECT_EQ(cell->atUsernameLabel()->width(), cell->atUsernameLabel()->sizeHint().width());
 }
 
+TEST_F(ItemTableViewCellTest, ANarrowRowKeepsTheNamesFirstCharactersAndTheWholeTime)
+{
+    const QString user = QStringLiteral("@hannahokonkwoleclerc");
+    const struct {
+        QString name;
+        QString least; // what of the name shows at the least
+    } names[] = {
+        {QStringLiteral("Hannah Okonkwo-Leclerc"), QStringLiteral("Hannah O…")},
+        {QStringLiteral("Ines"), QStringLiteral("Ines")},
+        {QStringLiteral("Yuki Hanamura 花村ゆき"), QStringLiteral("Yuki Han…")},
+    };
+    for (const auto &c : names) {
+        SCOPED_TRACE(c.name.toStdString());
+        cell->usernameLabel()->setText(c.name);
+        cell->atUsernameLabel()->setText(user);
+        cell->timeLabel()->setText(QStringLiteral("12 min. ago"));
+        for (const int width : {360, 300, 250}) {
+            cell->resize(width, cell->heightForWidth(width));
+            QCoreApplication::processEvents();
+            const QFontMetrics metrics(cell->usernameLabel()->font());
+            EXPECT_GE(cell->usernameLabel()->width(), metrics.horizontalAdvance(c.least)) << width;
+            EXPECT_EQ(cell->timeLabel()->width(), cell->timeLabel()->sizeHint().width()) << width;
+            // The user name gave way instead, and nothing overlaps.
+            EXPECT_LE(cell->usernameLabel()->geometry().right(), cell->atUsernameLabel()->geometry().left()) << width;
+        }
+    }
+}
+
 TEST_F(ItemTableViewCellTest, RowNeverLooksSelectedAndIsStyledAsATimelineRow)
 {
     cell->setSelected(true);

@@ -75,6 +75,46 @@ TEST(TabBarController, ClicksReportEveryChoiceAndCodeReportsNothing)
     EXPECT_EQ(tabs->chosen.size(), 2);
 }
 
+TEST(TabBarController, EveryTabFitsTheBarWithoutScrollArrows)
+{
+    Window window;
+    auto *tabs = new TabBarController;
+    QList<ViewController *> screens;
+    QPixmap picture(16, 16);
+    picture.fill(Qt::darkBlue);
+    const QStringList titles = {"Timeline", "Mentions", "Favorites", "Discover", "Profile"};
+    for (const QString &title : titles) {
+        auto *screen = new ViewController;
+        TabBarItem::of(screen)->setTitle(title);
+        TabBarItem::of(screen)->setImage(QIcon(picture));
+        screens << screen;
+    }
+    tabs->setViewControllers(screens);
+    window.setRootViewController(tabs);
+    window.resize(1000, 400);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTabBar *bar = tabs->tabBar();
+    // Wide: each tab shows its title.
+    for (int i = 0; i < titles.size(); ++i)
+        EXPECT_EQ(bar->tabText(i), titles.at(i));
+
+    // Narrow: images alone, each named by its title, every tab inside the bar.
+    window.resize(360, 400);
+    QTRY_COMPARE(bar->width(), 360);
+    EXPECT_FALSE(bar->usesScrollButtons());
+    for (int i = 0; i < titles.size(); ++i) {
+        EXPECT_TRUE(bar->tabText(i).isEmpty());
+        EXPECT_EQ(bar->tabToolTip(i), titles.at(i));
+        EXPECT_EQ(bar->accessibleTabName(i), titles.at(i));
+        EXPECT_LE(bar->tabRect(i).right(), bar->width());
+    }
+    EXPECT_LE(window.minimumSizeHint().width(), 360);
+
+    window.resize(1000, 400);
+    QTRY_COMPARE(bar->tabText(0), titles.at(0));
+}
+
 TEST(SplitViewController, CollapsesBelowItsWidthToTheScreenItNames)
 {
     Window window;

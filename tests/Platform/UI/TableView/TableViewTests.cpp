@@ -240,6 +240,40 @@ TEST(TableView, ATapSelectsTheRowUnderThePointer)
         EXPECT_FALSE(cell->isSelected());
 }
 
+TEST(TableView, RowsStandInACentredColumnOfTheirMaximumWidth)
+{
+    Fixture f(50);
+    f.table.resize(1000, 600);
+    f.table.setMaximumRowWidth(300);
+    f.table.layoutIfNeeded();
+    const int viewport = f.table.viewport()->width();
+    ASSERT_GT(viewport, 300);
+    for (TableViewCell *cell : f.table.visibleCells()) {
+        EXPECT_EQ(cell->width(), 300);
+        EXPECT_EQ(cell->x(), (viewport - 300) / 2);
+    }
+    EXPECT_EQ(f.table.rectForRow({0, 1}).left(), (viewport - 300) / 2);
+
+    // Beside the column is the table's background: a click there picks no row.
+    QTest::mouseClick(f.table.viewport(), Qt::LeftButton, {}, QPoint(10, f.table.rectForRow({0, 1}).center().y()));
+    EXPECT_TRUE(f.numbers.selected.isEmpty());
+    QTest::mouseClick(f.table.viewport(), Qt::LeftButton, {}, f.table.rectForRow({0, 1}).center());
+    EXPECT_EQ(f.numbers.selected, (QList<int>{1}));
+
+    // A still wider window leaves the column as it is, so nothing is measured again.
+    const auto measured = f.numbers.measurements;
+    f.table.resize(1400, 600);
+    f.table.layoutIfNeeded();
+    EXPECT_EQ(f.numbers.measurements, measured);
+    // Narrower than the column, the rows fill the width.
+    f.table.resize(250, 600);
+    f.table.layoutIfNeeded();
+    for (TableViewCell *cell : f.table.visibleCells()) {
+        EXPECT_EQ(cell->x(), 0);
+        EXPECT_EQ(cell->width(), f.table.viewport()->width());
+    }
+}
+
 TEST(DiffableDataSource, AppliedSnapshotsKeepHeightsOfStayingItems)
 {
     enum class Section { main };

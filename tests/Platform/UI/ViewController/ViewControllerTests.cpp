@@ -195,6 +195,50 @@ TEST(ViewController, PresentedScreensCoverTheWindowStackAndGoOnDismissal)
     EXPECT_EQ(window.findChild<QWidget *>("presentationLayer"), nullptr);
 }
 
+TEST(ViewController, ASheetThatFitsItsContentIsAsTallAsItUpToTheWindow)
+{
+    Window window;
+    auto *root = new ViewController;
+    window.setRootViewController(root);
+    window.resize(600, 500);
+    window.show();
+
+    // A form of some rows under a navigation bar, as the settings are.
+    class Form : public ViewController {
+    public:
+        QVBoxLayout *rows = nullptr;
+
+    protected:
+        void loadView() override
+        {
+            auto *content = new QWidget;
+            rows = new QVBoxLayout(content);
+            for (int i = 0; i < 3; ++i)
+                rows->addWidget(new QLabel(QStringLiteral("Row %1").arg(i)));
+            setView(content);
+        }
+    };
+    auto *form = new Form;
+    QWidget *content = form->view();
+    QVBoxLayout *rows = form->rows;
+    auto *sheet = new NavigationController(form);
+    sheet->setModalPresentationStyle(ViewController::ModalPresentationStyle::formSheet);
+    sheet->setPreferredContentSize(QSize(400, 450));
+    sheet->setSheetFitsContent(true);
+    root->present(sheet);
+    const int bar = sheet->navigationBar()->sizeHint().height();
+    EXPECT_EQ(sheet->view()->height(), content->sizeHint().height() + bar);
+    EXPECT_EQ(sheet->view()->width(), 400);
+
+    // More content makes it taller, up to the window less its margin.
+    for (int i = 3; i < 40; ++i)
+        rows->addWidget(new QLabel(QStringLiteral("Row %1").arg(i)));
+    QTRY_COMPARE(sheet->view()->height(), 500 - 32);
+    window.resize(600, 900);
+    EXPECT_EQ(sheet->view()->height(), content->sizeHint().height() + bar);
+    EXPECT_EQ(sheet->view()->y(), (900 - sheet->view()->height()) / 2);
+}
+
 TEST(NavigationController, TheTopScreensTitleViewStandsInForItsTitle)
 {
     QStringList log;
