@@ -1,10 +1,11 @@
-// Merging a page of 50 posts into a long timeline, and building the rows'
-// snapshot of the list, at 1,000, 10,000 and 100,000 posts. A merge changes
-// only the part of the list the page reaches (here the top), so its cost
-// does not grow with the list; a snapshot built whole reads the list's
-// contiguous rows, not the posts, so each tenfold step should cost about
-// ten times as much. Both are judged at most 12 for a tenfold step, even
-// once the posts no longer fit in the processor's caches.
+// Merging a page of 50 posts into a long timeline, building the rows'
+// snapshot of the list whole, and the snapshot after a page is merged, at
+// 1,000, 10,000 and 100,000 posts. A merge changes only the part of the list
+// the page reaches (here the top), and the rows after it are changed from
+// the rows before, so neither cost grows with the list; a snapshot built
+// whole reads the list's contiguous rows, not the posts, so each tenfold
+// step should cost about ten times as much. All are judged at most 12 for a
+// tenfold step, even once the posts no longer fit in the processor's caches.
 
 #include "Platform/Core/Keychain.h"
 #include "TepoKit/Model/Item.h"
@@ -60,29 +61,83 @@ void mergePage(benchmark::State &state)
         state.SkipWithError("the merge lost or kept posts");
 }
 
+// A discover list of `count` posts, loaded through its client.
+struct LoadedList {
+    explicit LoadedList(int count)
+    {
+        viewModel = std::make_shared<ListViewModel>(ListType::discover(), nullptr,
+                                                    std::make_shared<DiscoveryCategoryStore>(client), client);
+        viewModel->didFinishLoading = [this](bool) { finished = true; };
+        QList<TimelineJSON::Post> list;
+        for (int i = 0; i < count; ++i)
+            list << TimelineJSON::Post{QString::number(100000 - i), 100000 - i};
+        answer(TimelineJSON::body(TimelineJSON::feed(list)));
+    }
+    // Loads once more and answers with `body`; false when nothing came.
+    bool answer(const QByteArray &body)
+    {
+        viewModel->load();
+        if (client->loads.isEmpty())
+            return false;
+        finished = false;
+        client->answer(client->loads.size() - 1, body);
+        while (!finished)
+            QCoreApplication::processEvents();
+        return true;
+    }
+
+    std::shared_ptr<RecordingClient> client = std::make_shared<RecordingClient>();
+    std::shared_ptr<ListViewModel> viewModel;
+    bool finished = false;
+};
+
+// The snapshot of every row built whole, as after the list is replaced (a
+// cached copy, a change of muted words).
 void buildSnapshot(benchmark::State &state)
 {
-    const int count = int(state.range(0));
-    auto client = std::make_shared<RecordingClient>();
-    auto viewModel = std::make_shared<ListViewModel>(ListType::discover(), nullptr,
-                                                     std::make_shared<DiscoveryCategoryStore>(client), client);
-    viewModel->load();
-    if (client->loads.isEmpty()) {
+    LoadedList loaded(int(state.range(0)));
+    const QList<ViewType> rows = loaded.viewModel->snapshot().itemIdentifiers();
+    if (rows.size() != state.range(0)) {
         state.SkipWithError("the list did not load");
         return;
     }
-    QList<TimelineJSON::Post> list;
-    for (int i = 0; i < count; ++i)
-        list << TimelineJSON::Post{QString::number(100000 - i), 100000 - i};
-    client->answer(0, TimelineJSON::body(TimelineJSON::feed(list)));
-    while (viewModel->shouldLoad())
-        QCoreApplication::processEvents();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(viewModel->snapshot());
+    for (auto _ : state) {
+        ListViewModel::DataSourceSnapshot snapshot;
+        snapshot.appendSections({ListViewModel::Section::main});
+        snapshot.appendItems(rows);
+        benchmark::DoNotOptimize(snapshot.contains(rows.first()));
+    }
+}
+
+// A refresh whose answer repeats the 50 newest posts with new copies,
+// merged, and the snapshot the screen takes after it, while the screen still
+// holds the one before: what a page costs the rows, from the answer's
+// arrival to the new snapshot (the page's parse included, so a flat cost).
+void snapshotAfterPage(benchmark::State &state)
+{
+    LoadedList loaded(int(state.range(0)));
+    QList<TimelineJSON::Post> newest;
+    for (int i = 0; i < 50; ++i)
+        newest << TimelineJSON::Post{QString::number(100000 - i), 100000 - i};
+    const QByteArray page = TimelineJSON::body(TimelineJSON::feed(newest));
+    ListViewModel::DataSourceSnapshot held = loaded.viewModel->snapshot();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!loaded.answer(page)) {
+            state.SkipWithError("the list did not load");
+            return;
+        }
+        held = loaded.viewModel->snapshot();
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+    if (held.numberOfItems() != state.range(0))
+        state.SkipWithError("the merge lost or kept posts");
 }
 
 BENCHMARK(mergePage)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseManualTime();
 BENCHMARK(buildSnapshot)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(snapshotAfterPage)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 } // namespace
 
@@ -91,11 +146,15 @@ int main(int argc, char **argv)
     TestEnvironment::isolateUserFolders();
     QGuiApplication app(argc, argv);
     Keychain::setDefaultStore(Keychain::makeInMemoryStore());
-    return Bench::run(argc, argv,
-                      {
-                          {"merge 10,000 posts / 1,000", "mergePage/10000", "mergePage/1000", 12},
-                          {"merge 100,000 posts / 10,000", "mergePage/100000", "mergePage/10000", 12},
-                          {"snapshot 10,000 posts / 1,000", "buildSnapshot/10000", "buildSnapshot/1000", 12},
-                          {"snapshot 100,000 posts / 10,000", "buildSnapshot/100000", "buildSnapshot/10000", 12},
-                      });
+    return Bench::run(
+        argc, argv,
+        {
+            {"merge 10,000 posts / 1,000", "mergePage/10000", "mergePage/1000", 12},
+            {"merge 100,000 posts / 10,000", "mergePage/100000", "mergePage/10000", 12},
+            {"snapshot 10,000 posts / 1,000", "buildSnapshot/10000", "buildSnapshot/1000", 12},
+            {"snapshot 100,000 posts / 10,000", "buildSnapshot/100000", "buildSnapshot/10000", 12},
+            {"snapshot after a page, 10,000 posts / 1,000", "snapshotAfterPage/10000", "snapshotAfterPage/1000", 12},
+            {"snapshot after a page, 100,000 posts / 10,000", "snapshotAfterPage/100000", "snapshotAfterPage/10000",
+             12},
+        });
 }

@@ -31,6 +31,10 @@
 // Membership is a table of item hashes and places, so building a snapshot,
 // copying it and looking items up read the identifiers only where hashes
 // agree; items appended to a section that is empty share the caller's list.
+// The table keeps through items put before the first or after the last and
+// taken from either end of a one-section snapshot, so a list changed at its
+// ends costs by the change; a change anywhere else rebuilds it when next
+// asked.
 template <typename SectionId, typename ItemId>
 class Snapshot {
 public:
@@ -104,6 +108,12 @@ public:
         return at ? m_sections[*at].items : QList<ItemId>{};
     }
     bool contains(const ItemId &item) const { return find(item) >= 0; }
+    // The item at a place in the running order (below numberOfItems()).
+    const ItemId &itemAt(int position) const
+    {
+        const auto [section, index] = place(position);
+        return m_sections[section].items[index];
+    }
     // The item's place in the running order over all sections.
     std::optional<int> indexOfItem(const ItemId &item) const
     {
@@ -159,6 +169,8 @@ public:
         if (positions.empty())
             return;
         std::sort(positions.begin(), positions.end(), std::greater<>());
+        if (deleteAtAnEnd(positions))
+            return;
         for (const int position : positions) {
             const auto [section, index] = place(position);
             m_reloaded.remove(m_sections[section].items.at(index));
@@ -174,6 +186,8 @@ public:
         m_reloaded.clear();
         m_count = 0;
         m_slots.clear();
+        m_tombstones = 0;
+        m_offset = 0;
         m_slotsValid = true;
     }
 
@@ -242,16 +256,25 @@ private:
         if (items.isEmpty())
             return;
         reserveSlots(m_count + int(items.size()));
-        // While they are checked against the snapshot and each other, the new
-        // items stand after the last one in the order given; refusing one
-        // moves the places of those after it, so the table is built again.
+        // Before the first item of a one-section snapshot, the new items take
+        // the first places and every place in the table moves by their number
+        // (the offset); elsewhere, while they are checked against the
+        // snapshot and each other, they stand after the last one in the order
+        // given. Refusing one moves the places of those after it, so the
+        // table is built again.
+        const bool atFront = m_sections.size() == 1 && at == 0 && m_count > 0;
+        const int given = int(items.size());
+        if (atFront)
+            m_offset -= quint32(given);
         std::vector<int> refused;
         forEachHash(items, [&](int i, size_t hash) {
             const ItemId &item = items[i];
             const auto same = [&](int position) {
+                if (atFront)
+                    return (position < given ? items[position] : itemAt(position - given)) == item;
                 return (position < m_count ? itemAt(position) : items[position - m_count]) == item;
             };
-            if (findOrStore(hash, same, m_count + i) >= 0)
+            if (findOrStore(hash, same, atFront ? i : m_count + i) >= 0)
                 refused.push_back(i);
         });
         QList<ItemId> added;
@@ -276,6 +299,10 @@ private:
         auto &list = m_sections[section].items;
         if (list.isEmpty()) {
             list = kept;
+        } else if (at == 0) {
+            // The room QList keeps before its first item takes these.
+            for (int i = count - 1; i >= 0; --i)
+                list.prepend(kept[i]);
         } else {
             list.append(kept);
             if (at != list.size() - count)
@@ -283,23 +310,26 @@ private:
         }
         m_count += count;
         // Items put before others move those, and their places in the table.
-        if (!atEnd || !refused.empty())
+        if ((!atEnd && !atFront) || !refused.empty())
             placesMoved();
     }
 
-    const ItemId &itemAt(int position) const
-    {
-        const auto [section, index] = place(position);
-        return m_sections[section].items[index];
-    }
-
     // The table of places: a slot holds the upper half of an item's hash
-    // and its place + 1 (0: empty), and the table is at most half full.
-    // Appending at the end keeps it; anything that moves places marks it
-    // for building again when next asked.
+    // (its lowest bit set, so no slot in use is 0) and its place plus the
+    // offset, modulo 2^32; 0 is an empty slot and 1 one whose item was taken
+    // away. The table is at most half full, counting those. Appending at the
+    // end keeps it, and so do the changes at the ends of a one-section
+    // snapshot (the offset follows the first place); anything else that
+    // moves places marks it for building again when next asked.
+    static constexpr quint64 kRemoved = 1;
     static size_t seed() { return QHashSeed::globalSeed(); }
-    static quint32 tag(size_t hash) { return quint32(quint64(hash) >> 32); }
+    static quint32 tag(size_t hash) { return quint32(quint64(hash) >> 32) | 1u; }
     size_t firstSlot(size_t hash) const { return size_t((quint64(hash) * 0x9E3779B97F4A7C15ull) >> m_shift); }
+    quint64 slotFor(size_t hash, int position) const
+    {
+        return (quint64(tag(hash)) << 32) | quint32(quint32(position) + m_offset);
+    }
+    int placeIn(quint64 slot) const { return int(quint32(slot) - m_offset); }
 
     template <typename Same>
     int find(size_t hash, const Same &same) const
@@ -313,25 +343,35 @@ private:
             const quint64 slot = table[i];
             if (!slot)
                 return -1;
-            if (quint32(slot >> 32) == tag(hash) && same(int(quint32(slot)) - 1))
-                return int(quint32(slot)) - 1;
+            if (quint32(slot >> 32) == tag(hash) && same(placeIn(slot)))
+                return placeIn(slot);
         }
     }
-    // Like find(), but stores `position` for the hash where the search
-    // ended when no item is found.
+    // Like find(), but stores `position` for the hash (in the first slot
+    // freed on the way, or where the search ended) when no item is found.
     template <typename Same>
     int findOrStore(size_t hash, const Same &same, int position)
     {
         quint64 *table = m_slots.data();
         const size_t mask = size_t(m_slots.size()) - 1;
+        size_t freed = size_t(-1);
         for (size_t i = firstSlot(hash);; i = (i + 1) & mask) {
             const quint64 slot = table[i];
             if (!slot) {
-                table[i] = (quint64(tag(hash)) << 32) | quint32(position + 1);
+                if (freed != size_t(-1)) {
+                    i = freed;
+                    --m_tombstones;
+                }
+                table[i] = slotFor(hash, position);
                 return -1;
             }
-            if (quint32(slot >> 32) == tag(hash) && same(int(quint32(slot)) - 1))
-                return int(quint32(slot)) - 1;
+            if (slot == kRemoved) {
+                if (freed == size_t(-1))
+                    freed = i;
+                continue;
+            }
+            if (quint32(slot >> 32) == tag(hash) && same(placeIn(slot)))
+                return placeIn(slot);
         }
     }
     int find(const ItemId &item) const
@@ -346,14 +386,52 @@ private:
         size_t i = firstSlot(hash);
         while (table[i])
             i = (i + 1) & mask;
-        table[i] = (quint64(tag(hash)) << 32) | quint32(position + 1);
+        table[i] = slotFor(hash, position);
+    }
+
+    // Frees the slot of the item at `position`; the table must be built.
+    void forget(int position)
+    {
+        const size_t hash = qHash(itemAt(position), seed());
+        quint64 *table = m_slots.data();
+        const size_t mask = size_t(m_slots.size()) - 1;
+        for (size_t i = firstSlot(hash); table[i]; i = (i + 1) & mask) {
+            if (table[i] != kRemoved && quint32(table[i] >> 32) == tag(hash) && placeIn(table[i]) == position) {
+                table[i] = kRemoved;
+                ++m_tombstones;
+                return;
+            }
+        }
+    }
+
+    // Takes the items at `positions` (highest first) away when they are the
+    // first or the last of a one-section snapshot, keeping the table; false,
+    // changing nothing, otherwise.
+    bool deleteAtAnEnd(const std::vector<int> &positions)
+    {
+        const int count = int(positions.size());
+        const bool last = positions.front() == m_count - 1 && positions.back() == m_count - count;
+        const bool first = positions.front() == count - 1 && positions.back() == 0;
+        if (m_sections.size() != 1 || !(first || last))
+            return false;
+        ensureSlots();
+        auto &list = m_sections.first().items;
+        for (const int position : positions) {
+            m_reloaded.remove(list.at(position));
+            forget(position);
+        }
+        list.remove(first ? 0 : m_count - count, count);
+        m_count -= count;
+        if (first)
+            m_offset += quint32(count);
+        return true;
     }
 
     // Room for `count` items, with the table built.
     void reserveSlots(int count)
     {
         ensureSlots();
-        if (2 * qsizetype(count) > m_slots.size())
+        if (2 * (qsizetype(count) + m_tombstones) > m_slots.size())
             rebuildSlots(count);
     }
     void ensureSlots() const
@@ -368,6 +446,8 @@ private:
             ++bits;
         m_shift = 64 - bits;
         m_slots = QList<quint64>(qsizetype(1) << bits, 0);
+        m_tombstones = 0;
+        m_offset = 0;
         m_slotsValid = true;
         int position = 0;
         for (const auto &section : m_sections)
@@ -406,6 +486,8 @@ private:
     int m_count = 0;
     QSet<ItemId> m_reloaded;
     mutable QList<quint64> m_slots;
+    mutable qsizetype m_tombstones = 0;
+    mutable quint32 m_offset = 0;
     mutable int m_shift = 64;
     mutable bool m_slotsValid = true;
 };

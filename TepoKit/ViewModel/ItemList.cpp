@@ -317,6 +317,16 @@ ItemList::Change ItemList::merge(const QList<std::shared_ptr<Item>> &newItems)
     if (!replaced.empty())
         reach = std::max(reach, replaced.back() + 1);
 
+    // A page older than the whole list (paging at its end) goes after it.
+    if (replaced.empty() && !m_entries.isEmpty() && page.front().entry.published < m_entries.last().published) {
+        for (const PagePost &post : page) {
+            m_items.append(newItems.at(post.source));
+            m_entries.append(post.entry);
+            m_index.insert(post.entry);
+        }
+        return Change{0, 0, qsizetype(page.size())};
+    }
+
     // That part without the replaced posts and the page, both newest first,
     // merged; on equal times the page's post goes first.
     const qsizetype inserted = reach - qsizetype(replaced.size()) + qsizetype(page.size());

@@ -42,11 +42,12 @@ public:
     bool containsAnyOf(const QList<std::shared_ptr<Item>> &items) const;
 
     // What a merge changed: the first `removed` posts of the list before it
-    // are now the first `inserted` posts; the rest are the same posts in the
-    // same order.
+    // are now the first `inserted` posts, and `appended` posts follow the
+    // last; the rest are the same posts in the same order.
     struct Change {
         qsizetype removed = 0;
         qsizetype inserted = 0;
+        qsizetype appended = 0;
     };
     // Puts `newItems` before the list, one post per id (the first copy wins,
     // so a post of the page replaces the list's copy), newest first; posts

@@ -59,6 +59,7 @@ ListViewModel::ListViewModel(ListType type, std::shared_ptr<UserSettings> userSe
       m_showLoadMore(m_supportedLodMoreTypes),
       m_discoverySubtitle(StringTable::mainTable().text(QStringLiteral("LISTVIEWMODEL_DISCOVER_SUBTITLE")))
 {
+    m_rows.appendSections({Section::main});
     QPointer<ListViewModel> self(this);
     m_blacklistChangedObserver = m_userSettings->notificationCenter().addObserver(
         UserSettings::blackListChanged(), QVariant(), [self](const Notification &) {
@@ -150,9 +151,9 @@ void ListViewModel::loadMore(int afterItemAtIndex)
 {
     if (m_isLoading)
         return;
-    if (afterItemAtIndex > m_items.size() || afterItemAtIndex < 0 || afterItemAtIndex >= m_viewTypes.size())
+    if (afterItemAtIndex > m_items.size() || afterItemAtIndex < 0 || afterItemAtIndex >= m_rows.numberOfItems())
         return;
-    const std::shared_ptr<Item> item = m_viewTypes.at(afterItemAtIndex).itemValue();
+    const std::shared_ptr<Item> item = m_rows.itemAt(afterItemAtIndex).itemValue();
     if (!item)
         return;
     // Rows and posts differ by the profile header and the load-more rows:
@@ -227,8 +228,8 @@ void ListViewModel::applyTrailingRule(const QList<std::shared_ptr<Item>> &newIte
 void ListViewModel::merge(const QList<std::shared_ptr<Item>> &newItems)
 {
     ++m_listGeneration;
-    m_items.merge(newItems);
-    rebuildRows();
+    if (!changeRows(m_items.merge(newItems)))
+        rebuildRows();
 }
 
 bool ListViewModel::isForCurrentAccount(const QString &requestToken) const
@@ -271,11 +272,77 @@ void ListViewModel::rebuildRows()
         rows.append(ViewType::loadMore(m_items.size() - 1, true));
     // The inner row stands between two posts; a gap counted past the last
     // post (the list shrank since) has no place in the list.
-    if (m_showLoadMoreInBetween > 0 && m_supportedLodMoreTypes && m_showLoadMoreInBetween < m_items.size())
+    m_rowsHaveInnerLoadMore =
+        m_showLoadMoreInBetween > 0 && m_supportedLodMoreTypes && m_showLoadMoreInBetween < m_items.size();
+    if (m_rowsHaveInnerLoadMore)
         rows.insert(m_showLoadMoreInBetween, ViewType::loadMore(m_showLoadMoreInBetween));
     if (m_type.kind() == ListType::Kind::conversation)
         std::reverse(rows.begin(), rows.end());
-    m_viewTypes = std::move(rows);
+    m_rows = DataSourceSnapshot();
+    m_rows.appendSections({Section::main});
+    m_rows.appendItems(rows);
+    m_spareRows = DataSourceSnapshot();
+    m_spareBehind.reset();
+}
+
+bool ListViewModel::changeRows(const ItemList::Change &change)
+{
+    const ListType::Kind kind = m_type.kind();
+    if (kind == ListType::Kind::user || kind == ListType::Kind::username || kind == ListType::Kind::conversation)
+        return false;
+    const bool innerLoadMore =
+        m_showLoadMoreInBetween > 0 && m_supportedLodMoreTypes && m_showLoadMoreInBetween < m_items.size();
+    if (innerLoadMore || m_rowsHaveInnerLoadMore)
+        return false;
+    const int rows = m_rows.numberOfItems();
+    const bool hadTrailing = rows > 0 && m_rows.itemAt(rows - 1).isTrailingLoadMore();
+    const bool hasTrailing = m_showLoadMore && !m_items.isEmpty() && m_supportedLodMoreTypes;
+    if (rows - (hadTrailing ? 1 : 0) != m_items.size() - change.inserted - change.appended + change.removed)
+        return false;
+
+    RowChange row;
+    row.removesTrailing = hadTrailing;
+    row.removed = int(change.removed);
+    row.inserted.reserve(change.inserted);
+    for (qsizetype i = 0; i < change.inserted; ++i)
+        row.inserted.append(ViewType::item(m_items.at(i), m_items.idKey(i)));
+    row.appended.reserve(change.appended + 1);
+    for (qsizetype i = m_items.size() - change.appended; i < m_items.size(); ++i)
+        row.appended.append(ViewType::item(m_items.at(i), m_items.idKey(i)));
+    if (hasTrailing)
+        row.appended.append(ViewType::loadMore(m_items.size() - 1, true));
+
+    // The rows before the current ones, brought up to date, or right after
+    // a full rebuild, when there are none, a copy of the current ones.
+    DataSourceSnapshot next = m_spareBehind ? std::move(m_spareRows) : m_rows;
+    if (m_spareBehind)
+        apply(*m_spareBehind, next);
+    apply(row, next);
+    m_spareRows = std::move(m_rows);
+    m_rows = std::move(next);
+    m_spareBehind = std::move(row);
+    return true;
+}
+
+void ListViewModel::apply(const RowChange &change, DataSourceSnapshot &rows)
+{
+    if (change.removesTrailing)
+        rows.deleteItems({rows.itemAt(rows.numberOfItems() - 1)});
+    if (change.removed > 0) {
+        QList<ViewType> first;
+        first.reserve(change.removed);
+        for (int i = 0; i < change.removed; ++i)
+            first.append(rows.itemAt(i));
+        rows.deleteItems(first);
+    }
+    if (!change.inserted.isEmpty()) {
+        if (rows.numberOfItems() > 0)
+            rows.insertItems(change.inserted, rows.itemAt(0));
+        else
+            rows.appendItems(change.inserted);
+    }
+    if (!change.appended.isEmpty())
+        rows.appendItems(change.appended);
 }
 
 void ListViewModel::blackListChanged()
@@ -292,10 +359,7 @@ void ListViewModel::blackListChanged()
 
 ListViewModel::DataSourceSnapshot ListViewModel::snapshot() const
 {
-    DataSourceSnapshot snapshot;
-    snapshot.appendSections({Section::main});
-    snapshot.appendItems(m_viewTypes);
-    return snapshot;
+    return m_rows;
 }
 
 void ListViewModel::applicableSnapshot(const std::function<void(const DataSourceSnapshot &)> &snapshotBlock)
@@ -314,9 +378,9 @@ void ListViewModel::applicableSnapshot(const std::function<void(const DataSource
 
 std::optional<int> ListViewModel::itemIndex(int forRow) const
 {
-    if (forRow < 0 || forRow >= m_viewTypes.size())
+    if (forRow < 0 || forRow >= m_rows.numberOfItems())
         return std::nullopt;
-    const std::shared_ptr<Item> item = m_viewTypes.at(forRow).itemValue();
+    const std::shared_ptr<Item> item = m_rows.itemAt(forRow).itemValue();
     return item ? index(*item) : std::nullopt;
 }
 

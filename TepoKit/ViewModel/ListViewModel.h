@@ -78,9 +78,9 @@ public:
 
     // True while the list holds no posts.
     bool shouldLoad() const { return m_items.isEmpty(); }
-    int numberOfItems() const { return int(m_viewTypes.size()); }
+    int numberOfItems() const { return m_rows.numberOfItems(); }
     // `forRow` must be below numberOfItems().
-    const ViewType &viewType(int forRow) const { return m_viewTypes.at(forRow); }
+    const ViewType &viewType(int forRow) const { return m_rows.itemAt(forRow); }
     // The position among the posts of the post in that row; none for other rows.
     std::optional<int> itemIndex(int forRow) const;
     const QList<std::shared_ptr<Item>> &items() const { return m_items.items(); }
@@ -133,6 +133,19 @@ private:
     void saveHomeTimeline(const QString &requestToken);
     void setItems(const QList<std::shared_ptr<Item>> &items);
     void rebuildRows();
+    // What changed in the rows of a list without a profile header, inner
+    // load-more row or reversed order when a merge changed the top and the
+    // end of its posts: the first `removed` rows gave way to `inserted`, and
+    // rows were added at the end; the trailing load-more row, when there was
+    // one, went first, and the one there is now comes last.
+    struct RowChange {
+        bool removesTrailing = false;
+        int removed = 0;
+        QList<ViewType> inserted;
+        QList<ViewType> appended;
+    };
+    static void apply(const RowChange &change, DataSourceSnapshot &rows);
+    bool changeRows(const ItemList::Change &change);
     void blackListChanged();
     bool hasStoredLastRead() const;
     void setLastRead(const std::optional<QString> &id);
@@ -150,7 +163,15 @@ private:
     bool m_showLoadMore;
     qint64 m_showLoadMoreInBetween = 0;
     const QString m_discoverySubtitle;
-    QList<ViewType> m_viewTypes;
+    // The rows, as the snapshot handed to the screen. The screen keeps the
+    // one it was handed until it takes the next, so the rows before those
+    // are kept too, with the changes made since, and brought up to date for
+    // the next change: each change then costs by the posts it changed, not
+    // by a copy of every row.
+    DataSourceSnapshot m_rows;
+    DataSourceSnapshot m_spareRows;
+    std::optional<RowChange> m_spareBehind;
+    bool m_rowsHaveInnerLoadMore = false;
     // Counts the changes of the posts that a cached copy read earlier must not undo.
     quint64 m_listGeneration = 0;
     // Counts the changes of the muted words.

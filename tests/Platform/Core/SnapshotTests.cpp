@@ -4,7 +4,9 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <functional>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -152,4 +154,87 @@ TEST(Snapshot, LongListsAnswerLikeAPlainIndexThroughCopiesAndChanges)
     EXPECT_EQ(changed.sectionIdentifier(-2), Section::footer);
     EXPECT_FALSE(changed.contains(0));
     EXPECT_TRUE(s.contains(0));
+}
+
+// Random changes at the ends and in the middle of one-section and
+// two-section snapshots, with copies taken along the way: every item is
+// where a plain list says, and a copy keeps what it held.
+TEST(Snapshot, ChangesAtEitherEndKeepEveryPlace)
+{
+    std::mt19937 random(7);
+    for (const bool twoSections : {false, true}) {
+        Snapshot<Section, int> s;
+        s.appendSections(twoSections ? QList<Section>{Section::main, Section::footer} : QList<Section>{Section::main});
+        QList<int> main, footer;
+        if (twoSections) {
+            s.appendItems({-1, -2}, Section::footer);
+            footer = {-1, -2};
+        }
+        int next = 0;
+        std::vector<std::pair<Snapshot<Section, int>, QList<int>>> copies;
+        for (int step = 0; step < 400; ++step) {
+            const int count = 1 + int(random() % 20);
+            QList<int> fresh;
+            for (int i = 0; i < count; ++i)
+                fresh << next++;
+            switch (random() % 6) {
+            case 0:
+                s.appendItems(fresh, Section::main);
+                main += fresh;
+                break;
+            case 1:
+                if (main.isEmpty())
+                    break;
+                s.insertItems(fresh, main.first());
+                main = fresh + main;
+                break;
+            case 2: {
+                // The first few, given in any order.
+                const QList<int> gone = main.mid(0, std::min<qsizetype>(count, main.size()));
+                QList<int> shuffled = gone;
+                std::shuffle(shuffled.begin(), shuffled.end(), random);
+                s.deleteItems(shuffled);
+                main.remove(0, gone.size());
+                break;
+            }
+            case 3: {
+                const qsizetype n = std::min<qsizetype>(count, main.size());
+                s.deleteItems(main.mid(main.size() - n));
+                main.remove(main.size() - n, n);
+                break;
+            }
+            case 4: {
+                if (main.size() < 3)
+                    break;
+                s.deleteItems({main.at(1)});
+                main.removeAt(1);
+                const qsizetype middle = main.size() / 2;
+                s.insertItems(fresh, main.at(middle));
+                for (int i = 0; i < fresh.size(); ++i)
+                    main.insert(middle + i, fresh.at(i));
+                break;
+            }
+            default:
+                // Items already there, with a new one: the new one alone goes in.
+                if (main.isEmpty())
+                    break;
+                s.insertItems({main.last(), next}, main.first());
+                main.prepend(next++);
+                break;
+            }
+            if (step % 50 == 0)
+                copies.emplace_back(s, main + footer);
+            const QList<int> all = main + footer;
+            ASSERT_EQ(s.itemIdentifiers(), all) << step;
+            for (int i = 0; i < all.size(); ++i)
+                ASSERT_EQ(s.indexOfItem(all.at(i)), i) << "step " << step << " item " << all.at(i);
+            EXPECT_FALSE(s.contains(next));
+            EXPECT_FALSE(s.contains(-3));
+        }
+        for (const auto &[copy, items] : copies) {
+            ASSERT_EQ(copy.itemIdentifiers(), items);
+            for (int i = 0; i < items.size(); ++i)
+                ASSERT_EQ(copy.indexOfItem(items.at(i)), i);
+        }
+    }
 }

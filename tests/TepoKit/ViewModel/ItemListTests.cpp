@@ -109,8 +109,9 @@ TEST(ItemList, MergesAsAStableSortOfThePageBeforeTheList)
             // Below the part it names, the list is what it was.
             ASSERT_LE(change.removed, before.size());
             ASSERT_LE(change.inserted, list.size());
-            EXPECT_EQ(list.size() - change.inserted, before.size() - change.removed);
-            EXPECT_TRUE(list.items().mid(change.inserted) == before.mid(change.removed))
+            const qsizetype kept = list.size() - change.inserted - change.appended;
+            EXPECT_EQ(kept, before.size() - change.removed);
+            EXPECT_TRUE(list.items().mid(change.inserted, kept) == before.mid(change.removed))
                 << describe(page).toStdString();
             if (!expected.isEmpty() && random.bounded(2)) {
                 const int at = random.bounded(int(expected.size()));

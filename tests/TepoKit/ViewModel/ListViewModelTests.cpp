@@ -3,6 +3,7 @@
 #include "tests/support/StandInAccount.h"
 
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QSemaphore>
 #include <QThreadPool>
 
@@ -106,6 +107,63 @@ TEST_F(ListViewModelTest, AnswersCopyOfAShownPostReplacesItInOneRow)
     EXPECT_EQ(rows(*viewModel), (QStringList{"10", "9", "8", "end:2"}));
     EXPECT_TRUE(viewModel->items().at(1)->isFavorite());
     EXPECT_NE(viewModel->items().at(1), before);
+}
+
+// Rows are changed where the posts changed, from the rows before: a snapshot
+// the screen still holds stays as it was, and every new one holds the posts
+// of the list, each row the answer's copy, each found at its place.
+TEST_F(ListViewModelTest, SnapshotsFollowRefreshesAndPagesAndHeldOnesStay)
+{
+    auto viewModel = make(ListType::mentions());
+    loaded(*viewModel, pageBody(100, 20));
+    std::vector<std::pair<ListViewModel::DataSourceSnapshot, QStringList>> held;
+    const auto step = [&](const std::function<void()> &change, const QStringList &expected) {
+        held.emplace_back(viewModel->snapshot(), rows(*viewModel));
+        change();
+        EXPECT_EQ(rows(*viewModel), expected);
+        const ListViewModel::DataSourceSnapshot now = viewModel->snapshot();
+        ASSERT_EQ(now.numberOfItems(), viewModel->numberOfItems());
+        for (int i = 0; i < now.numberOfItems(); ++i) {
+            ASSERT_EQ(now.indexOfItem(now.itemAt(i)), i) << i;
+            if (i < viewModel->items().size())
+                EXPECT_EQ(now.itemAt(i).itemValue(), viewModel->items().at(i)) << i;
+        }
+        for (const auto &[snapshot, texts] : held) {
+            QStringList shown;
+            for (const ViewType &row : snapshot.itemIdentifiers())
+                shown << (row.kind() == ViewType::Kind::item ? row.itemValue()->id() : QStringLiteral("row"));
+            QStringList expectedShown = texts;
+            expectedShown.replaceInStrings(QRegularExpression(QStringLiteral("^(end|more):.*")), QStringLiteral("row"));
+            EXPECT_EQ(shown, expectedShown);
+        }
+    };
+    step(
+        [&] {
+            viewModel->load();
+            answer(client->loads.size() - 1, pageBody(105, 10));
+        },
+        idRange(105, 25) << "end:24");
+    step(
+        [&] {
+            viewModel->loadMore(24);
+            answer(client->loads.size() - 1, pageBody(80, 10));
+        },
+        idRange(105, 35) << "end:34");
+    step(
+        [&] {
+            viewModel->load();
+            answer(client->loads.size() - 1,
+                   TimelineJSON::body(
+                       TimelineJSON::feed({Post{"106", 106}, Post{"104", 104, "Edited", "ines", "Ines", true}})));
+        },
+        idRange(106, 36) << "end:35");
+    EXPECT_TRUE(viewModel->viewType(2).itemValue()->isFavorite());
+    step(
+        [&] {
+            viewModel->load();
+            answer(client->loads.size() - 1, pageBody(107, 2));
+        },
+        idRange(107, 37) << "end:36");
 }
 
 TEST_F(ListViewModelTest, MergeSortsNewestFirstAndKeepsTiesInArrivalOrder)
