@@ -64,7 +64,7 @@ void Window::setRootViewController(ViewController *root)
 
 bool Window::escape()
 {
-    QWidget *focus = focusWidget();
+    QWidget *focus = window()->focusWidget();
     if (focus && !isAncestorOf(focus))
         focus = nullptr;
     return ViewController::escape(focus, m_root);
