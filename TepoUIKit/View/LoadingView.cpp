@@ -1,5 +1,6 @@
 #include "TepoUIKit/View/LoadingView.h"
 
+#include "Platform/UI/ReadablePalette.h"
 #include "Platform/UI/ViewState.h"
 #include "TepoKit/Model/Font.h"
 
@@ -47,8 +48,14 @@ LoadingView::LoadingView(const QString &text, const QColor &color, LoadingPositi
     m_label->setNumberOfLines(0);
     m_label->setAlignment(Qt::AlignCenter);
     m_label->setFont(Font().boldBody());
+    // White on the banner's colour, unless the palette made that colour so
+    // light (the dark look's lighter blue) that dark text reads better.
+    const QColor white(Qt::white);
+    const QColor dark(0x12, 0x12, 0x12);
+    const QColor textColor =
+        ReadablePalette::contrast(white, color) >= ReadablePalette::contrast(dark, color) ? white : dark;
     QPalette labelPalette = m_label->palette();
-    labelPalette.setColor(QPalette::WindowText, Qt::white);
+    labelPalette.setColor(QPalette::WindowText, textColor);
     m_label->setPalette(labelPalette);
     m_label->setText(text);
 

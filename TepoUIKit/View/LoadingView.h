@@ -12,8 +12,10 @@
 #include <functional>
 #include <optional>
 
-// One message banner: white bold text, wrapped and centred, 4 points inside a
+// One message banner: bold text, wrapped and centred, 4 points inside a
 // coloured strip as wide as the screen, with an optional button at its end.
+// The text is white, or near-black where the strip's colour is too light for
+// white to read.
 // It sits on the screen's root view with its top (or bottom) edge tied to the
 // top (or bottom) of the safe area, the root view's contents rectangle; the
 // anchor's constant moves it off that edge, which is how it slides in and

@@ -42,8 +42,8 @@ def below(upper, lower, session):
     return top + height <= session.extents(lower)[1]
 
 
-def test_signed_in():
-    with Session("compose-errors") as session:
+def test_signed_in(palette):
+    with Session("compose-errors-" + palette, palette=palette) as session:
         session.start_signed_in()
         frame = session.find("frame")
         toolbar = session.find(name="MainToolbar", root=frame)
@@ -107,8 +107,8 @@ def test_signed_in():
         check(not session.find_all(None, "push button", "Discard"), "no question for an empty sheet")
 
 
-def test_signed_out():
-    with Session("compose-signed-out") as session:
+def test_signed_out(palette):
+    with Session("compose-signed-out-" + palette, palette=palette) as session:
         app = session.start("--compose")
         notice = session.find("alert", "Sign in to Tepo to post.", root=app)
         text = session.find("text", "Text of the post", root=app)
@@ -127,8 +127,10 @@ def test_signed_out():
 
 def test():
     # Signed out first: the sign-in of the other flow stays in the session's keyring.
-    test_signed_out()
-    test_signed_in()
+    for palette in ("light", "dark"):
+        test_signed_out(palette)
+    for palette in ("light", "dark"):
+        test_signed_in(palette)
 
 
 main(test)

@@ -37,8 +37,9 @@ def focused(node):
     return node.getState().contains(pyatspi.STATE_FOCUSED)
 
 
-def test_signed_in():
-    with Session("share-window", standard_defaults={"token": TOKEN, "username": "mara"}) as session:
+def test_signed_in(palette):
+    with Session("share-window-" + palette, standard_defaults={"token": TOKEN, "username": "mara"},
+                 palette=palette) as session:
         session.start()
         session.find("frame")
         wait_for(lambda: session.read_settings().get("username") == "mara", "mara signed in")
@@ -84,8 +85,8 @@ def test_signed_in():
         check(share.wait(20) == 0, "Discard closes tepo-share")
 
 
-def test_signed_out():
-    with Session("share-signed-out") as session:
+def test_signed_out(palette):
+    with Session("share-signed-out-" + palette, palette=palette) as session:
         share = session.start_share("--url", ADDRESS, "--title", "A page")
         app = session.program_app(share, "tepo-share")
         notice = session.find("alert", "Sign in to Tepo to post.", root=app)
@@ -102,8 +103,10 @@ def test_signed_out():
 
 def test():
     # Signed out first: the sign-in of the other flow stays in the session's keyring.
-    test_signed_out()
-    test_signed_in()
+    for palette in ("light", "dark"):
+        test_signed_out(palette)
+    for palette in ("light", "dark"):
+        test_signed_in(palette)
 
 
 main(test)

@@ -2,6 +2,7 @@
 
 #include "Platform/Core/DispatchQueue.h"
 #include "Platform/Core/ManualAnimationDriver.h"
+#include "Platform/UI/ReadablePalette.h"
 #include "Platform/UI/ViewController.h"
 #include "TepoKit/Model/Color.h"
 #include "TepoKit/Network/NetworkingError.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QPointer>
 
@@ -202,4 +204,41 @@ TEST_F(LoadingViewControllerTest, PendingHideOfAScreenThatIsGoneDoesNothing)
     const QWidgetList widgets = QApplication::allWidgets();
     EXPECT_FALSE(
         std::any_of(widgets.begin(), widgets.end(), [](QWidget *w) { return qobject_cast<LoadingView *>(w); }));
+}
+
+// Whatever colour the palette gives the banner, its text reads at 4.5:1.
+TEST_F(LoadingViewControllerTest, BannerTextReadsOnLightAndDarkColours)
+{
+    for (const QColor &colour : {QColor(Qt::darkRed), QColor(0x1f, 0x6f, 0xb5), QColor(0x5a, 0xaa, 0xe6),
+                                 QColor(128, 128, 128), QColor(Qt::yellow)}) {
+        SCOPED_TRACE(colour.name().toStdString());
+        screen->showMessage(QStringLiteral("Message"), colour, LoadingPosition::top,
+                            LoadingIndicatorDismissalTime::forever());
+        const QColor text = banner()->label()->palette().color(QPalette::WindowText);
+        EXPECT_GE(ReadablePalette::contrast(text, colour), ReadablePalette::minimumContrast);
+    }
+}
+
+// Loading is a status line, said once: asked again while it shows (a second
+// load starting, a hide asked for and then taken back) it stays the same
+// banner. An error is an alert, and each one is new.
+TEST_F(LoadingViewControllerTest, LoadingIsAStatusSaidOnceAndAnErrorAnAlert)
+{
+    screen->showLoading(LoadingPosition::bottom, LoadingIndicatorDismissalTime::forever());
+    QPointer<LoadingView> loading = banner();
+    ASSERT_TRUE(loading);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(loading.data())->role(), QAccessible::StatusBar);
+    advance(1s);
+    screen->hideMessage();
+    screen->showLoading(LoadingPosition::bottom, LoadingIndicatorDismissalTime::forever());
+    advance(2s);
+    EXPECT_EQ(banner(), loading.data()) << "the same banner, not announced again";
+    EXPECT_EQ(loading->alpha(), 1);
+
+    screen->showError(NetworkingError::cannotParse(), LoadingPosition::bottom);
+    EXPECT_FALSE(loading);
+    ASSERT_NE(banner(), nullptr);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(banner())->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(banner())->text(QAccessible::Name),
+              Error::text(NetworkingError::cannotParse()));
 }
