@@ -33,6 +33,10 @@ public:
     const FetchImageBlock &fetchPreviewImageBlock() const { return m_fetch; }
     const QUrl &videoURL() const { return m_videoURL; }
     const ItemViewControllerBlock &itemViewControllerBlock() const { return m_makePage; }
+    // What the picture shows, in words, for a screen reader; empty when the
+    // presenter has none.
+    const QString &accessibleName() const { return m_accessibleName; }
+    void setAccessibleName(QString name) { m_accessibleName = std::move(name); }
 
 private:
     GalleryItem(Kind kind, FetchImageBlock fetch) : m_kind(kind), m_fetch(std::move(fetch)) {}
@@ -41,4 +45,5 @@ private:
     FetchImageBlock m_fetch;
     QUrl m_videoURL;
     ItemViewControllerBlock m_makePage;
+    QString m_accessibleName;
 };

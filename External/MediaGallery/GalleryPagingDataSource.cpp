@@ -61,6 +61,7 @@ ViewController *GalleryPagingDataSource::createItemController(int index, bool is
         return made;
     }
     }
+    page->setItemAccessibleName(item.accessibleName());
     page->setDelegate(itemControllerDelegate);
     page->setDisplacedViewsDataSource(m_displacedViewsDataSource);
     page->loadViewIfNeeded();

@@ -279,9 +279,8 @@ void GalleryViewController::viewDidLoad()
     configureButton(m_thumbnailsButton, &GalleryViewController::showThumbnails);
     configureButton(m_deleteButton, &GalleryViewController::deleteItem);
     if (m_scrubber) {
-        ViewState::setAlpha(m_scrubber, 0);
         m_scrubber->setParent(root);
-        m_scrubber->show();
+        setScrubberAlpha(0);
     }
 }
 
@@ -383,23 +382,53 @@ bool GalleryViewController::eventFilter(QObject *watched, QEvent *event)
             viewDidLayoutSubviews();
             return result;
         }
-        if (event->type() == QEvent::KeyPress && keyPressed(static_cast<QKeyEvent *>(event)->key()))
+        if (event->type() == QEvent::KeyPress && keyPressed(*static_cast<QKeyEvent *>(event)))
             return true;
     }
     return PageViewController::eventFilter(watched, event);
 }
 
-bool GalleryViewController::keyPressed(int key)
+bool GalleryViewController::keyPressed(const QKeyEvent &event)
 {
+    const int key = event.key();
+    // "+" needs Shift on many keyboards, and the keypad's keys say so.
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    const bool plainOrControl = modifiers == Qt::NoModifier || modifiers == Qt::ControlModifier;
+    auto *page = dynamic_cast<ItemBaseController *>(currentItemController());
+    const bool zoomedIn = page && page->scrollView()->isZoomed();
     switch (key) {
     case Qt::Key_Escape:
         closeInteractively();
         return true;
-    case Qt::Key_Left:
-        page(currentIndex - 1);
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+    case Qt::Key_Minus:
+    case Qt::Key_0:
+        if (!plainOrControl || !page)
+            return false;
+        if (key == Qt::Key_Minus)
+            page->zoomOut();
+        else if (key == Qt::Key_0)
+            page->zoomToFit();
+        else
+            page->zoomIn();
         return true;
+    // Zoomed in, the arrows move the picture; at its fitted size Left and
+    // Right go to the neighbouring items.
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (!zoomedIn || modifiers != Qt::NoModifier)
+            return false;
+        page->pan(key == Qt::Key_Up ? PanDirection::up : PanDirection::down);
+        return true;
+    case Qt::Key_Left:
     case Qt::Key_Right:
-        page(currentIndex + 1);
+        if (modifiers != Qt::NoModifier)
+            return false;
+        if (zoomedIn)
+            page->pan(key == Qt::Key_Left ? PanDirection::left : PanDirection::right);
+        else
+            this->page(currentIndex + (key == Qt::Key_Left ? -1 : 1));
         return true;
     case Qt::Key_MediaPlay:
     case Qt::Key_MediaPause:
@@ -490,7 +519,28 @@ void GalleryViewController::animateDecorationViews(bool visible)
     for (QWidget *view : decorationViews())
         Animation::animateAlpha(view, alpha, ms(decorationViewsFadeDuration));
     if (m_scrubber && currentPageIsVideo())
-        Animation::animateAlpha(m_scrubber, alpha, 300ms);
+        fadeScrubber(alpha, 300ms);
+}
+
+void GalleryViewController::fadeScrubber(qreal alpha, std::chrono::milliseconds duration)
+{
+    if (!m_scrubber)
+        return;
+    if (alpha > 0)
+        m_scrubber->show();
+    QPointer<VideoScrubber> scrubber = m_scrubber;
+    Animation::animateAlpha(m_scrubber, alpha, duration, 0ms, AnimationCurve::easeInOut, [scrubber](bool) {
+        if (scrubber && ViewState::alpha(scrubber) == 0)
+            scrubber->hide();
+    });
+}
+
+void GalleryViewController::setScrubberAlpha(qreal alpha)
+{
+    if (!m_scrubber)
+        return;
+    ViewState::setAlpha(m_scrubber, alpha);
+    m_scrubber->setVisible(alpha > 0);
 }
 
 void GalleryViewController::itemControllerWillAppear(ItemController *controller)
@@ -507,7 +557,7 @@ void GalleryViewController::itemControllerWillDisappear(ItemController *controll
 {
     if (dynamic_cast<VideoViewController *>(controller)) {
         m_scrubber->setPlayer(nullptr);
-        Animation::animateAlpha(m_scrubber, 0, 300ms);
+        fadeScrubber(0, 300ms);
     }
 }
 
@@ -523,8 +573,8 @@ void GalleryViewController::itemControllerDidAppear(ItemController *controller)
     viewDidLayoutSubviews();
     if (auto *video = dynamic_cast<VideoViewController *>(controller)) {
         m_scrubber->setPlayer(video->player());
-        if (ViewState::alpha(m_scrubber) == 0 && !m_decorationViewsHidden)
-            Animation::animateAlpha(m_scrubber, 1, 300ms);
+        if ((ViewState::alpha(m_scrubber) == 0 || m_scrubber->isHidden()) && !m_decorationViewsHidden)
+            fadeScrubber(1, 300ms);
     }
 }
 
@@ -541,7 +591,7 @@ void GalleryViewController::itemControllerDidSwipeToDismiss(ItemController *, do
         for (QWidget *view : decorationViews())
             ViewState::setAlpha(view, alpha);
         if (m_scrubber && currentPageIsVideo())
-            ViewState::setAlpha(m_scrubber, alpha);
+            setScrubberAlpha(alpha);
     }
     const qreal overlayAlpha = clampedAlpha(1 - distanceToEdge);
     if (m_overlayView) {

@@ -12,10 +12,12 @@
 #include <QMenu>
 #include <QPointer>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
 class GalleryDisplacedViewsDataSource;
+class QKeyEvent;
 class GalleryItemsDataSource;
 class GalleryItemsDelegate;
 class ItemController;
@@ -131,7 +133,11 @@ private:
     QList<QWidget *> decorationViews() const;
     bool currentPageIsVideo() const;
     VideoViewController *currentVideoPage() const;
-    bool keyPressed(int key);
+    bool keyPressed(const QKeyEvent &event);
+    // The video controls are hidden whenever they are faded out, so that
+    // neither the focus nor a screen reader finds controls nobody sees.
+    void fadeScrubber(qreal alpha, std::chrono::milliseconds duration);
+    void setScrubberAlpha(qreal alpha);
 
     std::shared_ptr<GalleryItemsDataSource> m_itemsDataSource;
     std::shared_ptr<GalleryItemsDelegate> m_itemsDelegate;

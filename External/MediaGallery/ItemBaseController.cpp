@@ -273,9 +273,12 @@ void ItemBaseController::showFetchedImage(const QImage &image)
     m_activityIndicatorView->stopAnimating();
     m_itemView->setImage(image);
     // A page whose view has a name of its own (a video's) keeps it; a
-    // picture is named once it is there to see.
+    // picture is named once it is there to see, by what its post says it
+    // shows.
     if (m_itemViewWidget->accessibleName().isEmpty())
-        m_itemViewWidget->setAccessibleName(QStringLiteral("Image"));
+        m_itemViewWidget->setAccessibleName(m_itemAccessibleName.isEmpty()
+                                                ? QStringLiteral("Image %1 of %2").arg(m_index + 1).arg(m_itemCount)
+                                                : m_itemAccessibleName);
     viewDidLayoutSubviews();
 }
 
@@ -300,10 +303,68 @@ void ItemBaseController::viewDidLayoutSubviews()
     const QSizeF fitted = aspectFit(QSizeF(image->size()), QSizeF(m_scrollView->size()));
     m_scrollView->setZoomViewBoundsSize(fitted);
     m_scrollView->setContentSize(fitted * m_scrollView->zoomScale());
+    // The limit lets the picture be seen at its own pixels and filling the
+    // page, however small the configured one.
+    const qreal own = image->width() / m_scrollView->devicePixelRatioF() / std::max<qreal>(1, fitted.width());
+    const qreal fill = fillScale(fitted, QSizeF(m_scrollView->size())).value_or(0);
+    m_scrollView->setMaximumZoomScale(std::max({maximumZoomScale, fill, own}));
     if (!m_scrollView->isZoomed() && !m_swipingToDismiss)
         m_scrollView->setZoomViewCenter(m_scrollView->boundsCenter());
     else
         scrollViewDidZoom();
+}
+
+qreal ItemBaseController::doubleClickZoomScale() const
+{
+    const QSizeF fitted = m_scrollView->zoomViewBoundsSize();
+    if (fitted.isEmpty())
+        return 1;
+    qreal target = 2;
+    if (const std::optional<qreal> fill = fillScale(fitted, QSizeF(m_scrollView->size())))
+        target = std::max(target, *fill);
+    if (const std::optional<QImage> image = m_itemView->image(); image && !image->isNull())
+        target = std::max(target, image->width() / m_scrollView->devicePixelRatioF() / fitted.width());
+    return std::min(target, m_scrollView->maximumZoomScale());
+}
+
+void ItemBaseController::zoomIn()
+{
+    if (!m_isAnimating && !m_swipingToDismiss && !m_scrollView->zoomViewBoundsSize().isEmpty())
+        m_scrollView->setZoomScale(m_scrollView->zoomScale() * keyboardZoomStep);
+}
+
+void ItemBaseController::zoomOut()
+{
+    if (!m_isAnimating && !m_swipingToDismiss)
+        m_scrollView->setZoomScale(m_scrollView->zoomScale() / keyboardZoomStep);
+}
+
+void ItemBaseController::zoomToFit()
+{
+    if (!m_isAnimating && !m_swipingToDismiss)
+        m_scrollView->setZoomScale(minimumZoomScale);
+}
+
+void ItemBaseController::pan(PanDirection direction)
+{
+    const qreal x = std::max(40, m_scrollView->width() / 8);
+    const qreal y = std::max(40, m_scrollView->height() / 8);
+    switch (direction) {
+    case PanDirection::left:
+        m_scrollView->scrollBy(QPointF(-x, 0));
+        break;
+    case PanDirection::right:
+        m_scrollView->scrollBy(QPointF(x, 0));
+        break;
+    case PanDirection::up:
+        m_scrollView->scrollBy(QPointF(0, -y));
+        break;
+    case PanDirection::down:
+        m_scrollView->scrollBy(QPointF(0, y));
+        break;
+    case PanDirection::none:
+        break;
+    }
 }
 
 void ItemBaseController::scrollViewDidZoom()
@@ -339,16 +400,17 @@ void ItemBaseController::scrollViewDidDoubleTap(MultiTapGestureRecognizer *recog
     const std::optional<QImage> image = m_itemView->image();
     if (!image || image->isNull() || m_isAnimating)
         return;
-    const QSizeF bounds = m_scrollView->zoomViewBoundsSize();
-    const std::optional<qreal> fill = fillScale(bounds, QSizeF(m_scrollView->size()));
-    if (!fill)
+    if (m_scrollView->zoomViewBoundsSize().isEmpty())
         return;
     const qreal scale = m_scrollView->zoomScale();
     const auto duration = ms(doubleTapToZoomDuration);
-    if (std::abs(scale - 1) < scaleTolerance || scale > *fill + scaleTolerance) {
-        // The touched point in the item's own (unscaled) coordinates.
+    // Filling the page is hardly larger for most pictures than fitting it:
+    // a double click goes well beyond, about the clicked point, and back.
+    if (std::abs(scale - 1) < scaleTolerance) {
+        const qreal target = doubleClickZoomScale();
+        // The clicked point in the item's own (unscaled) coordinates.
         const QPointF p = recognizer->location(m_itemViewWidget) / scale;
-        const QSizeF size = QSizeF(m_scrollView->size()) / *fill;
+        const QSizeF size = QSizeF(m_scrollView->size()) / target;
         m_scrollView->zoomToRect(QRectF(p - QPointF(size.width() / 2, size.height() / 2), size), duration);
     } else {
         m_scrollView->animateZoomScale(1, duration);

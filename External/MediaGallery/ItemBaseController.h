@@ -56,6 +56,25 @@ public:
     void closeDecorationViews(double duration) override;
 
     int itemCount() const { return m_itemCount; }
+
+    // What a screen reader calls the picture once it shows (the item's alt
+    // text); "Image N of M" when empty.
+    QString itemAccessibleName() const { return m_itemAccessibleName; }
+    void setItemAccessibleName(const QString &name) { m_itemAccessibleName = name; }
+
+    // Zooming from the keyboard: one step in or out, within the zoom
+    // limits, about the middle of the page; and back to the fitted size.
+    void zoomIn();
+    void zoomOut();
+    void zoomToFit();
+    static constexpr qreal keyboardZoomStep = 1.5;
+    // Moves a zoomed-in item by one step towards `direction` (the way an
+    // arrow key points, so the content beyond that edge comes into view).
+    void pan(PanDirection direction);
+    // The zoom a double click goes to from the fitted size: twice that
+    // size, or the scale that shows the picture's own pixels, or that
+    // fills the page (a panorama), whichever is largest.
+    qreal doubleClickZoomScale() const;
     QWidget *itemViewWidget() const { return m_itemViewWidget; }
     ItemView *itemView() const { return m_itemView; }
     ZoomingScrollView *scrollView() const { return m_scrollView; }
@@ -128,6 +147,7 @@ private:
 
     int m_index;
     int m_itemCount;
+    QString m_itemAccessibleName;
     GalleryItem::FetchImageBlock m_fetchImageBlock;
     bool m_isInitialController;
     SpinnerStyle m_spinnerStyle = SpinnerStyle::white;

@@ -73,4 +73,11 @@ void Slider::paintEvent(QPaintEvent *)
     painter.fillRect(QRectF(x, y - 1, right - x, 2), maximumTrackTintColor());
     const QSizeF thumb = QSizeF(m_thumb.size()) / m_thumb.devicePixelRatio();
     painter.drawImage(QRectF(QPointF(x - thumb.width() / 2, y - thumb.height() / 2), thumb), m_thumb);
+    // The focus shows as a ring in the highlight colour on the thumb, which
+    // the keys move.
+    if (hasFocus()) {
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 3));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(QPointF(x, y), 7.5, 7.5);
+    }
 }

@@ -34,6 +34,9 @@ void VideoScrubber::setup()
     m_replayButton->hide();
     m_scrubber->setRange(0, 1000);
     m_scrubber->setValue(0);
+    // Page Up and Page Down move by a tenth of the clip; the arrows by
+    // keyboardSeekSeconds once the length is known.
+    m_scrubber->setPageStep(m_scrubber->maximum() / 10);
     m_timeLabel->setTextFormat(Qt::PlainText);
     m_timeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // Screen readers say a label's text as its name ("00:02"); a name of
@@ -44,6 +47,11 @@ void VideoScrubber::setup()
     connect(m_replayButton, &QAbstractButton::clicked, this, &VideoScrubber::replay);
     connect(m_scrubber, &QSlider::valueChanged, this, &VideoScrubber::updateCurrentTime);
     connect(m_scrubber, &QSlider::sliderReleased, this, &VideoScrubber::seekToTime);
+    connect(m_scrubber, &QAbstractSlider::actionTriggered, this, [this](int action) {
+        // A drag seeks when it is let go.
+        if (action != QAbstractSlider::SliderMove && action != QAbstractSlider::SliderNoAction)
+            seekToSliderPosition();
+    });
     for (QWidget *child :
          std::initializer_list<QWidget *>{m_playButton, m_pauseButton, m_replayButton, m_scrubber, m_timeLabel})
         child->setParent(this);
@@ -144,6 +152,25 @@ void VideoScrubber::updateDuration()
         return;
     // A length of 0 or one not known yet counts as none.
     m_duration = m_player->duration();
+    if (m_duration && *m_duration > 0)
+        m_scrubber->setSingleStep(std::clamp(
+            int(std::lround(keyboardSeekSeconds / *m_duration * m_scrubber->maximum())), 1, m_scrubber->maximum()));
+}
+
+void VideoScrubber::seekToSliderPosition()
+{
+    // The thumb stays where the key put it: no glide towards the playback
+    // position that was read before, and for a second none at all, as
+    // after a drag.
+    if (m_scrubberAnimation)
+        m_scrubberAnimation->stop();
+    stoppedSlidingTimeStamp = QDateTime::currentDateTimeUtc();
+    if (!m_player)
+        return;
+    const std::optional<double> length = m_player->duration();
+    if (!length)
+        return;
+    m_player->seek(*length * m_scrubber->sliderPosition() / m_scrubber->maximum());
 }
 
 void VideoScrubber::updateButtons()

@@ -19,7 +19,8 @@ class Slider;
 // Every second while playing, on every change of the player's status or
 // rate, and when a player is attached it shows the player's state. The
 // replay button comes after the player's own item ended. For a second after
-// the person lets go of the slider, playback does not move it.
+// the person lets go of the slider, or moves it by key, playback does not
+// move it.
 class VideoScrubber : public QWidget {
     Q_OBJECT
 public:
@@ -47,6 +48,9 @@ public:
     void didEndPlaying();
     void update();
 
+    // Left and Right on the slider move by this much.
+    static constexpr double keyboardSeekSeconds = 5;
+
     // "mm:ss" of whole seconds within the hour: 3725 s reads "02:05".
     static QString stringFromTimeInterval(double seconds);
 
@@ -63,6 +67,8 @@ private:
     void updateButtons();
     void updateDuration();
     void updateScrubber();
+    // After a key (or a click beside the thumb) moved the slider.
+    void seekToSliderPosition();
     void tintColorDidChange();
     void showTimeText(const QString &text);
 

@@ -1,5 +1,7 @@
 #include "Platform/UI/MediaPlayer.h"
 
+#include "Platform/Core/LoggingCategories.h"
+
 #include <QAudioOutput>
 #include <QMediaPlayer>
 #include <QTimer>
@@ -48,7 +50,14 @@ MediaPlayer::MediaPlayer(QUrl url, QObject *parent) : QObject(parent), m_url(std
             break;
         }
     });
-    connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString &message) {
+    connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString &message) {
+        if (error == QMediaPlayer::NoError)
+            return;
+        if (!isFatal(error, !m_frame.isNull())) {
+            qCWarning(lcPlatformMedia).noquote()
+                << "playback of" << m_url.toDisplayString() << "goes on after an error:" << message;
+            return;
+        }
         m_error = message;
         setStatus(Status::failed);
         setPlaying(false);
@@ -64,6 +73,23 @@ MediaPlayer::MediaPlayer(QUrl url, QObject *parent) : QObject(parent), m_url(std
             setStatus(Status::failed);
         }
     });
+}
+
+bool MediaPlayer::isFatal(QMediaPlayer::Error error, bool hadFrame)
+{
+    switch (error) {
+    case QMediaPlayer::ResourceError:
+    case QMediaPlayer::FormatError:
+    case QMediaPlayer::AccessDeniedError:
+        return true;
+    case QMediaPlayer::NetworkError:
+        // Frames already shown: what is buffered plays on, and the framework
+        // asks for the rest again.
+        return !hadFrame;
+    case QMediaPlayer::NoError:
+        return false;
+    }
+    return false;
 }
 
 MediaPlayer::~MediaPlayer()

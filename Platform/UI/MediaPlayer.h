@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QMap>
+#include <QMediaPlayer>
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
@@ -12,7 +13,6 @@
 #include <optional>
 
 class QAudioOutput;
-class QMediaPlayer;
 class QTimer;
 class QVideoSink;
 
@@ -36,6 +36,12 @@ public:
 
     static constexpr std::chrono::milliseconds loadTimeout{8000};
 
+    // Whether the framework's error leaves nothing to play: no such resource,
+    // a format it cannot decode, no access, or the network lost before the
+    // first frame. The player fails on those; any other error is logged
+    // under the media category and playback goes on.
+    static bool isFatal(QMediaPlayer::Error error, bool hadFrame);
+
     const QUrl &url() const { return m_url; }
     Status status() const { return m_status; }
     // 1 while playing, 0 otherwise.
@@ -47,7 +53,8 @@ public:
 
     void play();
     void pause();
-    // Whole seconds, as the controls ask for them.
+    // Seconds from the start: whole ones when the slider is let go, any
+    // when a key moves it.
     void seek(double seconds);
 
     using TimeObserver = std::function<void(double seconds)>;

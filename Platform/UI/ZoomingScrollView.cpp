@@ -78,6 +78,11 @@ void ZoomingScrollView::setContentOffset(QPointF offset)
     Q_EMIT contentOffsetChanged(offset);
 }
 
+void ZoomingScrollView::scrollBy(QPointF delta)
+{
+    setContentOffset(clampedOffset(m_contentOffset + delta));
+}
+
 void ZoomingScrollView::placeZoomView()
 {
     if (!m_zoomView)

@@ -56,6 +56,8 @@ public:
     QPointF contentOffset() const { return m_contentOffset; }
     // Not clamped: whoever sets it may carry the content out of sight.
     void setContentOffset(QPointF offset);
+    // Moves the content by `delta`, as far as its edges allow.
+    void scrollBy(QPointF delta);
     QSizeF contentSize() const { return m_contentSize; }
     void setContentSize(QSizeF size) { m_contentSize = size; }
     QPointF boundsCenter() const { return QPointF(width() / 2.0, height() / 2.0); }

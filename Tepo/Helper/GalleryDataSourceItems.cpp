@@ -80,7 +80,7 @@ GalleryItem GalleryDataSourceItems::provideGalleryItem(int index) const
     }
     const QUrl url = media.url;
     URLSession *session = m_session;
-    return GalleryItem::image([url, session](GalleryItem::FetchImageCompletion completion) {
+    GalleryItem item = GalleryItem::image([url, session](GalleryItem::FetchImageCompletion completion) {
         if (!isWebAddress(url))
             return;
         URLRequest request(url, URLRequest::CachePolicy::reloadIgnoringLocalCacheData);
@@ -100,6 +100,8 @@ GalleryItem GalleryDataSourceItems::provideGalleryItem(int index) const
         });
         task->resume();
     });
+    item.setAccessibleName(media.altText);
+    return item;
 }
 
 void GalleryDataSourceItems::removeGalleryItem(int index)

@@ -18,6 +18,10 @@ PHOTOS = {"id": "5218790", "author": "ines", "date_published": "2025-06-14T17:58
                           '<img src="{{base}}/media/photos/compost.jpg" width="1200" height="800" alt="Compost"></p>'}
 
 
+# Each picture is named by its alt text.
+ALT_TEXTS = ("Beds", "Seedlings", "Compost")
+
+
 def shown_page(session, gallery):
     """The name of the gallery page that fills the gallery ("Page 2 of 3")."""
     left = session.extents(gallery)[0]
@@ -32,7 +36,7 @@ def shown_picture(session, gallery):
     left = session.extents(gallery)[0]
     for page in session.find_all(gallery):
         if page.name.startswith("Page ") and session.extents(page)[0] == left:
-            pictures = session.find_all(page, None, "Image")
+            pictures = [node for node in session.find_all(page) if node.name in ALT_TEXTS]
             return session.extents(pictures[0]) if pictures else None
     return None
 

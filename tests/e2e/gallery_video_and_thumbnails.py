@@ -78,7 +78,7 @@ def test():
         session.click([c for c in cells if c.name == "Item 1"][0])
         session.absent("list", "Thumbnails", root=frame)
         wait_for(lambda: shown_page(session, gallery) == "Page 1 of 3", "the first photo after its thumbnail")
-        session.find(name="Image", root=page_on_screen(session, gallery))
+        session.find(name="Sky", root=page_on_screen(session, gallery))  # named by its alt text
 
 
 main(test)

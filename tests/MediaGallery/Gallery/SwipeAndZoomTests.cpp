@@ -13,6 +13,7 @@
 
 #include <QMenu>
 #include <QPointer>
+#include <QTest>
 
 using namespace std::chrono_literals;
 
@@ -216,9 +217,43 @@ TEST_F(SwipeToDismissTest, MidFlickScreenshot)
 
 class ZoomTest : public GalleryTest {};
 
-TEST_F(ZoomTest, DoubleClickFillsAroundThePointAndBack)
+TEST_F(ZoomTest, DoubleClickZoomsWellBeyondTheFitAroundThePointAndBack)
 {
-    // A panorama: at rest it is a strip across the middle.
+    // In a page of 375 by 667 points: twice the fitted size at least, the
+    // picture's own pixels when that is more, filling the page when that is
+    // more still (a panorama).
+    const struct {
+        QSize picture;
+        qreal zoom;
+    } cases[] = {
+        {{375, 667}, 2.0},                  // the page's own shape: filling it adds nothing
+        {{400, 600}, 2.0},                  // fills at 1.19, own pixels at 1.07
+        {{1200, 800}, 1200.0 / 375},        // own pixels beyond filling (2.67)
+        {{2000, 500}, 667.0 / (375.0 / 4)}, // filling beyond own pixels (5.33)
+        {{10000, 8000}, 10000.0 / 375},     // own pixels beyond the configured limit of 8
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(c.picture.width()).arg(c.picture.height()).toStdString());
+        auto *gallery = open(std::make_shared<PictureItems>(QList<QSize>{c.picture}));
+        settle();
+        ItemBaseController *page = currentPage(gallery);
+        ZoomingScrollView *scroll = page->scrollView();
+        PointerDriver pointer(galleryView(gallery));
+        pointer.doubleClick(QPointF(100, 333));
+        settle(300ms);
+        EXPECT_NEAR(scroll->zoomScale(), c.zoom, 0.01);
+        // No single click came with it: the decorations are still there.
+        EXPECT_FALSE(gallery->decorationViewsHidden());
+        pointer.doubleClick(QPointF(187, 333));
+        settle(300ms);
+        EXPECT_NEAR(scroll->zoomScale(), 1.0, 1e-6);
+        gallery->dismiss(false);
+        settle();
+    }
+}
+
+TEST_F(ZoomTest, WhileZoomedADragPansAndNeverFlicks)
+{
     auto *gallery = open(std::make_shared<PictureItems>(QList<QSize>{{2000, 500}}));
     settle();
     ItemBaseController *page = currentPage(gallery);
@@ -226,10 +261,6 @@ TEST_F(ZoomTest, DoubleClickFillsAroundThePointAndBack)
     PointerDriver pointer(galleryView(gallery));
     pointer.doubleClick(QPointF(100, 333));
     settle(300ms);
-    EXPECT_NEAR(scroll->zoomScale(), 667.0 / (375.0 / 4), 0.01);
-    // No single click came with it: the decorations are still there.
-    EXPECT_FALSE(gallery->decorationViewsHidden());
-    // While zoomed, a drag pans the picture and never flicks it away.
     const QPointF before = scroll->contentOffset();
     pointer.drag(QPointF(200, 300), QPointF(-60, 200), 100);
     settle(100ms);
@@ -238,13 +269,9 @@ TEST_F(ZoomTest, DoubleClickFillsAroundThePointAndBack)
     EXPECT_FALSE(page->swipingToDismiss());
     EXPECT_TRUE(root->presentedViewController());
     saveScreenshot(window.get(), QStringLiteral("gallery-zoomed"));
-
-    pointer.doubleClick(QPointF(187, 333));
-    settle(300ms);
-    EXPECT_NEAR(scroll->zoomScale(), 1.0, 1e-6);
 }
 
-TEST_F(ZoomTest, SameAspectStaysAndNoPictureNoZoom)
+TEST_F(ZoomTest, NoPictureNoZoom)
 {
     auto source = std::make_shared<PictureItems>(QList<QSize>{{375, 667}});
     source->holdFetches = true;
@@ -255,14 +282,63 @@ TEST_F(ZoomTest, SameAspectStaysAndNoPictureNoZoom)
     pointer.doubleClick(QPointF(187, 333));
     settle(300ms);
     EXPECT_DOUBLE_EQ(page->scrollView()->zoomScale(), 1.0);
+    QTest::keyClick(galleryView(gallery), Qt::Key_Plus);
+    EXPECT_DOUBLE_EQ(page->scrollView()->zoomScale(), 1.0);
     EXPECT_TRUE(page->activityIndicatorView()->isVisible());
-
     source->deliverHeld();
     settle(100ms);
     EXPECT_FALSE(page->activityIndicatorView()->isVisible());
-    pointer.doubleClick(QPointF(187, 333));
-    settle(300ms);
-    EXPECT_NEAR(page->scrollView()->zoomScale(), 1.0, 1e-6);
+}
+
+TEST_F(ZoomTest, KeysZoomInStepsToTheLimitPanWhileZoomedAndPageAtTheFit)
+{
+    auto *gallery = open(std::make_shared<PictureItems>(QList<QSize>{{1200, 800}, {1200, 800}}));
+    settle();
+    QWidget *view = galleryView(gallery);
+    ZoomingScrollView *scroll = currentPage(gallery)->scrollView();
+    const qreal step = ItemBaseController::keyboardZoomStep;
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        qreal zoom;
+    } presses[] = {
+        {Qt::Key_Plus, Qt::ShiftModifier, step}, // "+" as most keyboards type it
+        {Qt::Key_Equal, Qt::ControlModifier, step * step}, {Qt::Key_Minus, Qt::NoModifier, step},
+        {Qt::Key_Minus, Qt::ControlModifier, 1},           {Qt::Key_Minus, Qt::NoModifier, 1}, // not below the fit
+        {Qt::Key_Plus, Qt::KeypadModifier, step},          {Qt::Key_0, Qt::NoModifier, 1},
+        {Qt::Key_Equal, Qt::ControlModifier, step},        {Qt::Key_0, Qt::ControlModifier, 1},
+    };
+    for (const auto &press : presses) {
+        QTest::keyClick(view, Qt::Key(press.key), press.modifiers);
+        EXPECT_NEAR(scroll->zoomScale(), press.zoom, 1e-6) << press.key;
+    }
+    for (int i = 0; i < 20; ++i)
+        QTest::keyClick(view, Qt::Key_Plus);
+    EXPECT_NEAR(scroll->zoomScale(), scroll->maximumZoomScale(), 1e-6);
+    EXPECT_NEAR(scroll->maximumZoomScale(), 8.0, 1e-6);
+
+    // Zoomed in, the arrows move the picture within its edges and never page.
+    QTest::keyClick(view, Qt::Key_0);
+    for (int i = 0; i < 3; ++i) // taller than the page from here on
+        QTest::keyClick(view, Qt::Key_Plus);
+    const QPointF middle = scroll->contentOffset();
+    QTest::keyClick(view, Qt::Key_Right);
+    EXPECT_GT(scroll->contentOffset().x(), middle.x());
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_GT(scroll->contentOffset().y(), middle.y());
+    for (int i = 0; i < 30; ++i)
+        QTest::keyClick(view, Qt::Key_Left);
+    EXPECT_EQ(scroll->contentOffset().x(), 0);
+    for (int i = 0; i < 30; ++i)
+        QTest::keyClick(view, Qt::Key_Up);
+    EXPECT_EQ(scroll->contentOffset().y(), 0);
+    settle();
+    EXPECT_EQ(gallery->currentIndex, 0);
+    // At the fit, Right goes to the next picture.
+    QTest::keyClick(view, Qt::Key_0);
+    QTest::keyClick(view, Qt::Key_Right);
+    settle();
+    EXPECT_EQ(gallery->currentIndex, 1);
 }
 
 TEST_F(ZoomTest, PinchAndControlWheelZoomAboutThePointerWithinLimits)

@@ -1,6 +1,7 @@
 #include "../Gallery/GalleryFixture.h"
 
 #include "External/MediaGallery/GalleryButton.h"
+#include "External/MediaGallery/ItemBaseController.h"
 #include "External/MediaGallery/Slider.h"
 #include "External/MediaGallery/ThumbnailCell.h"
 #include "External/MediaGallery/ThumbnailsViewController.h"
@@ -17,19 +18,22 @@
 #include "tests/support/ServiceStandIn.h"
 #include "tests/support/TestClips.h"
 
+#include <QApplication>
 #include <QDBusConnection>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace std::chrono_literals;
 
 namespace {
 
 // The stand-in's fixtures with the test's own clips beside its two: a
-// 3-second clip, one of zero length and a corrupt file named as MP4.
+// 3-second clip, a minute's, one of zero length and a corrupt file named
+// as MP4.
 class ClipServer {
 public:
     ClipServer()
@@ -41,6 +45,9 @@ public:
         m_made = TestClips::makeVideo(video + QStringLiteral("/three.mp4"),
                                       QStringLiteral("testsrc=size=320x180:rate=25:duration=3"),
                                       {QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")});
+        m_made = m_made && TestClips::makeVideo(video + QStringLiteral("/minute.mp4"),
+                                                QStringLiteral("testsrc=size=160x90:rate=5:duration=60"),
+                                                {QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")});
         QFile empty(video + QStringLiteral("/empty.mp4"));
         empty.open(QIODevice::WriteOnly);
         QFile corrupt(video + QStringLiteral("/corrupt.mp4"));
@@ -95,11 +102,12 @@ public:
             completion(std::nullopt);
             DispatchQueue::main().async([completion, still] { completion(still); });
         };
-        if (entry.video.isEmpty())
-            return GalleryItem::image(fetch);
-        return GalleryItem::video(fetch, entry.video);
+        GalleryItem item = entry.video.isEmpty() ? GalleryItem::image(fetch) : GalleryItem::video(fetch, entry.video);
+        item.setAccessibleName(names.value(index));
+        return item;
     }
     QList<Entry> entries;
+    QStringList names;
 };
 
 // Real playback runs in real time: these tests wait on the player, with the
@@ -220,6 +228,103 @@ TEST_F(VideoPageTest, BrokenClipsFailWithoutAHang)
     EXPECT_EQ(local.mediaPlayer(), nullptr);
 }
 
+TEST_F(VideoPageTest, SliderKeysSeekAndTheThumbStaysWhereTheKeyPutIt)
+{
+    auto *gallery = openVideos({{clips().clip(QStringLiteral("minute.mp4"))}});
+    VideoViewController *page = videoPage(gallery);
+    VideoScrubber *scrubber = gallery->scrubber();
+    Slider *slider = scrubber->scrubber();
+    ASSERT_TRUE(waitFor(driver, [&] { return page->player()->duration().has_value(); }));
+    scrubber->update();
+    const double length = *page->player()->duration();
+    ASSERT_NEAR(length, 60, 0.5);
+    // (value, seconds) after each key, from the start.
+    const struct {
+        Qt::Key key;
+        int value;
+    } presses[] = {
+        {Qt::Key_Right, 83},                         // 5 s of 60
+        {Qt::Key_Right, 166}, {Qt::Key_PageUp, 266}, // a tenth of the clip
+        {Qt::Key_Left, 183},  {Qt::Key_PageDown, 83}, {Qt::Key_End, 1000}, {Qt::Key_Home, 0}, {Qt::Key_PageUp, 100},
+    };
+    slider->setFocus();
+    for (const auto &press : presses) {
+        QTest::keyClick(slider, press.key);
+        EXPECT_EQ(slider->value(), press.value) << press.key;
+        const double seconds = length * press.value / 1000;
+        EXPECT_EQ(scrubber->timeLabel()->text(), VideoScrubber::stringFromTimeInterval(seconds)) << press.key;
+        ASSERT_TRUE(waitFor(driver, [&] { return std::abs(page->player()->currentTime() - seconds) < 0.6; }))
+            << press.key;
+    }
+
+    // While it plays, a key moves the thumb ahead; the playback readings
+    // that follow carry it on from there, never back to where playback was.
+    scrubber->playButton()->click();
+    ASSERT_TRUE(waitFor(driver, [&] { return page->player()->rate() != 0 && page->player()->currentTime() > 7; }));
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(slider, Qt::Key_PageUp);
+    const int keyed = slider->value();
+    EXPECT_GT(keyed, 350);
+    ASSERT_TRUE(waitFor(driver, [&] { return page->player()->currentTime() > length * keyed / 1000 + 1.5; }));
+    driver.advance(1s);
+    EXPECT_GE(slider->value(), keyed);
+}
+
+namespace {
+
+// Warnings of one logging category while it lives.
+class CategoryWarnings {
+public:
+    explicit CategoryWarnings(const char *category)
+    {
+        s_category = category;
+        s_lines.clear();
+        m_previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+            if (type == QtWarningMsg && context.category && qstrcmp(context.category, s_category) == 0)
+                s_lines.append(text);
+        });
+    }
+    ~CategoryWarnings() { qInstallMessageHandler(m_previous); }
+    CategoryWarnings(const CategoryWarnings &) = delete;
+    CategoryWarnings &operator=(const CategoryWarnings &) = delete;
+    const QStringList &lines() const { return s_lines; }
+
+private:
+    static inline const char *s_category = nullptr;
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous = nullptr;
+};
+
+} // namespace
+
+// The framework reports errors after which it plays on (a network hiccup
+// once frames are there); only those that leave nothing to play fail.
+TEST_F(VideoPageTest, OnlyErrorsThatLeaveNothingToPlayFailThePlayer)
+{
+    const QUrl clip = clips().clip(QStringLiteral("three.mp4"));
+    MediaPlayer early(clip);
+    ASSERT_TRUE(runUntil([&] { return early.status() == MediaPlayer::Status::readyToPlay; }));
+    Q_EMIT early.mediaPlayer()->errorOccurred(QMediaPlayer::NetworkError, QStringLiteral("connection lost"));
+    EXPECT_EQ(early.status(), MediaPlayer::Status::failed);
+
+    MediaPlayer player(clip);
+    player.play();
+    ASSERT_TRUE(runUntil([&] { return player.rate() != 0 && !player.currentFrame().isNull(); }));
+    const CategoryWarnings warnings("tepo.platform.media");
+    Q_EMIT player.mediaPlayer()->errorOccurred(QMediaPlayer::NetworkError, QStringLiteral("connection reset"));
+    EXPECT_EQ(player.status(), MediaPlayer::Status::readyToPlay);
+    EXPECT_NE(player.rate(), 0);
+    ASSERT_EQ(warnings.lines().size(), 1);
+    EXPECT_TRUE(warnings.lines().front().contains(QLatin1String("connection reset")));
+    const double at = player.currentTime();
+    EXPECT_TRUE(runUntil([&] { return player.currentTime() > at + 0.5; })) << "playback went on";
+
+    Q_EMIT player.mediaPlayer()->errorOccurred(QMediaPlayer::FormatError, QStringLiteral("cannot decode"));
+    EXPECT_EQ(player.status(), MediaPlayer::Status::failed);
+    EXPECT_EQ(player.rate(), 0);
+    EXPECT_EQ(player.errorString(), QStringLiteral("cannot decode"));
+}
+
 TEST_F(VideoPageTest, MediaKeysThroughTheSessionBus)
 {
     if (!QDBusConnection::sessionBus().isConnected())
@@ -327,4 +432,40 @@ TEST_F(VideoPageTest, ThumbnailsGridJumpsToTheChosenItem)
     EXPECT_EQ(chosen, 2);
     EXPECT_EQ(gallery->presentedViewController(), nullptr);
     EXPECT_EQ(gallery->currentIndex, 2);
+}
+
+// Controls nobody sees are neither in the focus chain nor shown to a screen
+// reader; a picture is named by what its presenter says it shows.
+TEST_F(VideoPageTest, OnPicturePagesTheVideoControlsAreGoneAndPicturesHaveTheirNames)
+{
+    auto *gallery =
+        openVideos({{clips().clip(QStringLiteral("three.mp4"))}, {QUrl(), {600, 400}}, {QUrl(), {600, 400}}});
+    mixed->names = {QString(), QStringLiteral("Gulls over the harbour"), QString()};
+    VideoScrubber *scrubber = gallery->scrubber();
+    EXPECT_TRUE(scrubber->isVisible());
+    QTest::keyClick(gallery->view(), Qt::Key_Right);
+    settle();
+    ASSERT_EQ(gallery->currentIndex, 1);
+    EXPECT_FALSE(scrubber->isVisible());
+    EXPECT_FALSE(scrubber->scrubber()->isVisible());
+    // Tab goes round the gallery's buttons and never lands on the slider.
+    QWidget *start = QApplication::focusWidget();
+    for (QWidget *next = start ? start->nextInFocusChain() : nullptr; next && next != start;
+         next = next->nextInFocusChain()) {
+        if (next->isVisible() && next->focusPolicy() & Qt::TabFocus)
+            EXPECT_FALSE(scrubber->isAncestorOf(next)) << next->metaObject()->className();
+    }
+    auto *picture = qobject_cast<ItemBaseController *>(gallery->viewControllers().value(0));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->itemViewWidget()->accessibleName(), QStringLiteral("Gulls over the harbour"));
+    QTest::keyClick(gallery->view(), Qt::Key_Right);
+    settle();
+    picture = qobject_cast<ItemBaseController *>(gallery->viewControllers().value(0));
+    EXPECT_EQ(picture->itemViewWidget()->accessibleName(), QStringLiteral("Image 3 of 3"));
+
+    // Back on the video, the controls come back.
+    gallery->page(0);
+    settle();
+    EXPECT_TRUE(scrubber->isVisible());
+    EXPECT_DOUBLE_EQ(ViewState::alpha(scrubber), 1.0);
 }

@@ -30,7 +30,10 @@ TEST(GalleryDataSourceItems, PagesGetWholePicturesAfterRowsLoadedThemSmall)
     ASSERT_TRUE(smallPhoto->has_value() && smallStill->has_value());
     ASSERT_EQ((*smallPhoto)->height(), 48);
 
-    GalleryDataSourceItems items(std::make_shared<GalleryDataSource>(0, QList<Media>{{photo, false}, {clip, true}}));
+    GalleryDataSourceItems items(
+        std::make_shared<GalleryDataSource>(0, QList<Media>{{photo, false, QStringLiteral("A tram")}, {clip, true}}));
+    // The picture's page is named by the post's alt text.
+    EXPECT_EQ(items.provideGalleryItem(0).accessibleName(), QStringLiteral("A tram"));
     std::optional<QImage> page;
     items.provideGalleryItem(0).fetchImageBlock()([&](std::optional<QImage> image) { page = image; });
     ASSERT_TRUE(runUntil([&] { return page.has_value(); }, 30000));

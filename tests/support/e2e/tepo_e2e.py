@@ -222,12 +222,14 @@ class Session:
     """Everything one test needs, stopped again on exit."""
 
     def __init__(self, name, settings=None, standard_defaults=None, width=1100, height=780, extra_posts=None,
-                 palette="light"):
+                 palette="light", extra_media=None):
         """`extra_posts` are fixture posts (as in the stand-in's posts.json)
-        that the stand-in serves beside its own. `palette` "dark" gives the
-        program a desktop with a dark colour scheme."""
+        that the stand-in serves beside its own; `extra_media` maps paths under
+        its /media/ ("video/long.mp4") to files the test made. `palette`
+        "dark" gives the program a desktop with a dark colour scheme."""
         self.name = name
         self.extra_posts = extra_posts
+        self.extra_media = extra_media or {}
         self.palette = palette
         self.home = os.environ.get("TEPO_E2E_HOME")
         if not self.home or not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
@@ -322,21 +324,30 @@ class Session:
     def _fixture_data(self):
         """A copy of the stand-in's fixtures with the extra posts, the media
         linked rather than copied; None without extra posts."""
-        if not self.extra_posts:
+        if not self.extra_posts and not self.extra_media:
             return None
         source = os.path.join(SHARED_DIR, "service", "data")
         folder = os.path.join(self.home, "standin-data")
         os.makedirs(folder, exist_ok=True)
+
+        # The stand-in serves only what lies inside its media folder, links
+        # resolved: with extra media that folder is a copy (under a megabyte).
         for name in os.listdir(source):
-            if name == "posts.json":
-                continue
             target = os.path.join(folder, name)
-            if not os.path.lexists(target):
+            if name == "posts.json" or os.path.lexists(target):
+                continue
+            if name == "media" and self.extra_media:
+                shutil.copytree(os.path.join(source, name), target)
+            else:
                 os.symlink(os.path.join(source, name), target)
+        for relative, made in self.extra_media.items():
+            target = os.path.join(folder, "media", relative)
+            os.makedirs(os.path.dirname(target), exist_ok=True)
+            shutil.copyfile(made, target)
         with open(os.path.join(source, "posts.json")) as handle:
             posts = json.load(handle)
         with open(os.path.join(folder, "posts.json"), "w") as handle:
-            json.dump(posts + list(self.extra_posts), handle)
+            json.dump(posts + list(self.extra_posts or []), handle)
         return folder
 
     def settings_path(self):
