@@ -317,7 +317,9 @@ void ListViewController::reloadAfterPost(const QString &replyToID)
     }
     if (type.kind() != ListType::Kind::timeline)
         return;
-    if (m_tableView && m_tableView->contentOffset() <= 0) {
+    // Only a list in sight shows the newest post at once; a tab out of sight
+    // counts it as unread until it is looked at.
+    if (m_tableView && m_tableView->isVisible() && m_tableView->contentOffset() <= 0) {
         m_showNewestAfterLoad = true;
     } else if (m_tableView && !m_viewModel->numberOfUnreadItems()) {
         // Without a last-read post among the posts (rows shown while a load

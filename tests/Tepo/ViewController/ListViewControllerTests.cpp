@@ -326,15 +326,32 @@ TEST_F(ListScreen, AFinishedPostReloadsTheHomeTimelineAndTheAnsweredConversation
         NotificationCenter::defaultCenter().post(ComposeViewController::didPostNotificationName(), {}, userInfo);
     };
 
-    // A new post: the home timeline alone loads; at its top, it ends there
-    // with its newest post read.
+    const auto postAtTheService = [&](const QByteArray &text) {
+        const TestHttp::Reply reply =
+            TestHttp::send("POST", service().url("/micropub"), "h=entry&content=" + text,
+                           {{"Authorization", "Bearer T1"}, {"Content-Type", "application/x-www-form-urlencoded"}});
+        ASSERT_EQ(reply.status, 201);
+    };
+
+    // A new post: the home timeline alone loads; at its top and in sight,
+    // it shows the new post as its first row, read.
     ASSERT_EQ(timeline.tableView()->contentOffset(), 0);
+    postAtTheService("First+note");
     ASSERT_TRUE(loads(timeline, [&] { posted({}); }));
     EXPECT_FALSE(mentions.isLoading());
     EXPECT_FALSE(conversation.isLoading());
+    EXPECT_TRUE(timeline.viewModel()->items().first()->content().string().contains("First note"));
     EXPECT_EQ(timeline.tableView()->contentOffset(), 0);
     EXPECT_EQ(UserSettings::shared()->lastread_timeline(), timeline.viewModel()->items().first()->id());
     EXPECT_FALSE(timeline.unreadView()->isVisible());
+
+    // Out of sight (another tab chosen), the next one counts as unread.
+    timeline.view()->hide();
+    postAtTheService("Second+note");
+    ASSERT_TRUE(loads(timeline, [&] { posted({}); }));
+    EXPECT_TRUE(timeline.viewModel()->items().first()->content().string().contains("Second note"));
+    EXPECT_EQ(timeline.viewModel()->numberOfUnreadItems(), 1);
+    EXPECT_EQ(timeline.unreadLabel()->text(), "1");
 
     // A reply in the conversation: that conversation loads too.
     ASSERT_TRUE(loads(conversation, [&] { posted(QStringLiteral("5218666")); }));
