@@ -2,9 +2,12 @@
 tree as a screen reader meets it: each widget that takes the focus and shows
 has a name, and no description that only repeats it. The main window is
 named after its title; a post's media strip is there only on posts with
-media, its tiles named. Walked: the main window signed in and signed out,
-compose, settings, the mute list, the acknowledgements, sign-in, the gallery
-on a picture and on a video, and tepo-share."""
+media, its tiles named; icon buttons show their name as a tool tip; a row's
+menu opened from the keyboard leaves its name line in sight. Walked: the
+main window signed in (every tab, a profile, a following list) and signed
+out, compose, settings with its posting fields, the mute list, the
+acknowledgements, sign-in, the gallery on a picture and on a video, and
+tepo-share."""
 
 import os
 import re
@@ -26,9 +29,7 @@ MEDIA_POST = {"id": "5218792", "author": "dmitri", "date_published": "2025-06-14
 
 # Windows whose faults other changes still have to mend: window -> what is missing.
 EXPECTED_FAULTS = {
-    "compose": "the counter in words, the lower Post button named Post, empty lists out of the Tab order",
     "the gallery": "the picture named by its alt text, no video controls on photo pages",
-    "tepo-share": "a top-level window named by its title, empty lists out of the Tab order",
 }
 
 
@@ -146,6 +147,34 @@ def main_window_signed_in(session, audit):
     return frame, media_row
 
 
+def tabs_and_pushed_screens(session, audit, frame):
+    """Each tab of the sidebar, a profile pushed from a post's author and its
+    following list."""
+    for tab, list_name in (("Mentions", "Mentions"), ("Favorites", "Favorites"), ("mara", "mara"),
+                           ("Discover", "Discover")):
+        session.press(session.find("page tab", tab, root=frame))
+        session.wait_for_rows(list_name, root=frame)
+        session.wait_until_loaded(frame)
+        audit.walk("the %s tab" % tab, frame)
+    row = session.wait_for_row("Discover", "Felix Oyelaran", root=frame)
+    session.do_action(row, "Felix Oyelaran, @felix")
+    profile = session.find("list", "felix", root=frame)
+    session.find("push button", "Follow", root=profile)
+    session.wait_until_loaded(frame)
+    audit.walk("a profile", frame)
+    following = wait_for(lambda: [b for b in session.find_all(profile, "push button") if b.name.startswith("Following")],
+                         "the profile's following button")[0]
+    session.press(following)
+    following = session.find("list", "Following", root=frame)
+    audit.walk("a following list", frame)
+    session.key("Left", ["Alt"])
+    session.find("list", "felix", root=frame)
+    session.key("Left", ["Alt"])
+    session.absent("list", "felix", root=frame)
+    session.press(session.find("page tab", "Timeline", root=frame))
+    session.wait_for_rows("Timeline", root=frame)
+
+
 def compose_faults(session, root):
     """What the compose screen must say beyond names: its counter in words,
     and its two Post buttons both called Post, told apart by a description."""
@@ -176,6 +205,14 @@ def settings(session, audit, frame):
     session.key(",", ["Control"])
     session.find("push button", "Sign Out", root=frame)
     audit.walk("settings", frame)
+    # The fields each posting choice shows.
+    for choice in ("Post to a WordPress blog", "Post to a Micropub endpoint"):
+        toggle = session.find(None, choice, root=frame)
+        session.press(toggle)
+        wait_for(lambda: session.is_selected(toggle), "%s on" % choice)
+        audit.walk("settings: %s" % choice, frame)
+        session.press(toggle)
+        wait_for(lambda: not session.is_selected(toggle), "%s off" % choice)
     session.press(session.find("push button", "Muted Words", root=frame))
     session.find("text", "Word to mute", root=frame)
     audit.walk("the mute list", frame)
@@ -192,7 +229,8 @@ def settings(session, audit, frame):
     session.absent("push button", "Sign Out", root=frame)
 
 
-def gallery(session, audit, frame, media_row):
+def gallery(session, audit, frame):
+    media_row = session.wait_for_row("Timeline", "Rehearsal", root=frame)
     tiles = session.find_all(media_strips(session, media_row)[0], "list item")
     session.click(tiles[0])
     shown = session.find(name="Gallery", root=frame)
@@ -244,9 +282,10 @@ def test():
         audit = Audit(session)
         audit.failures = failures
         frame, media_row = main_window_signed_in(session, audit)
+        tabs_and_pushed_screens(session, audit, frame)
         compose(session, audit, frame)
         settings(session, audit, frame)
-        gallery(session, audit, frame, media_row)
+        gallery(session, audit, frame)
         share(session, audit)
         audit.finish()
 
