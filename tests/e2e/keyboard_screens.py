@@ -1,7 +1,7 @@
 """The main window by keyboard: a tab switch by Ctrl+1...5 or by the sidebar
 puts the focus in that tab's list, on its current row when it has one; Escape
-on a pushed screen (conversation, profile, photos) goes back one screen and
-the focus returns to the row it left from."""
+on a pushed screen (conversation, profile, photos, the mute list) goes back
+one screen and the focus returns to the row it left from."""
 
 import os
 import sys
@@ -75,6 +75,19 @@ def test():
         session.absent("push button", "Timeline", root=frame)
         session.find("list", "Timeline", root=frame)
         check(session.find_all(frame, "list", "Timeline"), "Escape left the photos")
+
+        # The mute list pushed from a row's context menu opens in its word
+        # field; Escape goes back to the timeline.
+        row = session.wait_for_row("Timeline", "Hanne", root=frame)
+        session.focus_row(row)
+        session.key("Menu")
+        session.choose("Mute @hanne")
+        session.find("list", "Muted Words", root=frame)
+        wait_for(lambda: [field for field in session.find_all(frame, "text", "Word to mute") if has_focus(field)],
+                 "the mute list opens in its word field")
+        session.key("Escape")
+        session.absent("list", "Muted Words", root=frame)
+        wait_for(lambda: focus_in_list(session, frame, "Timeline"), "the focus back in the timeline")
 
 
 main(test)
