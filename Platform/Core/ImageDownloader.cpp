@@ -12,12 +12,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <mutex>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -110,11 +113,36 @@ void ImageDownloader::Task::cancel()
         m_owner->cancel(m_key, m_id);
 }
 
+namespace {
+
+// Twice the device pixels of the largest screen: every picture rows can show
+// at once, with room for those just scrolled past. Between 8 and 32 MiB;
+// the default without screens.
+qint64 memoryCostLimitForScreens()
+{
+    constexpr qint64 mebibyte = 1024 * 1024;
+    qint64 pixels = 0;
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        for (const QScreen *screen : QGuiApplication::screens()) {
+            const QSizeF size = QSizeF(screen->size()) * screen->devicePixelRatio();
+            pixels = std::max(pixels, qint64(size.width()) * qint64(size.height()));
+        }
+    }
+    if (pixels == 0)
+        return ImageDownloader::Options{}.memoryCostLimit;
+    return std::clamp(2 * pixels * 4, 8 * mebibyte, 32 * mebibyte);
+}
+
+} // namespace
+
 ImageDownloader &ImageDownloader::shared()
 {
     static QPointer<ImageDownloader> instance;
-    if (!instance)
-        instance = new ImageDownloader(QCoreApplication::instance());
+    if (!instance) {
+        Options options;
+        options.memoryCostLimit = memoryCostLimitForScreens();
+        instance = new ImageDownloader(options, nullptr, QCoreApplication::instance());
+    }
     return *instance;
 }
 
@@ -122,6 +150,20 @@ ImageDownloader::ImageDownloader(Options options, URLSession *session, QObject *
     : QObject(parent), m_options(std::move(options)), m_session(session),
       m_diskBytes(std::make_shared<std::atomic<qint64>>(-1))
 {
+#ifdef __GLIBC__
+    // Pictures are decoded on many pool threads at once, and glibc gives each
+    // such thread an arena of its own that keeps the pages it freed: a few
+    // shared arenas keep that bounded. Blocks of 256 KiB and more (decoded
+    // pictures, full-size ones before scaling) are mapped on their own and
+    // handed back as soon as they are freed, instead of the threshold
+    // growing with the largest block freed so far. Set for the process,
+    // once, before the first decoding.
+    static std::once_flag arenasBounded;
+    std::call_once(arenasBounded, [] {
+        mallopt(M_ARENA_MAX, 2);
+        mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    });
+#endif
     m_directory = m_options.diskCacheDirectory.isEmpty()
                       ? QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/images")
                       : m_options.diskCacheDirectory;

@@ -42,7 +42,8 @@ class URLSessionDataTask;
 //   a request drops its completion; the fetch stops when nobody waits for it.
 // - A burst of decoding leaves freed heap that malloc keeps for the pool
 //   threads; once nothing has loaded for a moment it is handed back to the
-//   system.
+//   system. The first downloader also bounds the process's malloc arenas
+//   and maps large blocks on their own (see the constructor).
 //
 // Main thread only, apart from what it runs on its own queues.
 class ImageDownloader : public QObject {
@@ -70,7 +71,9 @@ public:
         // 2; a 240-point-high single photo across a 450-point column about
         // 0.6 and 2.4 MB. 32 MiB holds every picture of a full 1,500 x 1,000
         // point screen at a ratio of 2 (23 MB) with room for the rows just
-        // scrolled past, so scrolling back shows them at once.
+        // scrolled past, so scrolling back shows them at once. shared()
+        // takes twice the device pixels of the largest screen instead,
+        // between 8 and 32 MiB, so a small screen holds no more than it shows.
         qint64 memoryCostLimit = 32LL * 1024 * 1024;
         qint64 diskSizeLimit = 200LL * 1024 * 1024; // bytes of files
         std::chrono::milliseconds timeout{30000};
