@@ -247,6 +247,23 @@ TEST_F(SettingsContentViewTest, SupportMailGoesToTheDesktopMailProgramWhenThereI
 TEST_F(SettingsContentViewTest, TheListsArePushedInsideTheSettings)
 {
     open();
+    // Each row that opens a list carries its chevron at the row's trailing
+    // edge, well apart from its title.
+    for (QPushButton *link : {screen->otherSection()->acknowledgementsLink(), screen->otherSection()->muteListLink()}) {
+        SCOPED_TRACE(link->text().toStdString());
+        const QImage row = link->grab().toImage();
+        const QColor background = row.pixelColor(row.width() - 1, 0);
+        int rightmostInk = -1;
+        for (int x = 0; x < row.width(); ++x) {
+            for (int y = 0; y < row.height(); ++y) {
+                if (row.pixelColor(x, y) != background)
+                    rightmostInk = x;
+            }
+        }
+        const int titleEnd = link->fontMetrics().horizontalAdvance(link->text());
+        EXPECT_GT(row.width(), titleEnd + 100);
+        EXPECT_GE(rightmostInk, row.width() - 20);
+    }
     screen->otherSection()->acknowledgementsLink()->click();
     EXPECT_TRUE(qobject_cast<AcknowledgementView *>(screen->topViewController()));
     screen->popViewController(false);
