@@ -254,6 +254,22 @@ TEST_F(ContrastTest, EveryTextReadsInTheLightAndTheDarkPalette)
         list->setCurrentRow(IndexPath{0, 1});
         expectReadable(scene, "the timeline");
         saveScreenshot(scene, QStringLiteral("contrast-timeline-%1").arg(QLatin1String(look.name)));
+        // The other tabs: mentions, favourites, the profile with its header,
+        // discover with its title and subtitle.
+        for (int index = 1; index < int(tabs->viewControllers().size()); ++index) {
+            SCOPED_TRACE(index);
+            tabs->select(index);
+            QWidget *tab = tabs->selectedViewController()->view();
+            ASSERT_TRUE(runUntil([tab] {
+                for (const LinkLabel *text : tab->findChildren<LinkLabel *>()) {
+                    if (text->isVisible())
+                        return true;
+                }
+                return false;
+            }));
+            expectReadable(tab, "a tab");
+        }
+        tabs->select(0);
 
         navigator->showSettings(tabs);
         ASSERT_TRUE(runUntil([this] { return presented() && presented()->isVisible(); }));
