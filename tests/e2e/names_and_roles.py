@@ -155,7 +155,9 @@ def tabs_and_pushed_screens(session, audit, frame):
         session.press(session.find("page tab", tab, root=frame))
         session.wait_for_rows(list_name, root=frame)
         session.wait_until_loaded(frame)
-        audit.walk("the %s tab" % tab, frame)
+        # The profile tab's settings button is an icon.
+        icons = [session.find("push button", "Settings", root=frame)] if tab == "mara" else []
+        audit.walk("the %s tab" % tab, frame, tool_tip_faults(session, icons))
     row = session.wait_for_row("Discover", "Felix Oyelaran", root=frame)
     session.do_action(row, "Felix Oyelaran, @felix")
     profile = session.find("list", "felix", root=frame)
