@@ -105,7 +105,11 @@ TEST(TabBarController, EveryTabFitsTheBarWithoutScrollArrows)
     EXPECT_FALSE(bar->usesScrollButtons());
     for (int i = 0; i < titles.size(); ++i) {
         EXPECT_TRUE(bar->tabText(i).isEmpty());
-        EXPECT_EQ(bar->tabToolTip(i), titles.at(i));
+        // The title is the tab's tool tip, shown without being its description.
+        const QPoint middle = bar->tabRect(i).center();
+        QHelpEvent rest(QEvent::ToolTip, middle, bar->mapToGlobal(middle));
+        QApplication::sendEvent(bar, &rest);
+        EXPECT_EQ(QToolTip::text(), titles.at(i));
         EXPECT_EQ(bar->accessibleTabName(i), titles.at(i));
         EXPECT_LE(bar->tabRect(i).right(), bar->width());
     }
