@@ -131,6 +131,12 @@ ComposeViewController::ComposeViewController(std::shared_ptr<ComposeViewModel> v
     };
     setBannersTakeSpace(true);
 
+    // Escape takes Cancel's path, draft question included; Cancel is off
+    // while a post is sent, and so is Escape.
+    setEscapeAction([self] {
+        if (self && self->m_cancelButton && self->m_cancelButton->isEnabled())
+            self->cancel();
+    });
     navigationItem()->setLeftBarButtonItem(m_cancelButton);
     navigationItem()->setRightBarButtonItem(m_postButtonItem);
     m_postButtonItem->setEnabled(canPost());
@@ -295,12 +301,6 @@ QList<KeyCommand> ComposeViewController::keyCommands() const
             self->post();
     };
     QList<KeyCommand> commands;
-    // Cancel is off while a post is sent; so is its key.
-    if (m_cancelButton && m_cancelButton->isEnabled())
-        commands.append(KeyCommand(KeyCommand::inputEscape, Qt::NoModifier, [self](const KeyCommand &) {
-            if (self)
-                self->cancel();
-        }));
     commands.append(KeyCommand(QStringLiteral("Return"), Qt::ControlModifier, post));
     commands.append(KeyCommand(QStringLiteral("Enter"), Qt::ControlModifier | Qt::KeypadModifier, post));
     return commands;

@@ -105,7 +105,8 @@ public:
     // The open "Discard this post?" question, if any.
     QMessageBox *discardQuestion() const { return m_discardQuestion; }
 
-    // Escape cancels; Ctrl+Return (and Ctrl+Enter) posts.
+    // Ctrl+Return (and Ctrl+Enter) posts; Escape is the screen's escape
+    // action, Cancel.
     QList<KeyCommand> keyCommands() const override;
 
 public Q_SLOTS:
