@@ -256,9 +256,8 @@ void GalleryViewController::configureButton(QAbstractButton *button, void (Galle
     if (!button)
         return;
     connect(button, &QAbstractButton::clicked, this, action);
-    ViewState::setAlpha(button, 0);
     button->setParent(view());
-    button->show();
+    setControlAlpha(button, 0);
 }
 
 void GalleryViewController::viewDidLoad()
@@ -270,9 +269,8 @@ void GalleryViewController::viewDidLoad()
     root->installEventFilter(this);
     for (QWidget *edge : {headerView.data(), footerView.data()}) {
         if (edge) {
-            ViewState::setAlpha(edge, 0);
             edge->setParent(root);
-            edge->show();
+            setControlAlpha(edge, 0);
         }
     }
     configureButton(m_closeButton, &GalleryViewController::closeInteractively);
@@ -280,7 +278,7 @@ void GalleryViewController::viewDidLoad()
     configureButton(m_deleteButton, &GalleryViewController::deleteItem);
     if (m_scrubber) {
         m_scrubber->setParent(root);
-        setScrubberAlpha(0);
+        setControlAlpha(m_scrubber, 0);
     }
 }
 
@@ -517,30 +515,30 @@ void GalleryViewController::animateDecorationViews(bool visible)
 {
     const qreal alpha = visible ? 1 : 0;
     for (QWidget *view : decorationViews())
-        Animation::animateAlpha(view, alpha, ms(decorationViewsFadeDuration));
+        fadeControl(view, alpha, ms(decorationViewsFadeDuration));
     if (m_scrubber && currentPageIsVideo())
-        fadeScrubber(alpha, 300ms);
+        fadeControl(m_scrubber, alpha, 300ms);
 }
 
-void GalleryViewController::fadeScrubber(qreal alpha, std::chrono::milliseconds duration)
+void GalleryViewController::fadeControl(QWidget *control, qreal alpha, std::chrono::milliseconds duration)
 {
-    if (!m_scrubber)
+    if (!control)
         return;
     if (alpha > 0)
-        m_scrubber->show();
-    QPointer<VideoScrubber> scrubber = m_scrubber;
-    Animation::animateAlpha(m_scrubber, alpha, duration, 0ms, AnimationCurve::easeInOut, [scrubber](bool) {
-        if (scrubber && ViewState::alpha(scrubber) == 0)
-            scrubber->hide();
+        control->show();
+    QPointer<QWidget> guard = control;
+    Animation::animateAlpha(control, alpha, duration, 0ms, AnimationCurve::easeInOut, [guard](bool) {
+        if (guard && ViewState::alpha(guard) == 0)
+            guard->hide();
     });
 }
 
-void GalleryViewController::setScrubberAlpha(qreal alpha)
+void GalleryViewController::setControlAlpha(QWidget *control, qreal alpha)
 {
-    if (!m_scrubber)
+    if (!control)
         return;
-    ViewState::setAlpha(m_scrubber, alpha);
-    m_scrubber->setVisible(alpha > 0);
+    ViewState::setAlpha(control, alpha);
+    control->setVisible(alpha > 0);
 }
 
 void GalleryViewController::itemControllerWillAppear(ItemController *controller)
@@ -557,7 +555,7 @@ void GalleryViewController::itemControllerWillDisappear(ItemController *controll
 {
     if (dynamic_cast<VideoViewController *>(controller)) {
         m_scrubber->setPlayer(nullptr);
-        fadeScrubber(0, 300ms);
+        fadeControl(m_scrubber, 0, 300ms);
     }
 }
 
@@ -574,7 +572,7 @@ void GalleryViewController::itemControllerDidAppear(ItemController *controller)
     if (auto *video = dynamic_cast<VideoViewController *>(controller)) {
         m_scrubber->setPlayer(video->player());
         if ((ViewState::alpha(m_scrubber) == 0 || m_scrubber->isHidden()) && !m_decorationViewsHidden)
-            fadeScrubber(1, 300ms);
+            fadeControl(m_scrubber, 1, 300ms);
     }
 }
 
@@ -589,9 +587,9 @@ void GalleryViewController::itemControllerDidSwipeToDismiss(ItemController *, do
     if (!m_decorationViewsHidden) {
         const qreal alpha = clampedAlpha(1 - swipeToDismissFadeOutAccelerationFactor * distanceToEdge);
         for (QWidget *view : decorationViews())
-            ViewState::setAlpha(view, alpha);
+            setControlAlpha(view, alpha);
         if (m_scrubber && currentPageIsVideo())
-            setScrubberAlpha(alpha);
+            setControlAlpha(m_scrubber, alpha);
     }
     const qreal overlayAlpha = clampedAlpha(1 - distanceToEdge);
     if (m_overlayView) {

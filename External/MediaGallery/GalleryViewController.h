@@ -134,10 +134,11 @@ private:
     bool currentPageIsVideo() const;
     VideoViewController *currentVideoPage() const;
     bool keyPressed(const QKeyEvent &event);
-    // The video controls are hidden whenever they are faded out, so that
-    // neither the focus nor a screen reader finds controls nobody sees.
-    void fadeScrubber(qreal alpha, std::chrono::milliseconds duration);
-    void setScrubberAlpha(qreal alpha);
+    // Controls (the buttons, the header and footer, the video controls) are
+    // hidden whenever they are faded out, so that neither the focus nor a
+    // screen reader finds controls nobody sees.
+    static void fadeControl(QWidget *control, qreal alpha, std::chrono::milliseconds duration);
+    static void setControlAlpha(QWidget *control, qreal alpha);
 
     std::shared_ptr<GalleryItemsDataSource> m_itemsDataSource;
     std::shared_ptr<GalleryItemsDelegate> m_itemsDelegate;

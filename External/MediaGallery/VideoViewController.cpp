@@ -161,8 +161,15 @@ void VideoViewController::playVideoInitially()
 void VideoViewController::updateEmbeddedPlayButton()
 {
     if (m_player->rate() != 0 && m_player->status() == MediaPlayer::Status::readyToPlay &&
-        ViewState::alpha(m_embeddedPlayButton) != 0)
-        Animation::animateAlpha(m_embeddedPlayButton, 0, 300ms);
+        ViewState::alpha(m_embeddedPlayButton) != 0) {
+        // Faded out, it leaves the focus chain and the accessibility tree
+        // too; nothing brings it back.
+        QPointer<GalleryButton> button = m_embeddedPlayButton;
+        Animation::animateAlpha(m_embeddedPlayButton, 0, 300ms, 0ms, AnimationCurve::easeInOut, [button](bool) {
+            if (button && ViewState::alpha(button) == 0)
+                button->hide();
+        });
+    }
 }
 
 void VideoViewController::performAutoPlay()

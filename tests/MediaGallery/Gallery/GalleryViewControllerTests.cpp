@@ -124,6 +124,9 @@ TEST_F(GalleryTest, SingleClicksHideAndShowTheDecorations)
     settle(400ms);
     EXPECT_TRUE(gallery->decorationViewsHidden());
     EXPECT_DOUBLE_EQ(ViewState::alpha(gallery->closeButton()), 0.0);
+    // Nor the focus, nor a screen reader's attention.
+    EXPECT_FALSE(gallery->closeButton()->isVisible());
+    EXPECT_FALSE(gallery->thumbnailsButton()->isVisible());
     // An invisible button takes no click: it is the page underneath that hears it.
     EXPECT_TRUE(gallery->closeButton()->testAttribute(Qt::WA_TransparentForMouseEvents));
     saveScreenshot(window.get(), QStringLiteral("gallery-decorations-hidden"));
@@ -138,6 +141,7 @@ TEST_F(GalleryTest, SingleClicksHideAndShowTheDecorations)
     settle(700ms);
     EXPECT_FALSE(gallery->decorationViewsHidden());
     EXPECT_DOUBLE_EQ(ViewState::alpha(gallery->closeButton()), 1.0);
+    EXPECT_TRUE(gallery->closeButton()->isVisible());
 }
 
 TEST_F(GalleryTest, HiddenOnLaunchShowsNoDecorationUntilAClick)
