@@ -6,6 +6,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support", "e2e"))
+import pyatspi  # noqa: E402
 from tepo_e2e import Session, check, main, wait_for  # noqa: E402
 
 
@@ -13,7 +14,10 @@ def test():
     with Session("keyboard-menu-bar") as session:
         session.start()
         frame = session.find("frame")
+        discover = session.find("list", "Discover", root=frame)
         session.wait_for_rows("Discover", root=frame)
+        # Keys go to the window once it has the keyboard: its list has the focus.
+        wait_for(lambda: discover.getState().contains(pyatspi.STATE_FOCUSED), "the window has the keyboard")
 
         session.key("F10")
         session.find("menu item", "About Tepo")

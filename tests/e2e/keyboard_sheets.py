@@ -44,7 +44,11 @@ def test():
     with Session("keyboard-sheets") as session:
         session.start()
         frame = session.find("frame")
+        discover = session.find("list", "Discover", root=frame)
         session.wait_for_rows("Discover", root=frame)
+        # Keys go to the window once it has the keyboard: its list has the focus.
+        wait_for(lambda: discover.getState().contains(pyatspi.STATE_FOCUSED),
+                 "the window opens with the focus in its list")
         # Ctrl+1 puts the focus on the timeline's sign-in prompt; Space opens the sheet.
         session.key("1", ["Control"])
         wait_focus(session, frame, "push button", "Sign In", "the focus on the timeline tab's prompt")
@@ -95,8 +99,8 @@ def test():
         title = entry.name
         session.key("space")
         session.absent("push button", title, root=frame)
-        wait_for(lambda: focused(session, frame) is not None and session.role_name(focused(session, frame)) != "push button",
-                 "the text page has the focus")
+        wait_for(lambda: focused(session, frame) is not None
+                 and session.role_name(focused(session, frame)) != "push button", "the text page has the focus")
         session.key("Escape")
         wait_focus(session, frame, "push button", title, "back on the list, the focus is on the entry")
         session.key("Escape")
