@@ -131,8 +131,15 @@ def main_window_signed_in(session, audit):
     row = session.rows("Timeline", frame)[1]
     session.focus_row(row)
     session.screenshot("focused-row")
-    session.key("Menu")
-    menu = session.popup("Reply")
+    menu = None
+    for _ in range(3):  # a key sent before the window has the keyboard is lost
+        session.key("Menu")
+        try:
+            menu = session.popup("Reply", timeout=5)
+            break
+        except Exception:
+            session.focus_row(row)
+    check(menu is not None, "the menu key opens the focused row's menu")
     author = row.name.split(":")[0].split(",")[0]
     name = session.find("label", author, root=row)
     menu_x, menu_y, _, _ = session.extents(menu)
