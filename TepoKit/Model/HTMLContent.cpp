@@ -116,7 +116,8 @@ void collect(Scanned &scanned, ElementKind kind, Read read, Markup markup, Text 
 }
 
 // Through the HTML reader: UTF-8, no URL, the reader's default HTML options,
-// and one search for all the elements above.
+// and one search for all the elements above: one walk over the tree that
+// names them all, where a union would walk it once for each name.
 std::optional<Scanned> scanWithReader(const QString &html)
 {
     auto parsed =
@@ -126,7 +127,8 @@ std::optional<Scanned> scanWithReader(const QString &html)
     const auto &document = *parsed;
     Scanned scanned;
     const XPathObject found =
-        document->searchXPath(QStringLiteral("//img | //src | //video | //alt | //a | //href | //body"));
+        document->searchXPath(QStringLiteral("//*[self::img or self::src or self::video or self::alt or self::a or "
+                                             "self::href or self::body]"));
     for (const auto &element : found) {
         const ElementKind kind = kindOf(element->elementName().value_or(QString()).toUtf8().constData());
         collect(
