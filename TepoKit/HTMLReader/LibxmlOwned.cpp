@@ -42,6 +42,15 @@ std::optional<QString> content(_xmlNode *node)
     case XML_DOCUMENT_FRAG_NODE:
     case XML_DOCUMENT_NODE:
     case XML_HTML_DOCUMENT_NODE: {
+        // The common element of a text, holding one text node or nothing, is
+        // read without a buffer (a link's text, a list of many links).
+        if (node->type == XML_ELEMENT_NODE) {
+            const xmlNodePtr child = node->children;
+            if (!child)
+                return QString();
+            if (child == node->last && child->type == XML_TEXT_NODE)
+                return child->content ? LibxmlEnvironment::strictUtf8(child->content) : QString();
+        }
         // What xmlNodeGetContent gives for a subtree, gathered into a buffer
         // that doubles: libxml2's own grows by each text's length.
         const Buffer buffer(growingBuffer(64));
