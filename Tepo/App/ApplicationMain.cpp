@@ -1,6 +1,7 @@
 #include "Tepo/App/ApplicationMain.h"
 
 #include "Platform/Config.h"
+#include "Platform/Core/Keychain.h"
 #include "Platform/Core/SingleInstance.h"
 #include "Platform/UI/Application.h"
 #include "Tepo/App/AppDelegate.h"
@@ -8,11 +9,20 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QScopeGuard>
+
+#include <thread>
 
 #include <cstdio>
 
 int applicationMain(int argc, char **argv)
 {
+    // The first keychain read connects to the Secret Service and opens an
+    // encrypted session with it (a key exchange); the first window needs the
+    // stored token. Made on a thread of its own while Qt starts, that costs
+    // the window nothing; the read itself is the window's own, later.
+    std::thread keychainWarmUp([] { Keychain::shared().get(QStringLiteral("token")); });
+    const auto joined = qScopeGuard([&keychainWarmUp] { keychainWarmUp.join(); });
     QApplication::setApplicationName(QStringLiteral("tepo"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tepo"));
     QApplication::setApplicationVersion(QStringLiteral(TEPO_VERSION));
