@@ -11,12 +11,18 @@ DiscoveryCategoryStore::DiscoveryCategoryStore(std::shared_ptr<Client> client)
     if (std::optional<DiscoveryResponse> cached =
             CacheStorage::retrieve<DiscoveryResponse>(cacheFileName, CacheStorage::Directory::caches))
         m_categories = std::move(cached->categories);
-    // The token ends the observation with the store.
+    // Ended by the destructor.
     m_updateObserver = NotificationCenter::defaultCenter().addObserver(
         didUpdateNotification, {}, [this](const Notification &notification) {
             if (notification.object.canConvert<QList<DiscoveryCategory>>())
                 m_categories = notification.object.value<QList<DiscoveryCategory>>();
         });
+}
+
+DiscoveryCategoryStore::~DiscoveryCategoryStore()
+{
+    // Marked removed, so a notification being delivered right now skips it.
+    NotificationCenter::defaultCenter().removeObserver(m_updateObserver);
 }
 
 void DiscoveryCategoryStore::update()

@@ -25,6 +25,9 @@ public:
     // Reads the cached list synchronously; no network work. A null client
     // stands for the shared URL session.
     explicit DiscoveryCategoryStore(std::shared_ptr<Client> client = {});
+    ~DiscoveryCategoryStore();
+    DiscoveryCategoryStore(const DiscoveryCategoryStore &) = delete;
+    DiscoveryCategoryStore &operator=(const DiscoveryCategoryStore &) = delete;
 
     const QList<DiscoveryCategory> &categories() const { return m_categories; }
 
