@@ -252,13 +252,34 @@ void AppNavigator::showSettings(ViewController *from)
     present(from, ScreenFactory::makeSettingsViewController(from, this, m_userSettings));
 }
 
+namespace {
+
+// The screen that `screen` or a screen inside it presents, or null.
+ViewController *presentedInside(ViewController *screen)
+{
+    if (ViewController *presented = screen->presentedViewController())
+        return presented;
+    for (ViewController *child : screen->childViewControllers()) {
+        if (ViewController *presented = presentedInside(child))
+            return presented;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 void AppNavigator::showLogin()
 {
     if (!m_window || !m_window->rootViewController())
         return;
     if (m_loginViewController && m_loginViewController->presentingViewController())
         return;
-    present(m_window->rootViewController(), loginViewController());
+    // Over whatever the window shows on top (a compose sheet whose post was
+    // refused, say), so that screen and its draft stay behind the sign-in.
+    ViewController *top = m_window->rootViewController();
+    while (ViewController *presented = presentedInside(top))
+        top = presented;
+    present(top, loginViewController());
 }
 
 void AppNavigator::logout()

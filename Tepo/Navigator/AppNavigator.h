@@ -60,7 +60,7 @@ public:
     ViewController *makeListViewController(std::shared_ptr<ListViewModel> viewModel,
                                            std::shared_ptr<ItemNavigatorProtocol> itemNavigator,
                                            NotificationCenter &notificationCenter) override;
-    // Presents the sign-in screen over the window's root screen.
+    // Presents the sign-in screen over the window's topmost screen.
     void showLogin();
     // Rebuilds the tabs for the name still stored, deletes the cached home
     // timeline, then signs out in the stored settings.

@@ -186,6 +186,18 @@ TEST_F(AppNavigatorTest, ComposeIsPresentedOnceAndNotOverAnotherScreen)
     EXPECT_EQ(compose->presentedViewController(), nullptr);
 }
 
+TEST_F(AppNavigatorTest, TheSignInScreenOpensOverAComposeSheetKeepingIt)
+{
+    settings->save(LoginInformation{"T1", "mara", "mara.pond.example"});
+    openMainWindow();
+    navigator->showCompose();
+    ViewController *compose = tabs->presentedViewController();
+    ASSERT_NE(compose, nullptr);
+    navigator->showLogin();
+    EXPECT_EQ(navigator->loginViewController()->presentingViewController(), compose);
+    EXPECT_EQ(tabs->presentedViewController(), compose);
+}
+
 TEST_F(AppNavigatorTest, SignOutRebuildsTheTabsForTheOldNameAndClearsTheAccount)
 {
     settings->save(LoginInformation{"T1", "mara", "mara.pond.example"});
