@@ -1,7 +1,7 @@
 """Every main screen at four window sizes, from a narrow 360 px column to a
 1600 px wide screen, in the light and the dark palette, each screenshot
 saved: sign-in, the timeline with photos and the unread badge, the gallery,
-a conversation, a profile, compose with an error, the settings and the tip
+a conversation, a profile and its following list, compose with an error, the settings and the tip
 jar at their end. On the way: rows stand in a column at most 720 px wide,
 centred, with the scroll bar at the window's edge and the badge clear of it;
 at 360 px all five tabs show inside the window and display names are not cut
@@ -177,6 +177,19 @@ class Tour:
         session.key("5", ["Control"])
         session.find("push button", "Settings", root=self.frame)
         self.sizes("profile", lambda width, height: session.wait_for_rows("mara", root=self.frame))
+
+        # The users mara follows, in the same column as the posts.
+        session.press(session.find("push button", "Following 11", root=self.frame))
+        following = session.find("list", "Following", root=self.frame)
+
+        def column(width, height):
+            users = wait_for(lambda: session.find_all(following, "push button"), "the users mara follows")
+            for user in users:
+                check(session.extents(user)[2] <= COLUMN, "a user of the following list is %d px wide at %dx%d"
+                      % (session.extents(user)[2], width, height))
+        self.sizes("following", column)
+        session.press(session.find("push button", "mara", root=self.frame))  # back
+        session.absent("list", "Following", root=self.frame)
         session.key("1", ["Control"])
 
     def compose_error(self):
