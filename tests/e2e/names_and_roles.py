@@ -257,6 +257,19 @@ def gallery(session, audit, frame):
     session.absent(name="Gallery", root=frame)
 
 
+def compose_window(session, audit):
+    """The compose-only window a second start with --compose opens."""
+    before = len(session.windows())
+    check(session.run_again("--compose") == 0, "the second start hands --compose over")
+    wait_for(lambda: len(session.windows()) == before + 1, "the compose-only window")
+    window = session.windows()[-1]
+    session.find("text", "Text of the post", root=window)
+    check(window.name == "Tepo", "the compose window is named after its title: %r" % window.name)
+    # The title bar's buttons are icons; the screen's own carry their text.
+    icons = [button for bar in session.find_all(window, "tool bar") for button in session.find_all(bar, "push button")]
+    audit.walk("the compose window", window, tool_tip_faults(session, icons))
+
+
 def signed_out(session, audit):
     session.start()
     frame = session.find("frame")
@@ -296,6 +309,7 @@ def test():
         settings(session, audit, frame)
         gallery(session, audit, frame)
         share(session, audit)
+        compose_window(session, audit)
         audit.finish()
 
 
