@@ -10,6 +10,7 @@
 #include "Platform/UI/ZoomingScrollView.h"
 
 #include <QEvent>
+#include <QLabel>
 
 using namespace std::chrono_literals;
 
@@ -62,6 +63,31 @@ void VideoViewController::viewDidLoad()
     centrePlayButton();
     connect(m_embeddedPlayButton, &QAbstractButton::clicked, this, &VideoViewController::playVideoInitially);
     videoView()->setPlayer(m_player);
+    connect(m_player, &MediaPlayer::statusChanged, this, &VideoViewController::showFailureIfFailed);
+    showFailureIfFailed();
+}
+
+void VideoViewController::showFailureIfFailed()
+{
+    if (m_player->status() != MediaPlayer::Status::failed || m_failureLabel || !viewIfLoaded())
+        return;
+    // Only an error that leaves nothing to play gets here (see MediaPlayer).
+    m_embeddedPlayButton->hide();
+    auto *label = new QLabel(QStringLiteral("This video cannot be played."), viewIfLoaded());
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    // White on a dark panel, readable over any still.
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    palette.setColor(QPalette::Window, QColor(0, 0, 0, 190));
+    label->setPalette(palette);
+    label->setAutoFillBackground(true);
+    label->setMargin(12);
+    m_failureLabel = label;
+    centrePlayButton();
+    label->show();
+    label->raise();
 }
 
 void VideoViewController::centrePlayButton()
@@ -70,6 +96,13 @@ void VideoViewController::centrePlayButton()
         return;
     const QPoint centre = viewIfLoaded()->rect().center() + QPoint(1, 1);
     m_embeddedPlayButton->move(centre - QPoint(m_embeddedPlayButton->width() / 2, m_embeddedPlayButton->height() / 2));
+    if (m_failureLabel) {
+        const int width = std::min(std::max(0, viewIfLoaded()->width() - 40),
+                                   m_failureLabel->fontMetrics().horizontalAdvance(m_failureLabel->text()) +
+                                       2 * m_failureLabel->margin() + 4);
+        m_failureLabel->resize(width, m_failureLabel->heightForWidth(width));
+        m_failureLabel->move(centre - QPoint(m_failureLabel->width() / 2, m_failureLabel->height() / 2));
+    }
 }
 
 QSizeF VideoViewController::videoAspect() const

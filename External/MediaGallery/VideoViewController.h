@@ -4,6 +4,7 @@
 
 #include "Platform/UI/RemoteControlCenter.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QUrl>
 
@@ -27,6 +28,9 @@ public:
     const QUrl &videoURL() const { return m_videoURL; }
     MediaPlayer *player() const { return m_player; }
     GalleryButton *embeddedPlayButton() const { return m_embeddedPlayButton; }
+    // Says that the video cannot be played, in place of the play button,
+    // once the player failed; null until then.
+    QLabel *failureLabel() const { return m_failureLabel; }
     VideoView *videoView() const;
     bool autoPlayEnabled = false;
     bool autoPlayStarted() const { return m_autoPlayStarted; }
@@ -57,11 +61,13 @@ private:
     QSizeF videoAspect() const;
     void centrePlayButton();
     void observePlayer(bool on);
+    void showFailureIfFailed();
 
     QUrl m_videoURL;
     MediaPlayer *m_player;
     QPointer<VideoScrubber> m_scrubber;
     GalleryButton *m_embeddedPlayButton = nullptr;
+    QPointer<QLabel> m_failureLabel;
     bool m_autoPlayStarted = false;
     bool m_observing = false;
 };

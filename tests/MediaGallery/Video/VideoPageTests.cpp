@@ -172,6 +172,7 @@ TEST_F(VideoPageTest, PlaysToTheEndAndTheScrubberOffersReplay)
     EXPECT_DOUBLE_EQ(ViewState::alpha(page->videoView()->previewImageView()), 0.0);
     ASSERT_TRUE(waitFor(driver, [&] { return scrubber->duration().has_value(); }));
     EXPECT_NEAR(*scrubber->duration(), 3.0, 0.2);
+    EXPECT_FALSE(page->failureLabel());
     window->grab();
     saveScreenshot(window.get(), QStringLiteral("video-playing"));
 
@@ -226,6 +227,16 @@ TEST_F(VideoPageTest, BrokenClipsFailWithoutAHang)
     MediaPlayer local(QUrl::fromLocalFile(QStringLiteral("/etc/hostname")));
     EXPECT_EQ(local.status(), MediaPlayer::Status::failed);
     EXPECT_EQ(local.mediaPlayer(), nullptr);
+
+    // The page says so in place of its play button.
+    auto *gallery = openVideos({{clips().clip(QStringLiteral("missing.mp4"))}});
+    VideoViewController *page = videoPage(gallery);
+    ASSERT_TRUE(waitFor(driver, [&] { return page->player()->status() == MediaPlayer::Status::failed; }));
+    ASSERT_TRUE(page->failureLabel());
+    EXPECT_TRUE(page->failureLabel()->isVisible());
+    EXPECT_EQ(page->failureLabel()->text(), QStringLiteral("This video cannot be played."));
+    EXPECT_FALSE(page->embeddedPlayButton()->isVisible());
+    saveScreenshot(window.get(), QStringLiteral("video-cannot-play"));
 }
 
 TEST_F(VideoPageTest, SliderKeysSeekAndTheThumbStaysWhereTheKeyPutIt)
