@@ -9,6 +9,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support", "e2e"))
 from tepo_e2e import Session, check, main, wait_for  # noqa: E402
+import pyatspi  # noqa: E402
 
 FIRST = "Low tide at the north pier this evening."
 SECOND = "The map room is open on Saturdays after all."
@@ -60,6 +61,7 @@ def test():
         session.press(session.find("menu item", "New Window", root=first, showing=False))
         wait_for(lambda: len(session.windows()) == 2, "a second window")
         second = session.windows()[-1]
+        wait_for(lambda: second.getState().contains(pyatspi.STATE_ACTIVE), "the second window active")
         session.move_top_window(1010, 0)
         session.wait_for_row("Timeline", FIRST, root=second)
         session.absent("status bar", "Posted", root=first)  # the first post's status has gone

@@ -9,6 +9,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support", "e2e"))
 from tepo_e2e import TOKEN, Session, check, main, wait_for  # noqa: E402
+import pyatspi  # noqa: E402
 
 SIGN_IN_PROMPT = "Sign in to see your timeline, mentions and favorites."
 
@@ -21,9 +22,12 @@ def compose_entries(session, window):
 
 
 def open_second_window(session, first):
+    """Opens a second window and waits until it is the active one, which has the keyboard."""
     session.press(session.find("menu item", "New Window", root=first, showing=False))
     wait_for(lambda: len(session.windows()) == 2, "a second window")
-    return session.windows()[-1]
+    second = session.windows()[-1]
+    wait_for(lambda: second.getState().contains(pyatspi.STATE_ACTIVE), "the second window active")
+    return second
 
 
 def settings_sheets(session):
