@@ -121,25 +121,13 @@ def main_window_signed_in(session, audit):
     tiles = [t.name for t in session.find_all(media_strips(session, media_row)[0], "list item")]
     audit.record("the media tiles", [None if tiles == ["Sky", "Image 2 of 3", "Video 3 of 3"] else
                                      "tiles not named by alt text, else by kind and place: %r" % tiles])
-    icons = session.find_all(frame, "page tab") + [session.find("push button", name, root=frame)
-                                                   for name in ("Photos", "Compose")]
-    icons.append(session.find("push button", "Compose", root=session.find(name="MainToolbar", root=frame)))
-    audit.walk("the main window", frame, tool_tip_faults(session, icons))
-
     # The menu key on a focused row opens its menu below the name line, clear
     # of the avatar and the author's name.
     row = session.rows("Timeline", frame)[1]
     session.focus_row(row)
     session.screenshot("focused-row")
-    menu = None
-    for _ in range(3):  # a key sent before the window has the keyboard is lost
-        session.key("Menu")
-        try:
-            menu = session.popup("Reply", timeout=5)
-            break
-        except Exception:
-            session.focus_row(row)
-    check(menu is not None, "the menu key opens the focused row's menu")
+    session.key("Menu")
+    menu = session.popup("Reply")
     author = row.name.split(":")[0].split(",")[0]
     name = session.find("label", author, root=row)
     menu_x, menu_y, _, _ = session.extents(menu)
@@ -151,6 +139,11 @@ def main_window_signed_in(session, audit):
     session.screenshot("row-menu")
     session.key("Escape")
     session.wait_popup_closed(menu)
+    icons = session.find_all(frame, "page tab") + [session.find("push button", name, root=frame)
+                                                   for name in ("Photos", "Compose")]
+    icons.append(session.find("push button", "Compose", root=session.find(name="MainToolbar", root=frame)))
+    audit.walk("the main window", frame, tool_tip_faults(session, icons))
+
     return frame, media_row
 
 
@@ -239,9 +232,12 @@ def settings(session, audit, frame):
 
 
 def gallery(session, audit, frame):
-    media_row = session.wait_for_row("Timeline", "Rehearsal", root=frame)
-    tiles = session.find_all(media_strips(session, media_row)[0], "list item")
-    session.click(tiles[0])
+    """The gallery opened on the first picture, then on the video."""
+    def tiles():
+        row = session.wait_for_row("Timeline", "Rehearsal", root=frame)
+        return session.find_all(media_strips(session, row)[0], "list item")
+
+    session.click(tiles()[0])
     shown = session.find(name="Gallery", root=frame)
     photo_faults = []
     if not session.find_all(shown, None, "Sky"):
@@ -249,11 +245,14 @@ def gallery(session, audit, frame):
     if session.find_all(shown, None, "Video controls"):
         photo_faults.append("video controls are exposed on a photo page")
     audit.walk("the gallery", shown, photo_faults)
-    for _ in range(2):
-        session.key("Right")
+    session.press(session.find("push button", "Close", root=shown))
+    session.absent(name="Gallery", root=frame)
+
+    session.click(tiles()[2])
+    shown = session.find(name="Gallery", root=frame)
     wait_for(lambda: session.find_all(shown, None, "Video"), "the video page")
     audit.walk("the video page", shown)
-    session.key("Escape")
+    session.press(session.find("push button", "Close", root=shown))
     session.absent(name="Gallery", root=frame)
 
 
