@@ -1,7 +1,8 @@
 """Posting that says what happened, through the real tepo and the stand-in:
 Ctrl+Return posts; a post the service refuses shows the service's reason
 above the text (never over it) and keeps it there until the text is edited;
-a lost connection says the server could not be reached; Cancel and Escape
+a lost connection says the server could not be reached; a refused sign-in
+offers Sign In over the sheet; Cancel and Escape
 ask before a draft is thrown away, Keep Editing keeps it; signed out, the
 compose-only window says to sign in and posts nothing."""
 
@@ -105,6 +106,24 @@ def test_signed_in(palette):
         session.key("Escape")
         session.absent("text", "Text of the post", root=frame)
         check(not session.find_all(None, "push button", "Discard"), "no question for an empty sheet")
+
+        # The service refusing the sign-in offers to sign in again, over the
+        # sheet, which keeps the draft.
+        session.press(session.find("push button", "Compose", root=toolbar))
+        text = session.find("text", "Text of the post", root=frame)
+        session.focus(text)
+        session.type_text("Still signed in?")
+        wait_for(lambda: session.text_of(text) == "Still signed in?", "the typed text")
+        session.standin.control("fail", path="/micropub$", method="POST", status=401,
+                                body=json.dumps({"error": "unauthorized"}))
+        session.key("Return", ["Control"])
+        refused = session.find("alert", "Your sign-in was refused. Please sign in again.", root=frame)
+        session.press(session.find("push button", "Sign In", root=refused))
+        session.find("text", "E-mail address or token", root=frame)
+        session.key("Escape")
+        session.absent("text", "E-mail address or token", root=frame)
+        check(session.text_of(session.find("text", "Text of the post", root=frame)) == "Still signed in?",
+              "the draft is still there after the sign-in sheet")
 
 
 def test_signed_out(palette):
