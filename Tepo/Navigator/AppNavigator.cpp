@@ -76,19 +76,19 @@ AppNavigator::AppNavigator(Window *window, WindowScene *scene, std::shared_ptr<U
     const auto fromElsewhere = [self](const Notification &notification) {
         return self && notification.object.value<QObject *>() != self.data();
     };
-    m_accountObservers.append(m_notificationCenter.addObserver(accountWillSignOutNotification, {},
-                                                               [self, fromElsewhere](const Notification &notification) {
-                                                                   if (fromElsewhere(notification))
-                                                                       self->rebuildTabs();
-                                                               }));
-    m_accountObservers.append(m_notificationCenter.addObserver(accountDidChangeNotification, {},
-                                                               [self, fromElsewhere](const Notification &notification) {
-                                                                   if (fromElsewhere(notification))
-                                                                       self->accountChangedElsewhere();
-                                                               }));
+    m_observers.append(m_notificationCenter.addObserver(accountWillSignOutNotification, {},
+                                                        [self, fromElsewhere](const Notification &notification) {
+                                                            if (fromElsewhere(notification))
+                                                                self->rebuildTabs();
+                                                        }));
+    m_observers.append(m_notificationCenter.addObserver(accountDidChangeNotification, {},
+                                                        [self, fromElsewhere](const Notification &notification) {
+                                                            if (fromElsewhere(notification))
+                                                                self->accountChangedElsewhere();
+                                                        }));
     // The compose screen says so on the default centre; the window it was
     // in (the active one) confirms the post.
-    m_accountObservers.append(NotificationCenter::defaultCenter().addObserver(
+    m_observers.append(NotificationCenter::defaultCenter().addObserver(
         ComposeViewController::didPostNotificationName(), {}, [self](const Notification &) {
             if (!self)
                 return;

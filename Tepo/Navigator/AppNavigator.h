@@ -121,5 +121,5 @@ private:
     VerticalTabViewModel *m_verticalTabViewModel;
     Device &m_device;
     NotificationCenter &m_notificationCenter;
-    QList<NotificationCenter::ObserverToken> m_accountObservers;
+    QList<NotificationCenter::ObserverToken> m_observers;
 };

@@ -2,7 +2,7 @@
 the list stays at its reading place after posting and the badge counts the
 new post as unread; a window whose list is at its top shows the new post as its first
 row, in every open window at once; the window posted from says "Posted" in
-its status bar."""
+its status bar. A reply made inside a conversation shows in it."""
 
 import os
 import sys
@@ -13,6 +13,7 @@ import pyatspi  # noqa: E402
 
 FIRST = "Low tide at the north pier this evening."
 SECOND = "The map room is open on Saturdays after all."
+REPLY = "@harbourweather Thanks for the pier report."
 
 
 def post_from(session, window, text):
@@ -41,6 +42,8 @@ def test():
         session.start_signed_in()
         first = session.find("frame")
         rows = session.wait_for_rows("Timeline", root=first)
+        # Keys reach the window once it is the active one.
+        wait_for(lambda: first.getState().contains(pyatspi.STATE_ACTIVE), "the window active")
 
         # Read on down the list, then post: the place and the rows in sight stay.
         session.focus_row(rows[0])
@@ -72,6 +75,23 @@ def test():
         check(not session.find_all(first, "status bar", "Posted"), "only the window posted from says Posted")
         session.wait_until_still()
         session.screenshot("new-post-in-both")
+
+        # A reply from inside a conversation: the conversation loads again and shows it.
+        row = session.wait_for_row("Timeline", "Harbour Weather Station", root=second)
+        session.focus_row(row)
+        session.key("Return")
+        answered = session.wait_for_row("Conversation", "Harbour Weather Station", root=second)
+        session.focus_row(answered)
+        session.key("Menu")
+        session.choose("Reply")
+        field = session.find("text", "Text of the post", root=second)
+        wait_for(lambda: session.text_of(field).startswith("@harbourweather"), "the reply starts with the name")
+        session.set_text(field, REPLY)
+        seq = session.standin.last_seq()
+        session.press(session.find("push button", "Post", root=second))
+        session.standin.wait_for_requests("/posts/reply", since=seq, method="POST")
+        session.standin.wait_for_requests("/posts/conversation", since=seq)
+        session.wait_for_row("Conversation", "pier report", root=second)
 
 
 main(test)
