@@ -38,7 +38,8 @@ def picture_width(session, gallery):
 
 
 def wait_for_zoom(session, gallery, width, zoom, what):
-    return wait_for(lambda: abs(picture_width(session, gallery) / width - zoom) < 0.02,
+    # To the pixel: a zoom still animating must not count as arrived.
+    return wait_for(lambda: abs(picture_width(session, gallery) - width * zoom) <= max(2, width * zoom / 500),
                     "%s: the picture at %.2f times its fitted width (now %s of %s)"
                     % (what, zoom, picture_width(session, gallery), width))
 
