@@ -37,6 +37,15 @@ def focused(node):
     return node.getState().contains(pyatspi.STATE_FOCUSED)
 
 
+def ready_for_keys(session, app):
+    """The window is active and its text has the focus: keys go there."""
+    window = session.find("frame", "Share to Tepo", root=app)
+    text = session.find("text", "Text of the post", root=window)
+    wait_for(lambda: window.getState().contains(pyatspi.STATE_ACTIVE) and focused(text),
+             "the share window active, the focus in its text")
+    return window, text
+
+
 def test_signed_in(palette):
     with Session("share-window-" + palette, standard_defaults={"token": TOKEN, "username": "mara"},
                  palette=palette) as session:
@@ -47,9 +56,7 @@ def test_signed_in(palette):
 
         share = session.start_share("--url", ADDRESS, "--title", TITLE)
         app = session.program_app(share, "tepo-share")
-        window = session.find("frame", "Share to Tepo", root=app)
-        text = session.find("text", "Text of the post", root=window)
-        wait_for(lambda: focused(text), "the text has the focus at start")
+        window, text = ready_for_keys(session, app)
         link = session.text_of(text)
         check(link == "[A \\[bracketed\\] title (x)](https://example.org/wiki/Tea_%28drink%29)",
               "the link keeps its title and address whole: %r" % link)
@@ -70,15 +77,13 @@ def test_signed_in(palette):
         # Escape: the shared text alone closes at once; an edited one asks.
         share = session.start_share("--text", "words")
         app = session.program_app(share, "tepo-share")
-        text = session.find("text", "Text of the post", root=app)
-        wait_for(lambda: focused(text), "the text has the focus")
+        window, text = ready_for_keys(session, app)
         session.key("Escape")
         check(share.wait(20) == 0, "Escape closes tepo-share")
 
         share = session.start_share("--text", "words")
         app = session.program_app(share, "tepo-share")
-        text = session.find("text", "Text of the post", root=app)
-        wait_for(lambda: focused(text), "the text has the focus")
+        window, text = ready_for_keys(session, app)
         session.type_text(" of mine")
         session.key("Escape")
         session.press(session.find("push button", "Discard", root=app))
