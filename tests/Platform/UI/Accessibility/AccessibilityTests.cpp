@@ -1,5 +1,6 @@
 #include "Platform/UI/Accessibility.h"
 #include "Platform/UI/Label.h"
+#include "Platform/UI/ReadablePalette.h"
 #include "Platform/UI/TableViewCell.h"
 
 #include "tests/support/EventLoop.h"
@@ -183,4 +184,44 @@ TEST(Accessibility, AToolTipThatRepeatsTheNameIsNotItsDescription)
     icon->setToolTip(QStringLiteral("Compose a new post"));
     EXPECT_EQ(description(icon), QStringLiteral("Compose a new post"));
     EXPECT_EQ(Accessibility::toolTip(icon), QStringLiteral("Compose a new post"));
+}
+
+// Grey text is moved just far enough to read at 4.5:1 on the base and the
+// window colours, and a grey that reads already is left as the desktop gave it.
+TEST(ReadablePalette, GreyTextIsMadeReadableAndAReadableGreyIsKept)
+{
+    const auto paletteWith = [](QColor text, QColor base, QColor window, QColor grey) {
+        QPalette palette;
+        palette.setColor(QPalette::Text, text);
+        palette.setColor(QPalette::Base, base);
+        palette.setColor(QPalette::Window, window);
+        palette.setColor(QPalette::PlaceholderText, grey);
+        return palette;
+    };
+    const QColor halfBlack(0, 0, 0, 128), halfWhite(255, 255, 255, 128);
+    const struct {
+        const char *name;
+        QPalette palette;
+        bool kept;
+    } cases[] = {
+        {"light, half-strength text", paletteWith(Qt::black, Qt::white, QColor(0xef, 0xef, 0xef), halfBlack), false},
+        {"dark, half-strength text",
+         paletteWith(QColor(0xee, 0xee, 0xee), QColor(0x1e, 0x1e, 0x1e), QColor(0x2b, 0x2b, 0x2b), halfWhite), false},
+        {"light, a dark enough grey", paletteWith(Qt::black, Qt::white, Qt::white, QColor(0x59, 0x59, 0x59)), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPalette made = ReadablePalette::readable(c.palette);
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            const QColor grey = made.color(group, QPalette::PlaceholderText);
+            for (const QPalette::ColorRole behind : {QPalette::Base, QPalette::Window}) {
+                const QColor background = made.color(group, behind);
+                EXPECT_GE(ReadablePalette::contrast(ReadablePalette::over(grey, background), background), 4.5);
+            }
+            EXPECT_EQ(grey == c.palette.color(group, QPalette::PlaceholderText), c.kept);
+            // Still a grey between the text and the base, not the text colour itself.
+            EXPECT_NE(grey.rgb(), made.color(group, QPalette::Text).rgb());
+        }
+        EXPECT_EQ(ReadablePalette::readable(made), made); // applying it again changes nothing
+    }
 }
