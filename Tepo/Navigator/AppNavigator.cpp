@@ -367,6 +367,10 @@ void AppNavigator::handleLoginURL(const QString &absoluteString)
     // (An answered one is hidden at once and deleted later.)
     if (QMessageBox *shown = shownLoginLinkConfirmation(); shown && shown->isVisible()) {
         shown->setProperty(loginLinkProperty, rest);
+        // Its window was just brought forward for the link; the question
+        // stays in front of it.
+        shown->raise();
+        shown->activateWindow();
         return;
     }
     QWidget *parent = m_scene ? static_cast<QWidget *>(m_scene) : m_window.data();

@@ -27,10 +27,12 @@ def test():
 
         check(session.run_again(*["tepo://" + token for token in tokens]) == 0, "200 links handed over at once")
         wait_for(lambda: len(confirmations(session)) == 1, "the confirmation")
+        sign_in = session.find("push button", "Sign In", root=confirmations(session)[0])
+        wait_for(lambda: session.extents(sign_in)[2] > 0, "the confirmation on screen")
         session.screenshot("one-confirmation")
         # The last link is the one it asks about; when it is answered, no
         # other confirmation was waiting behind it.
-        session.press(session.find("push button", "Sign In", root=confirmations(session)[0]))
+        session.press(sign_in)
         wait_for(lambda: session.read_settings().get("username") == "priya", "signed in with the last link")
         session.absent(None, TITLE)
         verified = [r["query"]["token"][0] for r in session.standin.requests("/account/verify")]
