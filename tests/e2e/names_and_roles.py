@@ -27,12 +27,6 @@ MEDIA_POST = {"id": "5218792", "author": "dmitri", "date_published": "2025-06-14
                               '<video src="{{base}}/media/video/kitchen-sarabande.mp4" '
                               'poster="{{base}}/media/video/kitchen-sarabande.jpg" controls="controls"></video></p>'}
 
-# Windows whose faults other changes still have to mend: window -> what is missing.
-EXPECTED_FAULTS = {
-    "the gallery": "the picture named by its alt text, no video controls on photo pages",
-}
-
-
 def faults_in(session, root):
     """What a screen reader would stumble on below `root`: focusable, showing
     nodes without a name, and nodes whose description repeats their name."""
@@ -75,13 +69,8 @@ class Audit:
 
     def record(self, window, faults):
         found = [fault for fault in faults if fault]
-        expected = EXPECTED_FAULTS.get(window)
-        if found and expected:
-            print("XFAIL %s (waits for: %s): %s" % (window, expected, "; ".join(found)), flush=True)
-        elif found:
+        if found:
             self.failures.append("%s: %s" % (window, "; ".join(found)))
-        elif expected:
-            print("XPASS %s: no longer waits for %s" % (window, expected), flush=True)
 
     def finish(self):
         check(not self.failures, "unnamed or twice-read widgets:\n  " + "\n  ".join(self.failures))
