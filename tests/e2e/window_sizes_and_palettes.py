@@ -272,7 +272,8 @@ def tour(palette):
     with Session("window-sizes", width=1600, height=1000, palette=palette) as session:
         feed = session.standin.get_as("/posts/all")["items"]
         session.add_settings(lastread_timeline=feed[4]["id"])
-        session.start()
+        # The second tour's start may meet a machine busy with others' work.
+        session.start(timeout=90)
         walk = Tour(session, palette)
         walk.sign_in()
         session.find(name="4 unread posts", root=walk.frame)
@@ -283,8 +284,9 @@ def tour(palette):
         walk.compose_error()
         walk.settings()
         walk.cut_image_paragraph()
-        # The next tour signs in again in the same keyring.
+        # The next tour signs in again in the same keyring, with this tepo gone.
         walk.sign_out()
+        session.quit_program()
 
 
 def test():

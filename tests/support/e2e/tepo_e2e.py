@@ -435,12 +435,12 @@ class Session:
                              "ForegroundInactive=161,169,177\n\n" % (group, background, background, foreground))
         return {"XDG_CURRENT_DESKTOP": "KDE", "KDE_SESSION_VERSION": "5"}
 
-    def start(self, *arguments):
+    def start(self, *arguments, timeout=30):
         """Starts the first instance of tepo and waits for its main window."""
         self.output = open(self.output_path, "a")
         self.tepo = subprocess.Popen([TEPO] + list(arguments), env=self.program_environment(), stdout=self.output,
                                      stderr=subprocess.STDOUT)
-        return self.app()
+        return self.app(timeout)
 
     def run_again(self, *arguments, timeout=20):
         """A second start of tepo; gives its exit code (0 when it handed over)."""
