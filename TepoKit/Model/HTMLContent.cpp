@@ -117,8 +117,10 @@ void collect(Scanned &scanned, ElementKind kind, Read read, Markup markup, Text 
 
 // Through the HTML reader: UTF-8, no URL, the reader's default HTML options,
 // and one search for all the elements above: one walk over the tree that
-// names them all, where a union would walk it once for each name.
-std::optional<Scanned> scanWithReader(const QString &html)
+// names them all, where a union would walk it once for each name. With
+// `imagesOnly`, what cutting the images needs: the images of "//img | //src"
+// alone, and no texts.
+std::optional<Scanned> scanWithReader(const QString &html, bool imagesOnly = false)
 {
     auto parsed =
         libxmlHTMLDocument::make(html, std::nullopt, StringEncoding::utf8, kDefaultHtmlParseOption.rawValue());
@@ -126,14 +128,16 @@ std::optional<Scanned> scanWithReader(const QString &html)
         return std::nullopt;
     const auto &document = *parsed;
     Scanned scanned;
-    const XPathObject found =
-        document->searchXPath(QStringLiteral("//*[self::img or self::src or self::video or self::alt or self::a or "
-                                             "self::href or self::body]"));
+    const XPathObject found = document->searchXPath(
+        imagesOnly ? QStringLiteral("//*[self::img or self::src]")
+                   : QStringLiteral("//*[self::img or self::src or self::video or self::alt or self::a or "
+                                    "self::href or self::body]"));
     for (const auto &element : found) {
         const ElementKind kind = kindOf(element->elementName().value_or(QString()).toUtf8().constData());
         collect(
             scanned, kind, [&](const char *name) { return element->attribute(QString::fromLatin1(name)); },
-            [&] { return element->toHTML().value_or(QString()); }, [&] { return element->text(); });
+            [&] { return element->toHTML().value_or(QString()); },
+            [&] { return imagesOnly ? std::nullopt : element->text(); });
     }
     return scanned;
 }
@@ -749,7 +753,7 @@ HTMLContent::HTMLContent(QString rawHTMLString, QString itemID, QList<QUrl> imag
 
 QString HTMLContent::htmlStringWithoutImages(const QString &html)
 {
-    const auto scanned = scanWithReader(html);
+    const auto scanned = scanWithReader(html, true);
     if (!scanned)
         return html;
     return withoutImages(html, scanned->images).html;
