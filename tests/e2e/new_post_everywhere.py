@@ -17,8 +17,9 @@ REPLY = "@harbourweather Thanks for the pier report."
 
 
 def post_from(session, window, text):
-    session.key("n", ["Control"])
-    field = session.find("text", "Text of the post", root=window)
+    fields = session.key_until("n", ["Control"], lambda: session.find_all(window, "text", "Text of the post"),
+                               "the compose screen")
+    field = fields[0]
     session.set_text(field, text)
     seq = session.standin.last_seq()
     session.press(session.find("push button", "Post", root=window))
@@ -47,8 +48,8 @@ def test():
 
         # Read on down the list, then post: the place and the rows in sight stay.
         session.focus_row(rows[0])
-        session.key("Down", ["Control"])
-        wait_for(lambda: first_row(session, first) != rows[0].name, "the list a screenful further")
+        session.key_until("Down", ["Control"], lambda: first_row(session, first) != rows[0].name,
+                          "the list a screenful further")
         above = unread(session, first)
         seq = post_from(session, first, FIRST)
         session.standin.wait_for_requests("/posts/all", since=seq)

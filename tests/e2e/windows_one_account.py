@@ -46,16 +46,14 @@ def test():
         # The second window is the active one: Ctrl+, opens the settings in
         # it alone.
         session.wait_for_rows("Discover", root=second)
-        session.key(",", ["Control"])
-        wait_for(lambda: settings_sheets(session), "the settings sheet")
+        session.key_until(",", ["Control"], lambda: settings_sheets(session), "the settings sheet")
         check(settings_sheets(session) == [second], "one settings sheet, in the active window")
         session.screenshot("settings-in-one-window")
         session.press(session.find("push button", "Close", root=second))
         wait_for(lambda: not settings_sheets(session), "the settings closed")
         # Ctrl+N opens nothing: the settings, asked for next, can open.
         session.key("n", ["Control"])
-        session.key(",", ["Control"])
-        wait_for(lambda: settings_sheets(session), "the settings sheet after Ctrl+N")
+        session.key_until(",", ["Control"], lambda: settings_sheets(session), "the settings sheet after Ctrl+N")
         check(not session.find_all(role="text", name="Text of the post"), "Ctrl+N opened no compose screen")
 
     with Session("windows-sign-out", standard_defaults={"token": TOKEN, "username": "mara"}) as session:
@@ -70,8 +68,9 @@ def test():
             check(session.is_enabled(entry), "%r is on while signed in" % entry.name)
 
         # Signing out in the second window.
-        session.key(",", ["Control"])
-        session.press(session.find("push button", "Sign Out", root=second))
+        sign_out = session.key_until(",", ["Control"], lambda: session.find_all(second, "push button", "Sign Out"),
+                             "the settings of the second window")
+        session.press(sign_out[0])
         wait_for(lambda: session.read_settings().get("username") == "", "the stored user name cleared")
         for window in (first, second):
             session.find(name=SIGN_IN_PROMPT, root=window)

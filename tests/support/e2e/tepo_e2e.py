@@ -642,6 +642,18 @@ class Session:
         if mask:
             pyatspi.Registry.generateKeyboardEvent(mask, None, pyatspi.KEY_UNLOCKMODIFIERS)
 
+    def key_until(self, key, modifiers, condition, message, attempts=3):
+        """Presses the key until `condition` holds, giving its value: a key sent
+        just as a window becomes active can be lost before it has the X keyboard.
+        Only for keys where a first press arriving late and a second do no harm."""
+        for _ in range(attempts):
+            self.key(key, modifiers)
+            try:
+                return wait_for(condition, message, timeout=5)
+            except Failure:
+                continue
+        raise Failure("timed out: " + message)
+
     @staticmethod
     def type_text(text):
         """Types `text` on the keyboard into the focused widget, as a person would."""
