@@ -1,13 +1,14 @@
 """Every window and sheet a person reaches, walked through the accessibility
 tree as a screen reader meets it: each widget that takes the focus and shows
-has a name, and no description that only repeats it. The main window is
+has a name, and no description that only repeats it, and no empty list is a
+Tab stop. The main window is
 named after its title; a post's media strip is there only on posts with
 media, its tiles named; icon buttons show their name as a tool tip; a row's
 menu opened from the keyboard leaves its name line in sight. Walked: the
 main window signed in (every tab, a profile, a following list) and signed
-out, compose, settings with its posting fields, the mute list, the
-acknowledgements, sign-in, the gallery on a picture and on a video, and
-tepo-share."""
+out, compose with its insert-link screen, the compose-only window, settings
+with its posting fields, the mute list, the acknowledgements, sign-in, the
+gallery on a picture and on a video with its thumbnails, and tepo-share."""
 
 import os
 import re
@@ -187,6 +188,18 @@ def compose(session, audit, frame):
     wait_for(lambda: any(label.name[:2] == "26" for label in session.find_all(frame, "label")), "the counter at 26")
     session.screenshot("compose")
     audit.walk("compose", frame, compose_faults(session, frame))
+    # The insert-link screen, pushed inside compose.
+    session.press(session.find("push button", "Link", root=frame))
+    back = session.find("push button", "Compose", root=frame)  # its back button
+
+    def slid_in():  # the pushed screen's first field has reached the sheet's left edge
+        fields = [field for field in session.find_all(frame, "text") if field.name != "Text of the post"]
+        return fields and session.extents(fields[0])[0] <= session.extents(back)[0] + 40
+
+    wait_for(slid_in, "the insert-link screen in place")
+    audit.walk("insert link", frame)
+    session.key("Escape")
+    text = session.find("text", "Text of the post", root=frame)
     session.set_text(text, "")  # nothing to keep as a draft
     session.press(session.find("push button", "Cancel", root=frame))
     session.absent("text", "Text of the post", root=frame)
@@ -241,6 +254,12 @@ def gallery(session, audit, frame):
     shown = session.find(name="Gallery", root=frame)
     wait_for(lambda: session.find_all(shown, None, "Video"), "the video page")
     audit.walk("the video page", shown)
+    session.click(session.find("push button", "See All", root=shown))
+    grid = session.find("list", "Thumbnails", root=frame)
+    wait_for(lambda: len(session.find_all(grid, "list item")) == 3, "three thumbnails")
+    audit.walk("the thumbnails", grid)
+    session.click(session.find_all(grid, "list item")[0])
+    session.absent("list", "Thumbnails", root=frame)
     session.press(session.find("push button", "Close", root=shown))
     session.absent(name="Gallery", root=frame)
 
