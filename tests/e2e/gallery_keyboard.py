@@ -62,10 +62,20 @@ def test():
 def run(session):
     session.start()
     frame = session.find("frame")
-    row = wait_for(lambda: [r for r in session.list_rows("Timeline", root=frame) if "whole rehearsal" in r.name],
-                   "the post with the photo and the clip")[0]
-    tiles = session.find_all(row, "list item")[1:]
-    session.click(tiles[0])
+    wait_for(lambda: [r for r in session.list_rows("Timeline", root=frame) if "whole rehearsal" in r.name],
+             "the post with the photo and the clip")
+    # Clicked once the list has its answer and the tile stands still, so
+    # the click meets the tile and not a row being laid out again.
+    session.wait_until_loaded(frame)
+    places = []
+
+    def photo_tile():
+        rows = [r for r in session.list_rows("Timeline", root=frame) if "whole rehearsal" in r.name]
+        tiles = session.find_all(rows[0], "list item")[1:] if rows else []
+        places.append(session.extents(tiles[0]) if tiles else None)
+        return tiles[0] if len(places) > 1 and places[-1] and places[-1] == places[-2] else None
+
+    session.click(wait_for(photo_tile, "the photo's tile in place"))
     gallery = session.find(name="Gallery", root=frame)
     wait_for(lambda: picture_width(session, gallery), "the photo shown")
     fitted = picture_width(session, gallery)
