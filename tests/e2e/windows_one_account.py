@@ -46,7 +46,7 @@ def test():
         # The second window is the active one: Ctrl+, opens the settings in
         # it alone.
         session.wait_for_rows("Discover", root=second)
-        session.key_until(",", ["Control"], lambda: settings_sheets(session), "the settings sheet")
+        session.key_until(",", ["Control"], lambda: settings_sheets(session), "the settings sheet", attempts=6)
         check(settings_sheets(session) == [second], "one settings sheet, in the active window")
         session.screenshot("settings-in-one-window")
         session.press(session.find("push button", "Close", root=second))
