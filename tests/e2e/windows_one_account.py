@@ -48,6 +48,7 @@ def test():
         session.wait_for_rows("Discover", root=second)
         session.key_until(",", ["Control"], lambda: settings_sheets(session), "the settings sheet", attempts=6)
         check(settings_sheets(session) == [second], "one settings sheet, in the active window")
+        session.wait_until_still()
         session.screenshot("settings-in-one-window")
         session.press(session.find("push button", "Close", root=second))
         wait_for(lambda: not settings_sheets(session), "the settings closed")
@@ -77,6 +78,7 @@ def test():
             check(not session.rows("Timeline", window), "no post of the old account is left to read")
             for entry in compose_entries(session, window):
                 check(not session.is_enabled(entry), "%r is off after signing out" % entry.name)
+        session.wait_until_still()
         session.screenshot("signed-out-in-both")
 
         # Signing in again from the first window's prompt reaches the second.
