@@ -22,7 +22,12 @@ def wait_focus(session, root, role, name, message):
     def on_it():
         node = focused(session, root)
         return node is not None and session.role_name(node) == role and (name is None or node.name == name)
-    wait_for(on_it, message)
+    try:
+        wait_for(on_it, message)
+    except BaseException:
+        node = focused(session, root)
+        print("the focus is on: %s" % ((session.role_name(node), node.name[:60]) if node else None), flush=True)
+        raise
     return focused(session, root)
 
 
@@ -49,8 +54,9 @@ def test():
         # Keys go to the window once it has the keyboard: its list has the focus.
         wait_for(lambda: discover.getState().contains(pyatspi.STATE_FOCUSED),
                  "the window opens with the focus in its list")
-        # Ctrl+1 puts the focus on the timeline's sign-in prompt; Space opens the sheet.
-        session.key("1", ["Control"])
+        # The sidebar's Timeline puts the focus on the timeline's sign-in
+        # prompt (Ctrl+1 is the main window's flow); Space opens the sheet.
+        session.press(session.find("page tab", "Timeline", root=session.find(name="Sidebar", root=frame)))
         wait_focus(session, frame, "push button", "Sign In", "the focus on the timeline tab's prompt")
         session.key("space")
 
