@@ -45,8 +45,10 @@ public:
         // An instance listens but did not confirm it took the arguments.
         failed,
     };
-    // Sends `arguments` to a running instance.
-    HandOff handOff(const QStringList &arguments, int timeoutMs = 3000) const;
+    // Sends `arguments` to a running instance. Without one, the connection
+    // fails at once; the time limit only matters for one that is busy or
+    // hangs, and a busy one may take a while under load.
+    HandOff handOff(const QStringList &arguments, int timeoutMs = 10000) const;
     // Starts listening; false when that fails (another instance of this user
     // took the socket between handOff() and now, the folder is not writable,
     // or there is no private folder).

@@ -77,8 +77,15 @@ def run(session):
 
     session.click(wait_for(photo_tile, "the photo's tile in place"))
     gallery = session.find(name="Gallery", root=frame)
-    wait_for(lambda: picture_width(session, gallery), "the photo shown")
-    fitted = picture_width(session, gallery)
+    # The keys go where the focus is: on the gallery once it has appeared.
+    wait_for(lambda: gallery.getState().contains(pyatspi.STATE_FOCUSED), "the gallery focused")
+    widths = []
+
+    def settled_width():
+        widths.append(picture_width(session, gallery))
+        return widths[-1] if len(widths) > 1 and widths[-1] and widths[-1] == widths[-2] else None
+
+    fitted = wait_for(settled_width, "the photo shown at its fitted size")
 
     # Zoom in and out by keys, in steps, and back to the fit.
     steps = [("+", [], STEP), ("=", ["Control"], STEP * STEP), ("-", [], STEP), ("-", ["Control"], 1),
