@@ -116,7 +116,7 @@ void ImageDownloader::Task::cancel()
 namespace {
 
 // Twice the device pixels of the largest screen: every picture rows can show
-// at once, with room for those just scrolled past. Between 8 and 32 MiB;
+// at once, with room for those just scrolled past. Between 4 and 32 MiB;
 // the default without screens.
 qint64 memoryCostLimitForScreens()
 {
@@ -130,7 +130,7 @@ qint64 memoryCostLimitForScreens()
     }
     if (pixels == 0)
         return ImageDownloader::Options{}.memoryCostLimit;
-    return std::clamp(2 * pixels * 4, 8 * mebibyte, 32 * mebibyte);
+    return std::clamp(2 * pixels * 4, 4 * mebibyte, 32 * mebibyte);
 }
 
 } // namespace

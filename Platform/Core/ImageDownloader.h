@@ -73,7 +73,7 @@ public:
         // point screen at a ratio of 2 (23 MB) with room for the rows just
         // scrolled past, so scrolling back shows them at once. shared()
         // takes twice the device pixels of the largest screen instead,
-        // between 8 and 32 MiB, so a small screen holds no more than it shows.
+        // between 4 and 32 MiB, so a small screen holds no more than it shows.
         qint64 memoryCostLimit = 32LL * 1024 * 1024;
         qint64 diskSizeLimit = 200LL * 1024 * 1024; // bytes of files
         std::chrono::milliseconds timeout{30000};
