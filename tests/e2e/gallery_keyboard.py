@@ -64,18 +64,21 @@ def run(session):
     frame = session.find("frame")
     wait_for(lambda: [r for r in session.list_rows("Timeline", root=frame) if "whole rehearsal" in r.name],
              "the post with the photo and the clip")
-    # Clicked once the list has its answer and the tile stands still, so
-    # the click meets the tile and not a row being laid out again.
+    # Opened from the keyboard, as the rest of the flow goes on: the photo's
+    # tile takes the focus and Return opens it (pressed again should the
+    # first press come before the window has the keyboard; once the gallery
+    # is open, Return does nothing there).
     session.wait_until_loaded(frame)
-    places = []
 
     def photo_tile():
         rows = [r for r in session.list_rows("Timeline", root=frame) if "whole rehearsal" in r.name]
-        tiles = session.find_all(rows[0], "list item")[1:] if rows else []
-        places.append(session.extents(tiles[0]) if tiles else None)
-        return tiles[0] if len(places) > 1 and places[-1] and places[-1] == places[-2] else None
+        tiles = [t for t in session.find_all(rows[0], "list item") if t.name == "Sky"] if rows else []
+        return tiles[0] if tiles else None
 
-    session.click(wait_for(photo_tile, "the photo's tile in place"))
+    tile = wait_for(photo_tile, "the photo's tile")
+    session.focus(tile)
+    wait_for(lambda: tile.getState().contains(pyatspi.STATE_FOCUSED), "the photo's tile focused")
+    session.key_until("Return", [], lambda: session.find_all(frame, None, "Gallery"), "the gallery open")
     gallery = session.find(name="Gallery", root=frame)
     # The keys go where the focus is: on the gallery once it has appeared.
     wait_for(lambda: gallery.getState().contains(pyatspi.STATE_FOCUSED), "the gallery focused")
