@@ -738,17 +738,23 @@ void ResidentAfterScrolling(benchmark::State &state)
             if (loaded >= scrolledPosts)
                 break;
             // Past the last few posts to the load-more row at the bottom.
-            for (int i = 0; i < 20; ++i) {
-                input.click(5, notchesPerStep);
-                waitUntilIdle(tepo.pid());
-            }
+            // On a busy machine the program can look idle while it has not
+            // yet been given the processor for the last notches, so the
+            // click may miss the row: scrolled again, it is clicked again.
             const qsizetype pagesBefore = service.requests(QStringLiteral("/posts/all")).size();
-            input.moveTo(loadMore.x(), loadMore.y());
-            input.click(1);
-            input.moveTo(middle.x(), middle.y());
-            stuck =
-                !runUntil([&] { return service.requests(QStringLiteral("/posts/all")).size() > pagesBefore; }, 5000) ||
-                !runUntil([&] { return service.hasAnswered(QStringLiteral("/posts/all")); });
+            bool asked = false;
+            for (int attempt = 0; attempt < 3 && !asked; ++attempt) {
+                for (int i = 0; i < 20; ++i) {
+                    input.click(5, notchesPerStep);
+                    waitUntilIdle(tepo.pid());
+                }
+                input.moveTo(loadMore.x(), loadMore.y());
+                input.click(1);
+                input.moveTo(middle.x(), middle.y());
+                asked =
+                    runUntil([&] { return service.requests(QStringLiteral("/posts/all")).size() > pagesBefore; }, 5000);
+            }
+            stuck = !asked || !runUntil([&] { return service.hasAnswered(QStringLiteral("/posts/all")); });
             if (!stuck)
                 loaded += pageSize;
         }
