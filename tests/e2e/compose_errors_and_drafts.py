@@ -26,23 +26,6 @@ def held_answer(session, ms):
         answer.read()
 
 
-def slid_in(session, banner):
-    """Waits until the banner has slid all the way in: its height no longer
-    changes from one look to the next."""
-    heights = []
-
-    def settled():
-        heights.append(session.extents(banner)[3])
-        return len(heights) > 2 and heights[-1] > 0 and heights[-1] == heights[-2] == heights[-3]
-    wait_for(settled, "the banner slid in")
-
-
-def below(upper, lower, session):
-    """Whether `upper` ends where `lower` begins or above it, on the screen."""
-    _, top, _, height = session.extents(upper)
-    return top + height <= session.extents(lower)[1]
-
-
 def test_signed_in(palette):
     with Session("compose-errors-" + palette, palette=palette) as session:
         session.start_signed_in()
@@ -63,8 +46,8 @@ def test_signed_in(palette):
         sent = session.standin.wait_for_requests("/micropub", since=seq, method="POST")
         check("rambles" in " ".join(sent[0]["form"].get("content", [])), "Ctrl+Return posted the text: %r" % sent)
         banner = session.find("alert", TOO_LONG, root=frame)
-        slid_in(session, banner)
-        check(below(banner, text, session), "the banner above the text, not over it: %r %r"
+        session.wait_until_slid_in(banner)
+        check(session.below(banner, text), "the banner above the text, not over it: %r %r"
               % (session.extents(banner), session.extents(text)))
         check(session.text_of(text) == "A post that rambles on", "the text as typed, no line added by Ctrl+Return")
         session.screenshot("error-banner")
@@ -79,8 +62,8 @@ def test_signed_in(palette):
         session.press(session.find("push button", "Post", root=frame))
         session.standin.wait_for_requests("/micropub", since=seq, method="POST")
         dropped = session.find("alert", UNREACHABLE, root=frame)
-        slid_in(session, dropped)
-        check(below(dropped, text, session), "that banner above the text too")
+        session.wait_until_slid_in(dropped)
+        check(session.below(dropped, text), "that banner above the text too")
         session.screenshot("unreachable-banner")
 
         # A draft is not thrown away unasked.
@@ -131,8 +114,8 @@ def test_signed_out(palette):
         app = session.start("--compose")
         notice = session.find("alert", "Sign in to Tepo to post.", root=app)
         text = session.find("text", "Text of the post", root=app)
-        slid_in(session, notice)
-        check(below(notice, text, session), "the notice above the text")
+        session.wait_until_slid_in(notice)
+        check(session.below(notice, text), "the notice above the text")
         posts = [b for b in session.find_all(app, "push button", "Post")]
         check(posts and not any(session.is_enabled(b) for b in posts), "Post is off: %d buttons" % len(posts))
         session.focus(text)

@@ -17,22 +17,6 @@ TITLE = "A [bracketed] title (x)"
 ADDRESS = "https://example.org/wiki/Tea_(drink)"
 
 
-def slid_in(session, banner):
-    """Waits until the banner has slid all the way in: its height no longer
-    changes from one look to the next."""
-    heights = []
-
-    def settled():
-        heights.append(session.extents(banner)[3])
-        return len(heights) > 2 and heights[-1] > 0 and heights[-1] == heights[-2] == heights[-3]
-    wait_for(settled, "the banner slid in")
-
-
-def below(upper, lower, session):
-    _, top, _, height = session.extents(upper)
-    return top + height <= session.extents(lower)[1]
-
-
 def focused(node):
     return node.getState().contains(pyatspi.STATE_FOCUSED)
 
@@ -65,8 +49,8 @@ def test_signed_in(palette):
         seq = session.standin.last_seq()
         session.key("Return", ["Control"])
         banner = session.find("status bar", session.LOADING, root=window)
-        slid_in(session, banner)
-        check(below(banner, text, session), "the loading banner above the text, the link in sight")
+        session.wait_until_slid_in(banner)
+        check(session.below(banner, text), "the loading banner above the text, the link in sight")
         session.screenshot("loading-banner")
         session.standin.wait_for_requests("/micropub", since=seq, method="POST")
         check(share.wait(20) == 0, "tepo-share ends with 0 after posting")
@@ -96,8 +80,8 @@ def test_signed_out(palette):
         app = session.program_app(share, "tepo-share")
         notice = session.find("alert", "Sign in to Tepo to post.", root=app)
         text = session.find("text", "Text of the post", root=app)
-        slid_in(session, notice)
-        check(below(notice, text, session), "the notice above the text")
+        session.wait_until_slid_in(notice)
+        check(session.below(notice, text), "the notice above the text")
         check("[A page](" in session.text_of(text), "the shared link in sight")
         posts = session.find_all(app, "push button", "Post")
         check(posts and not any(session.is_enabled(b) for b in posts), "Post is off")

@@ -673,6 +673,11 @@ class Session:
         x, y, width, height = self.extents(node)
         return x + width // 2, y + height // 2
 
+    def below(self, upper, lower):
+        """Whether `upper` ends where `lower` begins or above it, on the screen."""
+        _, top, _, height = self.extents(upper)
+        return top + height <= self.extents(lower)[1]
+
     @staticmethod
     def click_at(x, y):
         pyatspi.Registry.generateMouseEvent(int(x), int(y), "b1c")
@@ -801,6 +806,16 @@ class Session:
             del seen[:-3]
             return len(seen) == 3 and seen[0] == seen[1] == seen[2]
         wait_for(still, "the screen to stop changing", timeout, interval=0.1)
+
+    def wait_until_slid_in(self, node, timeout=20):
+        """Waits until a sliding node (a banner) has slid all the way in: its
+        height no longer changes from one look to the next."""
+        heights = []
+
+        def settled():
+            heights.append(self.extents(node)[3])
+            return len(heights) > 2 and heights[-1] > 0 and heights[-1] == heights[-2] == heights[-3]
+        wait_for(settled, "%r to slide all the way in" % node.name[:60], timeout)
 
     def screenshot(self, name, region=None):
         """The screen, or the `region` (x, y, width, height) of it."""
