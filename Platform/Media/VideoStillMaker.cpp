@@ -19,32 +19,23 @@ using Code = Error::Code;
 constexpr int playVideoOnly = 1 << 0;
 constexpr GstClockTime pollInterval = 50 * GST_MSECOND;
 
-// GStreamer's and GLib's objects, each freed by its owning pointer.
-struct ObjectUnref {
-    void operator()(gpointer object) const { gst_object_unref(object); }
+// GStreamer's and GLib's objects, each freed by its owning pointer through
+// the function that lets that kind go.
+template <auto release>
+struct ReleaseWith {
+    template <typename T>
+    void operator()(T *object) const
+    {
+        release(object);
+    }
 };
 template <typename T>
-using ObjectPtr = std::unique_ptr<T, ObjectUnref>;
-struct SampleUnref {
-    void operator()(GstSample *sample) const { gst_sample_unref(sample); }
-};
-using SamplePtr = std::unique_ptr<GstSample, SampleUnref>;
-struct MessageUnref {
-    void operator()(GstMessage *message) const { gst_message_unref(message); }
-};
-using MessagePtr = std::unique_ptr<GstMessage, MessageUnref>;
-struct CapsUnref {
-    void operator()(GstCaps *caps) const { gst_caps_unref(caps); }
-};
-using CapsPtr = std::unique_ptr<GstCaps, CapsUnref>;
-struct ErrorFree {
-    void operator()(GError *error) const { g_error_free(error); }
-};
-using ErrorPtr = std::unique_ptr<GError, ErrorFree>;
-struct GFree {
-    void operator()(gpointer memory) const { g_free(memory); }
-};
-using GCharPtr = std::unique_ptr<gchar, GFree>;
+using ObjectPtr = std::unique_ptr<T, ReleaseWith<gst_object_unref>>;
+using SamplePtr = std::unique_ptr<GstSample, ReleaseWith<gst_sample_unref>>;
+using MessagePtr = std::unique_ptr<GstMessage, ReleaseWith<gst_message_unref>>;
+using CapsPtr = std::unique_ptr<GstCaps, ReleaseWith<gst_caps_unref>>;
+using ErrorPtr = std::unique_ptr<GError, ReleaseWith<g_error_free>>;
+using GCharPtr = std::unique_ptr<gchar, ReleaseWith<g_free>>;
 // The pipeline goes back to NULL before it is let go, which stops its
 // streaming threads and any download.
 struct PipelineRelease {
