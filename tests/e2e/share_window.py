@@ -17,15 +17,11 @@ TITLE = "A [bracketed] title (x)"
 ADDRESS = "https://example.org/wiki/Tea_(drink)"
 
 
-def focused(node):
-    return node.getState().contains(pyatspi.STATE_FOCUSED)
-
-
 def ready_for_keys(session, app):
     """The window is active and its text has the focus: keys go there."""
     window = session.find("frame", "Share to Tepo", root=app)
     text = session.find("text", "Text of the post", root=window)
-    wait_for(lambda: window.getState().contains(pyatspi.STATE_ACTIVE) and focused(text),
+    wait_for(lambda: window.getState().contains(pyatspi.STATE_ACTIVE) and session.has_focus(text),
              "the share window active, the focus in its text")
     return window, text
 

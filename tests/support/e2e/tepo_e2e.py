@@ -621,6 +621,10 @@ class Session:
         return node.getState().contains(pyatspi.STATE_ENABLED)
 
     @staticmethod
+    def has_focus(node):
+        return node.getState().contains(pyatspi.STATE_FOCUSED)
+
+    @staticmethod
     def is_selected(node):
         states = node.getState()
         return states.contains(pyatspi.STATE_SELECTED) or states.contains(pyatspi.STATE_CHECKED)
@@ -755,7 +759,7 @@ class Session:
         """Makes a row its list's current row, as a screen reader's "focus this" does, and
         waits until it has the focus."""
         self.do_action(node, "SetFocus")
-        wait_for(lambda: node.getState().contains(pyatspi.STATE_FOCUSED), "the focus on %r" % node.name[:60])
+        wait_for(lambda: self.has_focus(node), "the focus on %r" % node.name[:60])
 
     def popup(self, entry=None, timeout=20):
         """The popup menu now shown (a context menu, an action sheet) that holds a menu
