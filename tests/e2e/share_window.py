@@ -43,8 +43,11 @@ def test_signed_in(palette):
 
         session.standin.control("delay", path="/micropub$", method="POST", ms=2000)
         seq = session.standin.last_seq()
-        session.key("Return", ["Control"])
-        banner = session.find("status bar", session.LOADING, root=window)
+        # The first key a new window gets can be lost before it has the X
+        # keyboard; a second press while the post is under way sends nothing.
+        banner = session.key_until("Return", ["Control"],
+                                   lambda: session.find_all(window, "status bar", session.LOADING)[0],
+                                   "the loading banner after Ctrl+Return")
         session.wait_until_slid_in(banner)
         check(session.below(banner, text), "the loading banner above the text, the link in sight")
         session.screenshot("loading-banner")
