@@ -12,7 +12,9 @@ export HOME="$session_home/home" XDG_CONFIG_HOME="$session_home/config" XDG_DATA
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset DISPLAY WAYLAND_DISPLAY
-exec dbus-run-session -- sh -c '
+# Not exec'ed: the shell must outlive the session so its trap removes the
+# session's folder (Xvfb's, the keyring's and the program's files).
+dbus-run-session -- sh -c '
   printf "tepo-test-keyring" | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1
   exec /usr/bin/python3 "$@"
 ' sh "$@"
