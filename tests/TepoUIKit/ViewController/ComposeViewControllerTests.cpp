@@ -39,6 +39,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -181,6 +182,25 @@ protected:
         const LoadingView *view = screen ? screen->currentLoadingView() : nullptr;
         return view && view->isVisible() ? view->label()->text() : QString();
     }
+    // The stand-in holds each post `milliseconds` long, then refuses it with
+    // `status` (and `body`). Only the posts: a configuration query (a GET of
+    // the same route) left over from an earlier upload or test must not use
+    // up the rules.
+    static void holdThenRefusePosts(int milliseconds, int status, const std::optional<QString> &body = std::nullopt)
+    {
+        const auto postsOnly = [](QUrlQuery rule) {
+            rule.addQueryItem(QStringLiteral("path"), QStringLiteral("/micropub$"));
+            rule.addQueryItem(QStringLiteral("method"), QStringLiteral("POST"));
+            return rule;
+        };
+        service->control(QStringLiteral("delay"),
+                         postsOnly(QUrlQuery{{QStringLiteral("ms"), QString::number(milliseconds)}}));
+        QUrlQuery refusal{{QStringLiteral("status"), QString::number(status)}};
+        if (body)
+            refusal.addQueryItem(QStringLiteral("body"), *body);
+        service->control(QStringLiteral("fail"), postsOnly(refusal));
+    }
+
     // The posts sent to the service's Micropub endpoint.
     QJsonArray posts() const
     {
@@ -628,14 +648,7 @@ TEST_F(ComposeViewControllerTest, AFailedPostKeepsTheScreenAndTheTextAndPostsOnl
         ~ClockOff() { DispatchQueue::setManualClock(false); }
     } clockOff;
     show(ComposeViewModel::Post{});
-    // Only the post: a configuration query (a GET of the same route) left
-    // over from an earlier upload must not use up the rules.
-    service->control(QStringLiteral("delay"), QUrlQuery{{QStringLiteral("path"), QStringLiteral("/micropub$")},
-                                                        {QStringLiteral("method"), QStringLiteral("POST")},
-                                                        {QStringLiteral("ms"), QStringLiteral("500")}});
-    service->control(QStringLiteral("fail"), QUrlQuery{{QStringLiteral("path"), QStringLiteral("/micropub$")},
-                                                       {QStringLiteral("method"), QStringLiteral("POST")},
-                                                       {QStringLiteral("status"), QStringLiteral("500")}});
+    holdThenRefusePosts(500, 500);
     QTest::keyClicks(screen->textView(), QStringLiteral("first words"));
 
     QTest::mouseClick(bar()->postButton(), Qt::LeftButton);
@@ -693,15 +706,7 @@ TEST_F(ComposeViewControllerTest, AFailedPostKeepsTheScreenAndTheTextAndPostsOnl
 TEST_F(ComposeViewControllerTest, LoadingIsAStatusAndARefusedSignInOffersToSignIn)
 {
     show(ComposeViewModel::Post{});
-    // Only the post: a configuration query left over from an earlier test
-    // must not use up the rules.
-    service->control(QStringLiteral("delay"), QUrlQuery{{QStringLiteral("path"), QStringLiteral("/micropub$")},
-                                                        {QStringLiteral("method"), QStringLiteral("POST")},
-                                                        {QStringLiteral("ms"), QStringLiteral("300")}});
-    service->control(QStringLiteral("fail"), QUrlQuery{{QStringLiteral("path"), QStringLiteral("/micropub$")},
-                                                       {QStringLiteral("method"), QStringLiteral("POST")},
-                                                       {QStringLiteral("status"), QStringLiteral("401")},
-                                                       {QStringLiteral("body"), QStringLiteral("{}")}});
+    holdThenRefusePosts(300, 401, QStringLiteral("{}"));
     QTest::keyClicks(screen->textView(), QStringLiteral("hello"));
     QTest::keyClick(screen->textView(), Qt::Key_Return, Qt::ControlModifier);
     LoadingView *loading = screen->currentLoadingView();
