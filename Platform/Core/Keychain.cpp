@@ -78,30 +78,58 @@ std::shared_ptr<Keychain::Store> Keychain::store() const
     return secretService;
 }
 
+std::shared_ptr<Keychain::Store> Keychain::memoizedStore() const
+{
+    std::shared_ptr<Store> current = store();
+    if (current != m_memoStore) {
+        m_memo.clear();
+        m_memoStore = current;
+    }
+    return current;
+}
+
 std::optional<QString> Keychain::get(const QString &key) const
 {
+    QMutexLocker lock(&m_memoMutex);
+    const std::shared_ptr<Store> current = memoizedStore();
+    if (auto found = m_memo.find(key); found != m_memo.end())
+        return found->second;
     QString error;
-    auto value = store()->get(m_service, m_accessGroup, key, &error);
-    if (!error.isEmpty())
+    auto value = current->get(m_service, m_accessGroup, key, &error);
+    if (!error.isEmpty()) {
         setLastError(error);
+        return value;
+    }
+    m_memo[key] = value;
     return value;
 }
 
 bool Keychain::set(const QString &key, const QString &value)
 {
+    QMutexLocker lock(&m_memoMutex);
     QString error;
-    const bool ok = store()->set(m_service, m_accessGroup, key, value, &error);
-    if (!ok)
+    const bool ok = memoizedStore()->set(m_service, m_accessGroup, key, value, &error);
+    if (ok) {
+        m_memo[key] = value;
+    } else {
+        // What the store holds after a failed write is unknown.
+        m_memo.erase(key);
         setLastError(error);
+    }
     return ok;
 }
 
 bool Keychain::remove(const QString &key)
 {
+    QMutexLocker lock(&m_memoMutex);
     QString error;
-    const bool ok = store()->remove(m_service, m_accessGroup, key, &error);
-    if (!ok)
+    const bool ok = memoizedStore()->remove(m_service, m_accessGroup, key, &error);
+    if (ok) {
+        m_memo[key] = std::nullopt;
+    } else {
+        m_memo.erase(key);
         setLastError(error);
+    }
     return ok;
 }
 

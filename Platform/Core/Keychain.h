@@ -3,6 +3,7 @@
 #include <QMutex>
 #include <QString>
 
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -10,6 +11,14 @@
 // the desktop's Secret Service; tests of code above this layer use the
 // in-memory store. There is no plain-file fallback: without a Secret Service
 // writes fail with a clear error and nothing is stored.
+//
+// Each keychain remembers what it read from and wrote to its store, so a
+// key is fetched from the store once per process (a Secret Service read is
+// a D-Bus round trip on the caller's thread). The keychain is shared with
+// the other program: each process sees its own writes at once and the
+// other's at its next start. Failed reads and writes are not remembered, so
+// the next call asks the store again. Changing the default store forgets
+// everything remembered from the previous one.
 class Keychain {
 public:
     class Store {
@@ -48,6 +57,14 @@ private:
     QString m_service;
     QString m_accessGroup;
     std::shared_ptr<Store> m_store;
+    // Held across the store's call so that a read cannot put back a value
+    // that a write on another thread has just replaced.
+    mutable QMutex m_memoMutex;
+    // The store the memo was filled from; a missing item is remembered too.
+    mutable std::shared_ptr<Store> m_memoStore;
+    mutable std::map<QString, std::optional<QString>> m_memo;
+    // The store to use now, with the memo emptied if that store changed.
+    std::shared_ptr<Store> memoizedStore() const;
     void setLastError(const QString &error) const;
     mutable QMutex m_errorMutex;
     mutable QString m_lastError;

@@ -14,8 +14,10 @@
 // The account and posting settings that the application and the share
 // target share. Plain settings live in the app-group defaults suite; the
 // service token and the blog and Micropub credentials only in the keychain.
-// Holds no state of its own: every read goes to the stores, so it may be
-// read from any thread and sees the other program's writes.
+// Holds no state of its own and may be read from any thread. Every read of
+// the defaults goes to the suite and sees the other program's writes; the
+// keychain remembers its items for the process (see Keychain), so the other
+// program's changes to them show at the next start.
 class UserSettings {
 public:
     struct WordpressInfo {

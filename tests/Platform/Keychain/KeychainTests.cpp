@@ -50,7 +50,84 @@ protected:
     }
 };
 
+// Counts the reads that reach the store; reads fail while `failReads` is set.
+class CountingStore final : public Keychain::Store {
+public:
+    int reads = 0;
+    bool failReads = false;
+    std::shared_ptr<Keychain::Store> inner = Keychain::makeInMemoryStore();
+    std::optional<QString> get(const QString &s, const QString &g, const QString &k, QString *e) override
+    {
+        ++reads;
+        if (failReads) {
+            *e = QStringLiteral("no answer");
+            return std::nullopt;
+        }
+        return inner->get(s, g, k, e);
+    }
+    bool set(const QString &s, const QString &g, const QString &k, const QString &v, QString *e) override
+    {
+        return inner->set(s, g, k, v, e);
+    }
+    bool remove(const QString &s, const QString &g, const QString &k, QString *e) override
+    {
+        return inner->remove(s, g, k, e);
+    }
+};
+
 } // namespace
+
+TEST(KeychainMemo, AKeyIsReadFromTheStoreOnceAndWritesThroughItAreSeenAtOnce)
+{
+    auto store = std::make_shared<CountingStore>();
+    ASSERT_TRUE(store->inner->set(QStringLiteral("svc"), QStringLiteral("grp"), QStringLiteral("token"),
+                                  QStringLiteral("first"), nullptr));
+    Keychain keychain(QStringLiteral("svc"), QStringLiteral("grp"), store);
+
+    EXPECT_EQ(keychain.get(QStringLiteral("token")), QStringLiteral("first"));
+    EXPECT_EQ(keychain.get(QStringLiteral("token")), QStringLiteral("first"));
+    EXPECT_EQ(store->reads, 1);
+    EXPECT_FALSE(keychain.get(QStringLiteral("micropubToken")).has_value());
+    EXPECT_FALSE(keychain.get(QStringLiteral("micropubToken")).has_value()); // a missing item is remembered too
+    EXPECT_EQ(store->reads, 2);
+
+    ASSERT_TRUE(keychain.set(QStringLiteral("token"), QStringLiteral("second")));
+    EXPECT_EQ(keychain.get(QStringLiteral("token")), QStringLiteral("second"));
+    ASSERT_TRUE(keychain.set(QStringLiteral("micropubToken"), QStringLiteral("mp")));
+    EXPECT_EQ(keychain.get(QStringLiteral("micropubToken")), QStringLiteral("mp"));
+    ASSERT_TRUE(keychain.remove(QStringLiteral("token")));
+    EXPECT_FALSE(keychain.get(QStringLiteral("token")).has_value());
+    EXPECT_EQ(store->reads, 2);
+    // The writes reached the store, not only the memo.
+    EXPECT_FALSE(store->inner->get(QStringLiteral("svc"), QStringLiteral("grp"), QStringLiteral("token"), nullptr));
+    EXPECT_EQ(store->inner->get(QStringLiteral("svc"), QStringLiteral("grp"), QStringLiteral("micropubToken"), nullptr),
+              QStringLiteral("mp"));
+
+    // A read that failed is asked again, and its error is reported.
+    store->failReads = true;
+    EXPECT_FALSE(keychain.get(QStringLiteral("wordPressPassword")).has_value());
+    EXPECT_EQ(keychain.lastError(), QStringLiteral("no answer"));
+    store->failReads = false;
+    ASSERT_TRUE(store->inner->set(QStringLiteral("svc"), QStringLiteral("grp"), QStringLiteral("wordPressPassword"),
+                                  QStringLiteral("pw"), nullptr));
+    EXPECT_EQ(keychain.get(QStringLiteral("wordPressPassword")), QStringLiteral("pw"));
+    EXPECT_EQ(store->reads, 4);
+}
+
+TEST(KeychainMemo, ANewDefaultStoreIsReadAfresh)
+{
+    Keychain keychain(QStringLiteral("svc"), QStringLiteral("grp"));
+    auto first = std::make_shared<CountingStore>();
+    Keychain::setDefaultStore(first);
+    ASSERT_TRUE(keychain.set(QStringLiteral("token"), QStringLiteral("first")));
+    EXPECT_EQ(keychain.get(QStringLiteral("token")), QStringLiteral("first"));
+
+    auto second = std::make_shared<CountingStore>();
+    Keychain::setDefaultStore(second);
+    EXPECT_FALSE(keychain.get(QStringLiteral("token")).has_value());
+    EXPECT_EQ(second->reads, 1);
+    Keychain::setDefaultStore(Keychain::makeInMemoryStore());
+}
 
 TEST_F(KeychainTest, StoresReadsAndRemovesItems)
 {
