@@ -9,6 +9,7 @@
 #include "TepoKit/Model/Color.h"
 #include "TepoKit/Model/UserSettings.h"
 #include "TepoUIKit/View/LinkLabel.h"
+#include "tests/support/DesktopPalettes.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/Screenshots.h"
@@ -21,33 +22,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QStyle>
-#include <QStyleFactory>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// The palettes a desktop hands over: the light one Qt starts with, and a
-// dark one built as platform themes build theirs (placeholder text as the
-// text colour at half strength).
-QPalette lightPalette()
-{
-    return QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette();
-}
-
-QPalette darkPalette()
-{
-    const QColor window(0x2b, 0x2b, 0x2b), base(0x1e, 0x1e, 0x1e), text(0xee, 0xee, 0xee);
-    QPalette palette(text, QColor(0x35, 0x35, 0x35), QColor(0x50, 0x50, 0x50), QColor(0x18, 0x18, 0x18),
-                     QColor(0x30, 0x30, 0x30), text, Qt::white, base, window);
-    QColor placeholder = text;
-    placeholder.setAlpha(128);
-    palette.setColor(QPalette::PlaceholderText, placeholder);
-    palette.setColor(QPalette::Highlight, QColor(0x3d, 0x7a, 0xb8));
-    return palette;
-}
 
 // Large text (18 pt, or 14 pt bold) needs 3:1, all other text 4.5:1.
 double neededContrast(const QFont &font)
@@ -172,7 +151,7 @@ protected:
         delete scene;
         UserSettings::shared()->removeWordFromBlacklist(QStringLiteral("heatwave"));
         StandInAccount::signOut();
-        QApplication::setPalette(lightPalette());
+        QApplication::setPalette(DesktopPalettes::light());
         SharedStandInTest::TearDown();
     }
 
@@ -235,11 +214,7 @@ protected:
 // colour against the background it is drawn on.
 TEST_F(ContrastTest, EveryTextReadsInTheLightAndTheDarkPalette)
 {
-    const struct {
-        const char *name;
-        QPalette palette;
-    } looks[] = {{"light", lightPalette()}, {"dark", darkPalette()}};
-    for (const auto &look : looks) {
+    for (const DesktopPalettes::Look &look : DesktopPalettes::both()) {
         SCOPED_TRACE(look.name);
         QApplication::setPalette(look.palette);
         ASSERT_EQ(Color::isDarkAppearance(), QString::fromLatin1(look.name) == QLatin1String("dark"));

@@ -7,6 +7,7 @@
 #include "Tepo/ViewController/LoginView.h"
 #include "Tepo/ViewController/TabBarViewController.h"
 #include "TepoKit/Model/UserSettings.h"
+#include "tests/support/DesktopPalettes.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/SharedStandInTest.h"
@@ -19,30 +20,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleFactory>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// The light palette Qt starts with, and a dark one as platform themes make it.
-QPalette lightPalette()
-{
-    return QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette();
-}
-
-QPalette darkPalette()
-{
-    const QColor window(0x2b, 0x2b, 0x2b), base(0x1e, 0x1e, 0x1e), text(0xee, 0xee, 0xee);
-    QPalette palette(text, QColor(0x35, 0x35, 0x35), QColor(0x50, 0x50, 0x50), QColor(0x18, 0x18, 0x18),
-                     QColor(0x30, 0x30, 0x30), text, Qt::white, base, window);
-    palette.setColor(QPalette::Highlight, QColor(0x3d, 0x7a, 0xb8));
-    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        palette.setColor(QPalette::Disabled, role, QColor(0x80, 0x80, 0x80));
-    return palette;
-}
 
 // The window with the open popup menu drawn where it shows.
 QPixmap withPopup(QWidget *window, QWidget *popup)
@@ -66,7 +48,7 @@ protected:
     void TearDown() override
     {
         delete scene;
-        QApplication::setPalette(lightPalette());
+        QApplication::setPalette(DesktopPalettes::light());
         SharedStandInTest::TearDown();
     }
 
@@ -116,11 +98,7 @@ protected:
 // closes each; F10 opens the first menu, and Escape gives the focus back.
 TEST_F(KeyboardFocusTest, TheMenuBarAndTheSheetsOpenByKeysWithTheFocusShown)
 {
-    const struct {
-        const char *name;
-        QPalette palette;
-    } looks[] = {{"light", lightPalette()}, {"dark", darkPalette()}};
-    for (const auto &look : looks) {
+    for (const DesktopPalettes::Look &look : DesktopPalettes::both()) {
         SCOPED_TRACE(look.name);
         QApplication::setPalette(look.palette);
         openMainWindow();
