@@ -23,16 +23,8 @@ POST = {"id": "5218792", "author": "dmitri", "date_published": "2025-06-14T18:00
 STEP = 1.5  # one key's zoom
 
 
-def page_on_screen(session, gallery):
-    left = session.extents(gallery)[0]
-    for node in session.find_all(gallery):
-        if node.name.startswith("Page ") and session.extents(node)[0] == left:
-            return node
-    return None
-
-
 def picture_width(session, gallery):
-    page = page_on_screen(session, gallery)
+    page = session.gallery_page(gallery)
     pictures = session.find_all(page, None, "Sky") if page else []
     return session.extents(pictures[0])[2] if pictures else None
 
@@ -77,11 +69,11 @@ def run(session):
 
     tile = wait_for(photo_tile, "the photo's tile")
     session.focus(tile)
-    wait_for(lambda: tile.getState().contains(pyatspi.STATE_FOCUSED), "the photo's tile focused")
+    session.wait_for_focus(tile, "the photo's tile focused")
     session.key_until("Return", [], lambda: session.find_all(frame, None, "Gallery"), "the gallery open")
     gallery = session.find(name="Gallery", root=frame)
     # The keys go where the focus is: on the gallery once it has appeared.
-    wait_for(lambda: gallery.getState().contains(pyatspi.STATE_FOCUSED), "the gallery focused")
+    session.wait_for_focus(gallery, "the gallery focused")
     widths = []
 
     def settled_width():
@@ -108,12 +100,12 @@ def run(session):
     session.screenshot("zoomed-by-keys")
 
     # Zoomed in, Right shows more of the right side instead of paging.
-    page = page_on_screen(session, gallery)
+    page = session.gallery_page(gallery)
     left_before = session.extents(session.find_all(page, None, "Sky")[0])[0]
     session.key("Right")
     wait_for(lambda: session.extents(session.find_all(page, None, "Sky")[0])[0] < left_before,
              "the picture moved left")
-    check(page_on_screen(session, gallery).name == "Page 1 of 2", "still on the photo")
+    check(session.gallery_page(gallery).name == "Page 1 of 2", "still on the photo")
 
     # A double click at the fit zooms to at least twice the fitted size, and back.
     session.key("0")
@@ -126,13 +118,13 @@ def run(session):
 
     # At the fit, Right pages to the video.
     session.key("Right")
-    wait_for(lambda: page_on_screen(session, gallery).name == "Page 2 of 2", "the video page")
+    wait_for(lambda: session.gallery_page(gallery).name == "Page 2 of 2", "the video page")
     controls = session.find(name="Video controls", root=gallery)
     slider = session.find("slider", "Position", root=controls)
     elapsed = session.find("label", root=controls)
     wait_for(lambda: elapsed.name == "00:00", "the clip's length known")
     session.focus(slider)
-    wait_for(lambda: slider.getState().contains(pyatspi.STATE_FOCUSED), "the slider focused")
+    session.wait_for_focus(slider, "the slider focused")
     value = slider.queryValue()
     for key, expected, label in [("End", 1000, "01:00"), ("Home", 0, "00:00"), ("Right", 83, "00:04"),
                                  ("Right", 166, "00:09"), ("Page_Up", 266, "00:15"), ("Left", 183, "00:10"),

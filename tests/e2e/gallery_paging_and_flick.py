@@ -22,23 +22,11 @@ PHOTOS = {"id": "5218790", "author": "ines", "date_published": "2025-06-14T17:58
 ALT_TEXTS = ("Beds", "Seedlings", "Compost")
 
 
-def shown_page(session, gallery):
-    """The name of the gallery page that fills the gallery ("Page 2 of 3")."""
-    left = session.extents(gallery)[0]
-    for node in session.find_all(gallery):
-        if node.name.startswith("Page ") and session.extents(node)[0] == left:
-            return node.name
-    return None
-
-
 def shown_picture(session, gallery):
     """The extents of the picture on the page that fills the gallery, once it arrived."""
-    left = session.extents(gallery)[0]
-    for page in session.find_all(gallery):
-        if page.name.startswith("Page ") and session.extents(page)[0] == left:
-            pictures = [node for node in session.find_all(page) if node.name in ALT_TEXTS]
-            return session.extents(pictures[0]) if pictures else None
-    return None
+    page = session.gallery_page(gallery)
+    pictures = [node for node in session.find_all(page) if node.name in ALT_TEXTS] if page else []
+    return session.extents(pictures[0]) if pictures else None
 
 
 def test():
@@ -53,7 +41,7 @@ def test():
 
         session.click(tiles[0])
         gallery = session.find(name="Gallery", root=frame)
-        wait_for(lambda: shown_page(session, gallery) == "Page 1 of 3", "the gallery opens on the clicked photo")
+        wait_for(lambda: session.gallery_page(gallery).name == "Page 1 of 3", "the gallery opens on the clicked photo")
         # Full size: the 4:3 photo fills the gallery's height (not a tile's 140 points).
         _, _, gallery_width, gallery_height = session.extents(gallery)
         picture = wait_for(lambda: shown_picture(session, gallery), "the first photo shown")
@@ -64,7 +52,7 @@ def test():
         # A drag of most of the width to the left pages in the next photo.
         x, y = session.center(gallery)
         session.drag((x + gallery_width // 3, y), (x - gallery_width // 3, y))
-        wait_for(lambda: shown_page(session, gallery) == "Page 2 of 3", "the second photo paged in")
+        wait_for(lambda: session.gallery_page(gallery).name == "Page 2 of 3", "the second photo paged in")
         picture = wait_for(lambda: shown_picture(session, gallery), "the second photo shown")
         check(abs(picture[2] - picture[3]) <= 2, "the square photo is square: %r" % (picture,))
         session.screenshot("second-photo")

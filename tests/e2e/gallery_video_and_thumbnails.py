@@ -20,20 +20,6 @@ VIDEO_POST = {"id": "5218791", "author": "dmitri", "date_published": "2025-06-14
                               'poster="{{base}}/media/video/kitchen-sarabande.jpg" controls="controls"></video></p>'}
 
 
-def page_on_screen(session, gallery):
-    """The gallery page that fills the gallery."""
-    left = session.extents(gallery)[0]
-    for node in session.find_all(gallery):
-        if node.name.startswith("Page ") and session.extents(node)[0] == left:
-            return node
-    return None
-
-
-def shown_page(session, gallery):
-    page = page_on_screen(session, gallery)
-    return page.name if page else None
-
-
 def test():
     with Session("video", standard_defaults={"token": TOKEN, "username": "mara"},
                  extra_posts=[VIDEO_POST]) as session:
@@ -46,8 +32,8 @@ def test():
 
         session.click(tiles[2])
         gallery = session.find(name="Gallery", root=frame)
-        wait_for(lambda: shown_page(session, gallery) == "Page 3 of 3", "the gallery opens on the video")
-        page = page_on_screen(session, gallery)
+        wait_for(lambda: session.gallery_page(gallery).name == "Page 3 of 3", "the gallery opens on the video")
+        page = session.gallery_page(gallery)
         session.absent(name="Loading", root=page)  # the still has arrived
         session.find(name="Video", root=page)
         check(not session.find_all(page, None, "Image"), "the video page is not called a picture")
@@ -77,8 +63,8 @@ def test():
         session.screenshot("thumbnails")
         session.click([c for c in cells if c.name == "Item 1"][0])
         session.absent("list", "Thumbnails", root=frame)
-        wait_for(lambda: shown_page(session, gallery) == "Page 1 of 3", "the first photo after its thumbnail")
-        session.find(name="Sky", root=page_on_screen(session, gallery))  # named by its alt text
+        wait_for(lambda: session.gallery_page(gallery).name == "Page 1 of 3", "the first photo after its thumbnail")
+        session.find(name="Sky", root=session.gallery_page(gallery))  # named by its alt text
 
 
 main(test)

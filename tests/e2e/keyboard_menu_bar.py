@@ -6,7 +6,6 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support", "e2e"))
-import pyatspi  # noqa: E402
 from tepo_e2e import Session, check, main, wait_for  # noqa: E402
 
 
@@ -17,7 +16,7 @@ def test():
         discover = session.find("list", "Discover", root=frame)
         session.wait_for_rows("Discover", root=frame)
         # Keys go to the window once it has the keyboard: its list has the focus.
-        wait_for(lambda: discover.getState().contains(pyatspi.STATE_FOCUSED), "the window has the keyboard")
+        session.wait_for_focus(discover, "the window has the keyboard")
 
         session.key("F10")
         session.find("menu item", "About Tepo")

@@ -7,20 +7,15 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support", "e2e"))
-import pyatspi  # noqa: E402
 from tepo_e2e import Session, check, main, wait_for  # noqa: E402
 
 TABS = ["Timeline", "Mentions", "Favorites", "Discover", "mara"]
 
 
-def has_focus(node):
-    return node.getState().contains(pyatspi.STATE_FOCUSED)
-
-
 def focus_in_list(session, frame, name):
     """Whether the list titled `name` or one of its rows has the focus."""
     for node in session.find_all(frame, "list", name):
-        if has_focus(node) or [row for row in session.find_all(node, "list item") if has_focus(row)]:
+        if session.has_focus(node) or [row for row in session.find_all(node, "list item") if session.has_focus(row)]:
             return True
     return False
 
@@ -47,7 +42,7 @@ def test():
         session.key("2", ["Control"])
         wait_for(lambda: focus_in_list(session, frame, "Mentions"), "the focus in Mentions")
         session.key("1", ["Control"])
-        wait_for(lambda: has_focus(session.wait_for_row("Timeline", "Harbour Weather Station", root=frame)),
+        wait_for(lambda: session.has_focus(session.wait_for_row("Timeline", "Harbour Weather Station", root=frame)),
                  "back on the timeline the focus is on its current row")
         session.screenshot("focused-row")
 
@@ -58,7 +53,7 @@ def test():
         session.find("push button", "Timeline", root=frame)  # the back button
         wait_for(lambda: not session.find_all(frame, "list", "Timeline"), "the conversation covers the timeline")
         session.key("Escape")
-        wait_for(lambda: has_focus(session.wait_for_row("Timeline", "Harbour Weather Station", root=frame)),
+        wait_for(lambda: session.has_focus(session.wait_for_row("Timeline", "Harbour Weather Station", root=frame)),
                  "Escape goes back to the timeline with the focus on the row")
 
         # A profile, then the photos, each left with Escape.
@@ -83,7 +78,7 @@ def test():
         session.key("Menu")
         session.choose("Mute @hanne")
         session.find("list", "Muted Words", root=frame)
-        wait_for(lambda: [field for field in session.find_all(frame, "text", "Word to mute") if has_focus(field)],
+        wait_for(lambda: [f for f in session.find_all(frame, "text", "Word to mute") if session.has_focus(f)],
                  "the mute list opens in its word field")
         session.key("Escape")
         session.absent("list", "Muted Words", root=frame)

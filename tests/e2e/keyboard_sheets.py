@@ -8,13 +8,12 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support", "e2e"))
-import pyatspi  # noqa: E402
 from tepo_e2e import TOKEN, Session, check, main, wait_for  # noqa: E402
 
 
 def focused(session, root):
     """The node below `root` that has the keyboard focus, or None."""
-    found = [node for node in session.find_all(root) if node.getState().contains(pyatspi.STATE_FOCUSED)]
+    found = [node for node in session.find_all(root) if session.has_focus(node)]
     return found[-1] if found else None
 
 
@@ -52,8 +51,7 @@ def test():
         discover = session.find("list", "Discover", root=frame)
         session.wait_for_rows("Discover", root=frame)
         # Keys go to the window once it has the keyboard: its list has the focus.
-        wait_for(lambda: discover.getState().contains(pyatspi.STATE_FOCUSED),
-                 "the window opens with the focus in its list")
+        session.wait_for_focus(discover, "the window opens with the focus in its list")
         # The sidebar's Timeline puts the focus on the timeline's sign-in
         # prompt (Ctrl+1 is the main window's flow); Space opens the sheet.
         session.press(session.find("page tab", "Timeline", root=session.find(name="Sidebar", root=frame)))

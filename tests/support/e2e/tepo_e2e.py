@@ -734,6 +734,15 @@ class Session:
         return wait_for(lambda: next((row for row in self.rows(list_name, root) if containing in row.name), None),
                         "a row holding %r in the list %r" % (containing, list_name), timeout)
 
+    def gallery_page(self, gallery):
+        """The gallery's page that fills it now ("Page 2 of 3"), or None while
+        none does (between two pages)."""
+        left = self.extents(gallery)[0]
+        for node in self.find_all(gallery):
+            if node.name.startswith("Page ") and self.extents(node)[0] == left:
+                return node
+        return None
+
     LOADING = "Loading…"  # the loading banner's text
 
     def wait_until_loaded(self, root=None, timeout=20):
@@ -759,7 +768,11 @@ class Session:
         """Makes a row its list's current row, as a screen reader's "focus this" does, and
         waits until it has the focus."""
         self.do_action(node, "SetFocus")
-        wait_for(lambda: self.has_focus(node), "the focus on %r" % node.name[:60])
+        self.wait_for_focus(node)
+
+    def wait_for_focus(self, node, message=None, timeout=20):
+        """Waits until `node` has the keyboard focus."""
+        wait_for(lambda: self.has_focus(node), message or "the focus on %r" % node.name[:60], timeout)
 
     def popup(self, entry=None, timeout=20):
         """The popup menu now shown (a context menu, an action sheet) that holds a menu
