@@ -13,6 +13,14 @@
 
 namespace {
 
+// Every notification the menu's commands post, one for each kind of command.
+QStringList commandNotifications()
+{
+    return {MainMenuKeyCommands::mainMenuRefresh, MainMenuKeyCommands::mainMenuCompose,
+            MainMenuKeyCommands::mainMenuSettings, MainMenuKeyCommands::mainMenuTabChange,
+            MainMenuKeyCommands::mainMenuNavigateBack};
+}
+
 QStringList titles(const QMenu *menu)
 {
     QStringList list;
@@ -64,9 +72,7 @@ TEST(MainMenu, EveryCommandPostsItsOwnNotificationWithTheCommand)
     NotificationCenter center;
     QStringList posted;
     QList<NotificationCenter::ObserverToken> tokens;
-    for (const QString &name : {MainMenuKeyCommands::mainMenuRefresh, MainMenuKeyCommands::mainMenuCompose,
-                                MainMenuKeyCommands::mainMenuSettings, MainMenuKeyCommands::mainMenuTabChange,
-                                MainMenuKeyCommands::mainMenuNavigateBack}) {
+    for (const QString &name : commandNotifications()) {
         tokens << center.addObserver(name, {}, [&posted, name](const Notification &n) {
             posted << name + ":" + n.object.value<KeyCommand>().input();
         });
@@ -116,9 +122,7 @@ TEST(MainMenu, OnlyRefreshReachesEveryWindowTheOthersTheActiveOne)
     QWidget other;
     QStringList reached;
     QList<NotificationCenter::ObserverToken> tokens;
-    for (const QString &name : {MainMenuKeyCommands::mainMenuRefresh, MainMenuKeyCommands::mainMenuCompose,
-                                MainMenuKeyCommands::mainMenuSettings, MainMenuKeyCommands::mainMenuTabChange,
-                                MainMenuKeyCommands::mainMenuNavigateBack}) {
+    for (const QString &name : commandNotifications()) {
         tokens << center.addObserver(name, {}, [&, name](const Notification &n) {
             QString where;
             if (MainMenuKeyCommands::isMeantFor(n, inActive))
