@@ -13,10 +13,7 @@ def test():
     with Session("keyboard-menu-bar") as session:
         session.start()
         frame = session.find("frame")
-        discover = session.find("list", "Discover", root=frame)
         session.wait_for_rows("Discover", root=frame)
-        # Keys go to the window once it has the keyboard: its list has the focus.
-        session.wait_for_focus(discover, "the window has the keyboard")
 
         session.key("F10")
         session.find("menu item", "About Tepo")

@@ -8,7 +8,6 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support", "e2e"))
 from tepo_e2e import Session, check, main, wait_for  # noqa: E402
-import pyatspi  # noqa: E402
 
 AUTHOR = "Harbour Weather Station"
 USERNAME = "harbourweather"
@@ -19,8 +18,6 @@ def test():
         session.start_signed_in()
         frame = session.find("frame")
         row = session.wait_for_row("Timeline", AUTHOR, root=frame)
-        # Keys reach the window once it is the active one.
-        wait_for(lambda: frame.getState().contains(pyatspi.STATE_ACTIVE), "the window active")
         check("Mute @" + USERNAME in session.action_names(row), "the row's actions: %r" % session.action_names(row))
         session.focus_row(row)
         session.key("Menu")

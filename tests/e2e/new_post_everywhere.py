@@ -43,8 +43,6 @@ def test():
         session.start_signed_in()
         first = session.find("frame")
         rows = session.wait_for_rows("Timeline", root=first)
-        # Keys reach the window once it is the active one.
-        wait_for(lambda: first.getState().contains(pyatspi.STATE_ACTIVE), "the window active")
 
         # Read on down the list, then post: the place and the rows in sight stay.
         session.focus_row(rows[0])

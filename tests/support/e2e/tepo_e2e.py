@@ -20,6 +20,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import traceback
 import socket
 import urllib.request
 import uuid
@@ -263,6 +264,10 @@ class Session:
                 print("screenshot at the failure: " + self.screenshot("failure"), flush=True)
             except Exception:
                 pass
+            if self.tepo is not None:
+                # The program's warnings (a lost key's trace among them) end with it.
+                print("keys now: %s\nthe program's last output:\n%s" % (
+                    self._focus_report(), "".join(self.program_output().splitlines(True)[-15:])), flush=True)
         for process in reversed([self.tepo] + self.processes):
             if process and process.poll() is None:
                 process.terminate()
@@ -634,8 +639,53 @@ class Session:
                "Tab": 0xFF09, "space": 0x20, "Delete": 0xFFFF, "BackSpace": 0xFF08, "Home": 0xFF50, "End": 0xFF57,
                "Page_Up": 0xFF55, "Page_Down": 0xFF56, "Menu": 0xFF67, "F10": 0xFFC7}
 
+    def has_keyboard(self):
+        """Whether a key sent now reaches the program: the X server's input
+        focus is in a window one of the session's programs shows, and that
+        program has taken the focus-in (a window of it is active). A window
+        just shown or activated has neither for a moment; a key sent then goes
+        to no window, or reaches one the program does not yet treat as active,
+        and its shortcuts do not fire."""
+        pids = {process.pid for process in [self.tepo] + self.processes if process and process.poll() is None}
+        focus, top, owner, shown = _focus_state(self.display)
+        if focus in (0, 1, _root_window(self.display)):
+            # No window has the focus: the focused one went (a question or a
+            # sheet closed) and, with no window manager, nobody passed it on.
+            # Do what a window manager does: give it to the topmost window.
+            ours = [window for window, pid, override in shown if pid in pids and not override]
+            if ours:
+                _set_focus(self.display, ours[-1])
+            return False
+        if not top or owner not in pids:
+            return False
+        _pump_events()  # states that changed reach the tree's cached copies
+        for app in _application_nodes(("tepo", "Tepo", "tepo-share")):
+            for i in range(app.childCount):
+                window = app.getChildAtIndex(i)
+                if window is not None and window.getState().contains(pyatspi.STATE_ACTIVE):
+                    return True
+        return False
+
+    def wait_for_keyboard(self, timeout=20):
+        try:
+            wait_for(self.has_keyboard, "the program to have the keyboard", timeout)
+        except Failure as failure:
+            raise Failure("%s (%s)" % (failure, self._focus_report())) from None
+
+    def _focus_report(self):
+        try:
+            focus, top, owner, shown = _focus_state(self.display)
+            return "X focus %#x, keys to the top-level %#x of pid %s; tepo is %s; shown: %s" % (
+                focus, top, owner, self.tepo.pid if self.tepo else None,
+                ", ".join("%#x of %s%s" % (w, p, " (override-redirect)" if o else "") for w, p, o in shown))
+        except Exception as error:
+            return "X focus unknown: %s" % error
+
     def key(self, key, modifiers=()):
-        """Presses a key, with modifiers held: key("1", ["Control"]), key("Left", ["Alt"])."""
+        """Presses a key, with modifiers held: key("1", ["Control"]), key("Left", ["Alt"]).
+        Waits first until the program has the keyboard, so a key sent as a
+        window appears is not lost."""
+        self.wait_for_keyboard()
         mask = 0
         for modifier in modifiers:
             mask |= self.MODIFIER_MASKS[modifier]
@@ -658,9 +708,9 @@ class Session:
                 continue
         raise Failure("timed out: " + message)
 
-    @staticmethod
-    def type_text(text):
+    def type_text(self, text):
         """Types `text` on the keyboard into the focused widget, as a person would."""
+        self.wait_for_keyboard()
         pyatspi.Registry.generateKeyboardEvent(0, text, pyatspi.KEY_STRING)
 
     @staticmethod
@@ -994,12 +1044,106 @@ def _window_of(display, pid):
         x11.XCloseDisplay(connection)
 
 
-def _application_nodes():
+def _focus_state(display):
+    """Where the X server sends keys now: (focus window, the top-level window
+    (a child of the root) keys reach or 0 for none, that top-level's
+    _NET_WM_PID or None, the viewable top-level windows of any program bottom
+    first as (window, pid, override_redirect))."""
+    x11 = _x11()
+    x11.XGetInputFocus.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int)]
+    connection = x11.XOpenDisplay(display.encode())
+    if not connection:
+        raise Failure("cannot open the display %s" % display)
+    try:
+        root = x11.XDefaultRootWindow(connection)
+        focus, revert = ctypes.c_ulong(), ctypes.c_int()
+        x11.XGetInputFocus(connection, ctypes.byref(focus), ctypes.byref(revert))
+        top = focus.value if focus.value not in (0, 1, root) else 0
+        if focus.value in (1, root):
+            # PointerRoot or the root (where the focus reverts when the
+            # focused window goes, with no window manager to pass it on):
+            # keys go to the window under the pointer.
+            x11.XQueryPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.POINTER(ctypes.c_ulong)] * 2 + \
+                [ctypes.POINTER(ctypes.c_int)] * 4 + [ctypes.POINTER(ctypes.c_uint)]
+            root_out, child = ctypes.c_ulong(), ctypes.c_ulong()
+            coordinates = [ctypes.c_int() for _ in range(4)]
+            mask = ctypes.c_uint()
+            x11.XQueryPointer(connection, root, ctypes.byref(root_out), ctypes.byref(child),
+                              *[ctypes.byref(c) for c in coordinates], ctypes.byref(mask))
+            top = child.value
+        while top:
+            root_out, parent_out = ctypes.c_ulong(), ctypes.c_ulong()
+            children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+            if not x11.XQueryTree(connection, top, ctypes.byref(root_out), ctypes.byref(parent_out),
+                                  ctypes.byref(children), ctypes.byref(count)):
+                top = 0
+                break
+            if children:
+                x11.XFree(children)
+            if parent_out.value == root:
+                break
+            top = parent_out.value
+        shown = []
+        pid_atom = x11.XInternAtom(connection, b"_NET_WM_PID", 0)
+        root_out, parent_out = ctypes.c_ulong(), ctypes.c_ulong()
+        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        x11.XQueryTree(connection, root, ctypes.byref(root_out), ctypes.byref(parent_out), ctypes.byref(children),
+                       ctypes.byref(count))
+        windows = [children[i] for i in range(count.value)]
+        if children:
+            x11.XFree(children)
+        owner_of = {}
+        for window in windows:
+            attributes = _XWindowAttributes()
+            if not x11.XGetWindowAttributes(connection, window, ctypes.byref(attributes)):
+                continue
+            kind, size, items, after = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong()
+            value = ctypes.c_void_p()
+            owner = None
+            if x11.XGetWindowProperty(connection, window, pid_atom, 0, 1, 0, 6, ctypes.byref(kind),
+                                      ctypes.byref(size), ctypes.byref(items), ctypes.byref(after),
+                                      ctypes.byref(value)) == 0 and value.value:
+                owner = ctypes.cast(value, ctypes.POINTER(ctypes.c_ulong))[0] if items.value else None
+                x11.XFree(value)
+            owner_of[window] = owner
+            if attributes.map_state == 2:
+                shown.append((window, owner, bool(attributes.override_redirect)))
+        return focus.value, top, owner_of.get(top), shown
+    finally:
+        x11.XCloseDisplay(connection)
+
+
+def _root_window(display):
+    x11 = _x11()
+    connection = x11.XOpenDisplay(display.encode())
+    if not connection:
+        raise Failure("cannot open the display %s" % display)
+    try:
+        return x11.XDefaultRootWindow(connection)
+    finally:
+        x11.XCloseDisplay(connection)
+
+
+def _set_focus(display, window):
+    """XSetInputFocus to `window`, reverting to its parent when it goes, as a window manager gives it."""
+    x11 = _x11()
+    x11.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
+    connection = x11.XOpenDisplay(display.encode())
+    if not connection:
+        raise Failure("cannot open the display %s" % display)
+    try:
+        x11.XSetInputFocus(connection, window, 2, 0)  # RevertToParent, CurrentTime
+        x11.XFlush(connection)
+    finally:
+        x11.XCloseDisplay(connection)
+
+
+def _application_nodes(names=("tepo", "Tepo")):
     desktop = pyatspi.Registry.getDesktop(0)
     nodes = []
     for i in range(desktop.childCount):
         child = desktop.getChildAtIndex(i)
-        if child is not None and child.name in ("tepo", "Tepo"):
+        if child is not None and child.name in names:
             nodes.append(child)
     return nodes
 
@@ -1048,7 +1192,10 @@ def main(test):
     try:
         test()
     except Failure as failure:
-        print("FAIL: %s" % failure, flush=True)
+        # The flow's own line that failed, for a failure seen only in a busy run.
+        frames = [frame for frame in traceback.extract_tb(failure.__traceback__) if frame.filename != __file__]
+        where = " (at %s:%d)" % (os.path.basename(frames[-1].filename), frames[-1].lineno) if frames else ""
+        print("FAIL: %s%s" % (failure, where), flush=True)
         sys.exit(1)
     print("PASS", flush=True)
     sys.exit(0)
