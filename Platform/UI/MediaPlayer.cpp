@@ -2,10 +2,60 @@
 
 #include "Platform/Core/LoggingCategories.h"
 
-#include <QAudioOutput>
-#include <QMediaPlayer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibrary>
 #include <QTimer>
-#include <QVideoSink>
+
+namespace {
+
+QString &chosenModulePath()
+{
+    static QString path;
+    return path;
+}
+
+// The module's entry point, looked up once for each path asked for. The
+// library is never unloaded: the framework keeps threads and state of its
+// own for the rest of the process.
+MakeMediaPlayerBackend loadModule(QString *error)
+{
+    struct Loaded {
+        QString path;
+        MakeMediaPlayerBackend make = nullptr;
+        QString error;
+    };
+    static Loaded loaded;
+    const QString path = MediaPlayer::modulePath();
+    if (loaded.path != path || (!loaded.make && loaded.error.isEmpty())) {
+        loaded = Loaded{path};
+        QLibrary library(path);
+        if (!library.load())
+            loaded.error = library.errorString();
+        else if (!(loaded.make =
+                       reinterpret_cast<MakeMediaPlayerBackend>(library.resolve(makeMediaPlayerBackendSymbol))))
+            loaded.error = library.errorString();
+    }
+    *error = loaded.error;
+    return loaded.make;
+}
+
+} // namespace
+
+QString MediaPlayer::modulePath()
+{
+    if (!chosenModulePath().isEmpty())
+        return chosenModulePath();
+    // <prefix>/libexec/tepo/ beside <prefix>/bin/ of an installed program;
+    // the build tree keeps each program one folder below its top in the same way.
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                           QStringLiteral("/../libexec/tepo/tepo-media-player.so"));
+}
+
+void MediaPlayer::setModulePath(const QString &path)
+{
+    chosenModulePath() = path;
+}
 
 MediaPlayer::MediaPlayer(QUrl url, QObject *parent) : QObject(parent), m_url(std::move(url))
 {
@@ -15,87 +65,90 @@ MediaPlayer::MediaPlayer(QUrl url, QObject *parent) : QObject(parent), m_url(std
         m_status = Status::failed;
         return;
     }
-    m_player = new QMediaPlayer(this);
-    m_audio = new QAudioOutput(this);
-    m_sink = new QVideoSink(this);
-    m_player->setAudioOutput(m_audio);
-    m_player->setVideoOutput(m_sink);
-    connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
-        if (!frame.isValid())
-            return;
-        m_frame = frame.toImage();
-        Q_EMIT frameChanged();
-    });
-    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-        switch (status) {
-        case QMediaPlayer::LoadedMedia:
-        case QMediaPlayer::BufferingMedia:
-        case QMediaPlayer::BufferedMedia:
-            setStatus(Status::readyToPlay);
-            if (m_playWhenReady) {
-                m_playWhenReady = false;
-                m_player->play();
-            }
-            break;
-        case QMediaPlayer::EndOfMedia:
-            setStatus(Status::readyToPlay);
-            setPlaying(false);
-            Q_EMIT didPlayToEndTime();
-            break;
-        case QMediaPlayer::InvalidMedia:
-            setStatus(Status::failed);
-            setPlaying(false);
-            break;
-        default:
-            break;
-        }
-    });
-    connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString &message) {
-        if (error == QMediaPlayer::NoError)
-            return;
-        if (!isFatal(error, !m_frame.isNull())) {
-            qCWarning(lcPlatformMedia).noquote()
-                << "playback of" << m_url.toDisplayString() << "goes on after an error:" << message;
-            return;
-        }
-        m_error = message;
-        setStatus(Status::failed);
-        setPlaying(false);
-    });
-    connect(m_player, &QMediaPlayer::playbackStateChanged, this,
-            [this](QMediaPlayer::PlaybackState state) { setPlaying(state == QMediaPlayer::PlayingState); });
-    m_player->setSource(m_url);
+    QString loadError;
+    const MakeMediaPlayerBackend make = loadModule(&loadError);
+    if (!make) {
+        qCWarning(lcPlatformMedia).noquote() << "no video player:" << loadError;
+        m_error = QStringLiteral("The video player is not installed");
+        m_status = Status::failed;
+        return;
+    }
+    m_player.reset(make(m_url, this));
     // Something that never loads (not a video at all, a server that stalls)
     // fails after a while instead of leaving the page waiting for ever.
     QTimer::singleShot(loadTimeout, this, [this] {
-        if (m_status == Status::unknown) {
-            m_error = QStringLiteral("The video did not load");
-            setStatus(Status::failed);
-        }
+        if (m_status == Status::unknown)
+            fail(QStringLiteral("The video did not load"));
     });
 }
 
-bool MediaPlayer::isFatal(QMediaPlayer::Error error, bool hadFrame)
+MediaPlayer::~MediaPlayer() = default;
+
+void MediaPlayer::mediaStateChanged(MediaPlayerBackend::MediaState state)
+{
+    switch (state) {
+    case MediaPlayerBackend::MediaState::loaded:
+        setStatus(Status::readyToPlay);
+        if (m_playWhenReady) {
+            m_playWhenReady = false;
+            m_player->play();
+        }
+        break;
+    case MediaPlayerBackend::MediaState::endOfMedia:
+        setStatus(Status::readyToPlay);
+        setPlaying(false);
+        Q_EMIT didPlayToEndTime();
+        break;
+    case MediaPlayerBackend::MediaState::invalidMedia:
+        setStatus(Status::failed);
+        setPlaying(false);
+        break;
+    }
+}
+
+void MediaPlayer::errorOccurred(Error error, const QString &message)
+{
+    if (!isFatal(error, !m_frame.isNull())) {
+        qCWarning(lcPlatformMedia).noquote()
+            << "playback of" << m_url.toDisplayString() << "goes on after an error:" << message;
+        return;
+    }
+    fail(message);
+}
+
+void MediaPlayer::playingChanged(bool playing)
+{
+    setPlaying(playing);
+}
+
+void MediaPlayer::frameArrived(const QImage &frame)
+{
+    m_frame = frame;
+    Q_EMIT frameChanged();
+}
+
+bool MediaPlayer::isFatal(Error error, bool hadFrame)
 {
     switch (error) {
-    case QMediaPlayer::ResourceError:
-    case QMediaPlayer::FormatError:
-    case QMediaPlayer::AccessDeniedError:
+    case Error::resource:
+    case Error::format:
+    case Error::accessDenied:
         return true;
-    case QMediaPlayer::NetworkError:
+    case Error::network:
         // Frames already shown: what is buffered plays on, and the framework
         // asks for the rest again.
         return !hadFrame;
-    case QMediaPlayer::NoError:
+    case Error::other:
         return false;
     }
     return false;
 }
 
-MediaPlayer::~MediaPlayer()
+void MediaPlayer::fail(const QString &message)
 {
-    if (m_player)
-        m_player->stop();
+    m_error = message;
+    setStatus(Status::failed);
+    setPlaying(false);
 }
 
 void MediaPlayer::setStatus(Status status)

@@ -1,20 +1,18 @@
 #pragma once
 
+#include "Platform/UI/MediaPlayerBackend.h"
+
 #include <QImage>
 #include <QMap>
-#include <QMediaPlayer>
 #include <QObject>
-#include <QPointer>
 #include <QUrl>
-#include <QVideoFrame>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
-class QAudioOutput;
 class QTimer;
-class QVideoSink;
 
 // Plays one video from a web address: status and rate as a player reports
 // them, seeking, the current time, a periodic time observer, and a signal
@@ -22,13 +20,17 @@ class QVideoSink;
 //
 // Only http and https addresses reach the decoder (it would open files and
 // network shares as readily); any other address fails at once. Sound goes to
-// a QAudioOutput on the default device: on a machine without one the media
-// framework falls back to a sink that discards it and playback still runs in
-// real time. Frames arrive on videoSink(); currentFrame() is the latest as an
-// image. Main thread only.
-class MediaPlayer : public QObject {
+// the default device: on a machine without one the media framework falls
+// back to a sink that discards it and playback still runs in real time.
+// currentFrame() is the latest frame as an image. Main thread only.
+//
+// The media framework is loaded with the first player (see
+// MediaPlayerBackend.h); without its module every player fails at once.
+class MediaPlayer : public QObject, private MediaPlayerBackend::Listener {
     Q_OBJECT
 public:
+    using Error = MediaPlayerBackend::Error;
+
     enum class Status { unknown, readyToPlay, failed };
 
     explicit MediaPlayer(QUrl url, QObject *parent = nullptr);
@@ -40,7 +42,13 @@ public:
     // a format it cannot decode, no access, or the network lost before the
     // first frame. The player fails on those; any other error is logged
     // under the media category and playback goes on.
-    static bool isFatal(QMediaPlayer::Error error, bool hadFrame);
+    static bool isFatal(Error error, bool hadFrame);
+
+    // The media player module's file: tepo-media-player.so in libexec/tepo/
+    // beside the program's folder, or what setModulePath() named last (an
+    // empty path goes back to that). Players made later load it from there.
+    static QString modulePath();
+    static void setModulePath(const QString &path);
 
     const QUrl &url() const { return m_url; }
     Status status() const { return m_status; }
@@ -63,9 +71,10 @@ public:
     int addPeriodicTimeObserver(std::chrono::milliseconds interval, TimeObserver observer);
     void removeTimeObserver(int token);
 
-    QVideoSink *videoSink() const { return m_sink; }
     QImage currentFrame() const { return m_frame; }
-    QMediaPlayer *mediaPlayer() const { return m_player; }
+    // The framework's own player (a QMediaPlayer), for tests that make it
+    // report; none when this player failed before reaching it.
+    QObject *mediaPlayer() const { return m_player ? m_player->frameworkPlayer() : nullptr; }
 
 Q_SIGNALS:
     void statusChanged();
@@ -75,13 +84,17 @@ Q_SIGNALS:
     void didPlayToEndTime();
 
 private:
+    void mediaStateChanged(MediaPlayerBackend::MediaState state) override;
+    void errorOccurred(Error error, const QString &message) override;
+    void playingChanged(bool playing) override;
+    void frameArrived(const QImage &frame) override;
+
+    void fail(const QString &message);
     void setStatus(Status status);
     void setPlaying(bool playing);
 
     QUrl m_url;
-    QMediaPlayer *m_player = nullptr;
-    QAudioOutput *m_audio = nullptr;
-    QVideoSink *m_sink = nullptr;
+    std::unique_ptr<MediaPlayerBackend> m_player;
     Status m_status = Status::unknown;
     bool m_playing = false;
     bool m_playWhenReady = false;

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMediaPlayer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -239,6 +240,33 @@ TEST_F(VideoPageTest, BrokenClipsFailWithoutAHang)
     saveScreenshot(window.get(), QStringLiteral("video-cannot-play"));
 }
 
+// Without the media player module a video page fails as for a clip it
+// cannot play; once the module is where it belongs again, players work.
+TEST_F(VideoPageTest, WithoutTheMediaModuleThePageSaysItCannotPlay)
+{
+    const QString installed = MediaPlayer::modulePath();
+    ASSERT_TRUE(QFileInfo::exists(installed)) << installed.toStdString();
+    QTemporaryDir empty;
+    MediaPlayer::setModulePath(empty.filePath(QStringLiteral("tepo-media-player.so")));
+    auto *gallery = openVideos({{clips().clip(QStringLiteral("three.mp4"))}});
+    VideoViewController *page = videoPage(gallery);
+    EXPECT_EQ(page->player()->status(), MediaPlayer::Status::failed);
+    EXPECT_EQ(page->player()->mediaPlayer(), nullptr);
+    EXPECT_FALSE(page->player()->errorString().isEmpty());
+    ASSERT_TRUE(page->failureLabel());
+    EXPECT_EQ(page->failureLabel()->text(), QStringLiteral("This video cannot be played."));
+    EXPECT_FALSE(page->embeddedPlayButton()->isVisible());
+    page->embeddedPlayButton()->click();
+    gallery->scrubber()->playButton()->click();
+    EXPECT_EQ(page->player()->rate(), 0.0);
+    gallery->dismiss(false);
+
+    MediaPlayer::setModulePath({});
+    EXPECT_EQ(MediaPlayer::modulePath(), installed);
+    MediaPlayer player(clips().clip(QStringLiteral("three.mp4")));
+    EXPECT_TRUE(runUntil([&] { return player.status() == MediaPlayer::Status::readyToPlay; }));
+}
+
 TEST_F(VideoPageTest, SliderKeysSeekAndTheThumbStaysWhereTheKeyPutIt)
 {
     auto *gallery = openVideos({{clips().clip(QStringLiteral("minute.mp4"))}});
@@ -315,14 +343,17 @@ TEST_F(VideoPageTest, OnlyErrorsThatLeaveNothingToPlayFailThePlayer)
     const QUrl clip = clips().clip(QStringLiteral("three.mp4"));
     MediaPlayer early(clip);
     ASSERT_TRUE(runUntil([&] { return early.status() == MediaPlayer::Status::readyToPlay; }));
-    Q_EMIT early.mediaPlayer()->errorOccurred(QMediaPlayer::NetworkError, QStringLiteral("connection lost"));
+    // What the framework reports reaches the player through the module.
+    auto framework = [](const MediaPlayer &of) { return qobject_cast<QMediaPlayer *>(of.mediaPlayer()); };
+    ASSERT_TRUE(framework(early));
+    Q_EMIT framework(early)->errorOccurred(QMediaPlayer::NetworkError, QStringLiteral("connection lost"));
     EXPECT_EQ(early.status(), MediaPlayer::Status::failed);
 
     MediaPlayer player(clip);
     player.play();
     ASSERT_TRUE(runUntil([&] { return player.rate() != 0 && !player.currentFrame().isNull(); }));
     const CategoryWarnings warnings("tepo.platform.media");
-    Q_EMIT player.mediaPlayer()->errorOccurred(QMediaPlayer::NetworkError, QStringLiteral("connection reset"));
+    Q_EMIT framework(player)->errorOccurred(QMediaPlayer::NetworkError, QStringLiteral("connection reset"));
     EXPECT_EQ(player.status(), MediaPlayer::Status::readyToPlay);
     EXPECT_NE(player.rate(), 0);
     ASSERT_EQ(warnings.lines().size(), 1);
@@ -330,7 +361,7 @@ TEST_F(VideoPageTest, OnlyErrorsThatLeaveNothingToPlayFailThePlayer)
     const double at = player.currentTime();
     EXPECT_TRUE(runUntil([&] { return player.currentTime() > at + 0.5; })) << "playback went on";
 
-    Q_EMIT player.mediaPlayer()->errorOccurred(QMediaPlayer::FormatError, QStringLiteral("cannot decode"));
+    Q_EMIT framework(player)->errorOccurred(QMediaPlayer::FormatError, QStringLiteral("cannot decode"));
     EXPECT_EQ(player.status(), MediaPlayer::Status::failed);
     EXPECT_EQ(player.rate(), 0);
     EXPECT_EQ(player.errorString(), QStringLiteral("cannot decode"));
