@@ -11,6 +11,9 @@
 #include <QKeyEvent>
 #include <QPointer>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -110,19 +113,29 @@ CollectionViewCell *ThumbnailsViewController::cellForItem(CollectionView &collec
     const quint64 token = cell->nextLoad();
     cell->setImage(QImage());
     cell->setAccessibleName(QStringLiteral("Item %1").arg(indexPath.row + 1));
+    // A tile keeps its picture at the pixels it is drawn at, never the page's.
+    const QSizeF points = m_layout.itemSize;
+    const qreal ratio = collectionView.devicePixelRatioF();
+    const QSize pixels(std::max(1, int(std::ceil(points.width() * ratio))),
+                       std::max(1, int(std::ceil(points.height() * ratio))));
     QPointer<ThumbnailCell> target = cell;
-    if (item.fetchImageBlock()) {
-        item.fetchImageBlock()([target, token](std::optional<QImage> image) {
-            if (!image || image->isNull())
-                return;
-            // Widgets change on the main thread only, and only for the item
-            // the cell still shows.
-            DispatchQueue::main().async([target, token, image = *image] {
-                if (target && target->loadToken() == token)
-                    target->setImage(image);
-            });
+    GalleryItem::FetchImageCompletion completion = [target, token, pixels](std::optional<QImage> image) {
+        if (!image || image->isNull())
+            return;
+        QImage fitted = *image;
+        if (fitted.width() > pixels.width() || fitted.height() > pixels.height())
+            fitted = fitted.scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        // Widgets change on the main thread only, and only for the item
+        // the cell still shows.
+        DispatchQueue::main().async([target, token, fitted] {
+            if (target && target->loadToken() == token)
+                target->setImage(fitted);
         });
-    }
+    };
+    if (item.fetchThumbnailBlock())
+        item.fetchThumbnailBlock()(pixels, std::move(completion));
+    else if (item.fetchImageBlock())
+        item.fetchImageBlock()(std::move(completion));
     return cell;
 }
 

@@ -21,6 +21,18 @@ bool isWebAddress(const QUrl &url)
     return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
+// A tile's picture fitted inside `pixels`, decoded at that size. Main thread.
+template <typename Source>
+void fetchThumbnail(const Source &source, QSize pixels, GalleryItem::FetchImageCompletion completion)
+{
+    ImageDownloader::shared().retrieveImage(source,
+                                            ImageDownloader::DrawnSize{pixels, ImageDownloader::DrawnSize::Mode::fit},
+                                            [completion = std::move(completion)](Result<QImage> result) {
+                                                if (result.has_value())
+                                                    completion(*result);
+                                            });
+}
+
 } // namespace
 
 GalleryDataSourceItems::GalleryDataSourceItems(std::shared_ptr<GalleryDataSource> dataSource, URLSession *session)
@@ -58,7 +70,7 @@ GalleryItem GalleryDataSourceItems::provideGalleryItem(int index) const
         m_dataSource && index >= 0 && index < m_dataSource->media().size() ? m_dataSource->media().at(index) : Media{};
     if (media.isVideo) {
         const QUrl url = media.url;
-        return GalleryItem::video(
+        GalleryItem item = GalleryItem::video(
             [url](GalleryItem::FetchImageCompletion completion) {
                 completion(std::nullopt);
                 // The still maker opens only web addresses: a player would
@@ -77,6 +89,13 @@ GalleryItem GalleryDataSourceItems::provideGalleryItem(int index) const
                     ImageDownloader::Keep::notInMemory);
             },
             url);
+        // The grid's tile: the same still, decoded at the tile's size like a row's.
+        item.setFetchThumbnailBlock([url](QSize pixels, GalleryItem::FetchImageCompletion completion) {
+            if (isWebAddress(url))
+                fetchThumbnail(ImageDataProvider::from(VideoThumbnailImageProvider(url)), pixels,
+                               std::move(completion));
+        });
+        return item;
     }
     const QUrl url = media.url;
     URLSession *session = m_session;
@@ -99,6 +118,12 @@ GalleryItem GalleryDataSourceItems::provideGalleryItem(int index) const
             });
         });
         task->resume();
+    });
+    // The grid's tile comes through the rows' downloader: decoded at the
+    // tile's size, often from the file the rows already cached.
+    item.setFetchThumbnailBlock([url](QSize pixels, GalleryItem::FetchImageCompletion completion) {
+        if (isWebAddress(url))
+            fetchThumbnail(url, pixels, std::move(completion));
     });
     item.setAccessibleName(media.altText);
     return item;

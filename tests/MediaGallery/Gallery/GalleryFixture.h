@@ -42,7 +42,7 @@ public:
     {
         const QImage image = pictures.value(index);
         auto *self = const_cast<PictureItems *>(this);
-        return GalleryItem::image([self, image](GalleryItem::FetchImageCompletion completion) {
+        GalleryItem item = GalleryItem::image([self, image](GalleryItem::FetchImageCompletion completion) {
             ++self->fetches;
             if (self->holdFetches) {
                 self->held.append([completion, image] { completion(image); });
@@ -50,6 +50,14 @@ public:
             }
             DispatchQueue::main().async([completion, image] { completion(image); });
         });
+        if (sizedThumbnails) {
+            item.setFetchThumbnailBlock([self, image](QSize pixels, GalleryItem::FetchImageCompletion completion) {
+                self->thumbnailRequests.append(pixels);
+                const QImage small = image.scaled(pixels, Qt::KeepAspectRatio);
+                DispatchQueue::main().async([completion, small] { completion(small); });
+            });
+        }
+        return item;
     }
     void removeGalleryItem(int index) override
     {
@@ -68,6 +76,9 @@ public:
     QList<int> removed;
     int fetches = 0;
     bool holdFetches = false;
+    // Items answer thumbnails at the size asked, and note each size asked.
+    bool sizedThumbnails = false;
+    QList<QSize> thumbnailRequests;
     QList<std::function<void()>> held;
 };
 

@@ -2,6 +2,8 @@
 
 #include "External/MediaGallery/ItemBaseController.h"
 #include "External/MediaGallery/ItemView.h"
+#include "External/MediaGallery/ThumbnailCell.h"
+#include "External/MediaGallery/ThumbnailsViewController.h"
 
 #include "Platform/UI/ViewState.h"
 #include "Platform/UI/ZoomingScrollView.h"
@@ -225,4 +227,41 @@ TEST_F(GalleryTest, ConfigurationRemovesOnlyTheDeleteButton)
     ASSERT_TRUE(gallery->closeButton());
     ASSERT_TRUE(gallery->thumbnailsButton());
     EXPECT_EQ(gallery->closeButton()->parentWidget(), galleryView(gallery));
+}
+
+// The grid's tiles keep pictures at the pixels they are drawn at: asked for
+// at that size when the presenter can decode so, else scaled down on arrival.
+TEST_F(GalleryTest, ThumbnailsHoldPicturesAtTheirTilesSize)
+{
+    for (const bool sized : {true, false}) {
+        SCOPED_TRACE(sized ? "sized thumbnails" : "page pictures");
+        auto source = threePictures();
+        source->sizedThumbnails = sized;
+        auto *gallery = open(source);
+        settle();
+        const int pageFetches = source->fetches;
+        gallery->thumbnailsButton()->click();
+        settle();
+        auto *grid = qobject_cast<ThumbnailsViewController *>(gallery->presentedViewController());
+        ASSERT_TRUE(grid);
+        grid->collectionView()->layoutIfNeeded();
+        settle();
+        // 375 points wide: tiles of 117 points, at a device pixel ratio of 1 here.
+        const QSize tile(117, 117);
+        ASSERT_EQ(grid->layout().itemSize, QSizeF(tile));
+        if (sized) {
+            EXPECT_EQ(source->thumbnailRequests, QList<QSize>(3, tile));
+            EXPECT_EQ(source->fetches, pageFetches);
+        }
+        const QSize expected[] = {{117, 78}, {78, 117}, {117, 117}};
+        for (int row = 0; row < 3; ++row) {
+            auto *cell = static_cast<ThumbnailCell *>(grid->collectionView()->cellForItem(IndexPath{0, row}));
+            ASSERT_TRUE(cell);
+            EXPECT_EQ(cell->image().size(), expected[row]) << row;
+        }
+        grid->close();
+        settle();
+        gallery->closeButton()->click();
+        settle();
+    }
 }

@@ -54,3 +54,29 @@ TEST(GalleryDataSourceItems, PagesGetWholePicturesAfterRowsLoadedThemSmall)
     EXPECT_EQ(videoPage->size(), QSize(480, 270));
     EXPECT_FALSE(downloader.cachedImage(still.cacheKey()));
 }
+
+// The thumbnails grid's tiles: the photo and the video's still come decoded
+// within the tile's pixels, never at the page's size; a file address gets none.
+TEST(GalleryDataSourceItems, ThumbnailsComeAtTheTilesSize)
+{
+    ServiceStandIn service;
+    ASSERT_TRUE(service.isRunning());
+    const QUrl photo = service.url(QStringLiteral("/media/photos/kyoto-tram.jpg"));      // 1200 x 800
+    const QUrl clip = service.url(QStringLiteral("/media/video/kitchen-sarabande.mp4")); // 480 x 270
+    GalleryDataSourceItems items(std::make_shared<GalleryDataSource>(
+        0, QList<Media>{{photo, false}, {clip, true}, {QUrl::fromLocalFile(QStringLiteral("/etc/hosts")), false}}));
+    const QSize tile(120, 120);
+    const QSize expected[] = {{120, 80}, {120, 67}};
+    for (int index = 0; index < 2; ++index) {
+        const GalleryItem item = items.provideGalleryItem(index);
+        ASSERT_TRUE(item.fetchThumbnailBlock()) << index;
+        std::optional<QImage> thumbnail;
+        item.fetchThumbnailBlock()(tile, [&](std::optional<QImage> image) { thumbnail = image; });
+        ASSERT_TRUE(runUntil([&] { return thumbnail.has_value(); }, 30000)) << index;
+        EXPECT_EQ(thumbnail->size(), expected[index]) << index;
+    }
+    int answers = 0;
+    items.provideGalleryItem(2).fetchThumbnailBlock()(tile, [&](std::optional<QImage>) { ++answers; });
+    letLateEventsArrive(200);
+    EXPECT_EQ(answers, 0);
+}
