@@ -110,6 +110,15 @@ std::optional<Error> waitForPreroll(GstElement *pipeline, const QDeadlineTimer &
     }
 }
 
+// A decoder that spreads one clip over every core holds a frame in flight
+// for each of them; one still needs no such speed.
+void decodeOnOneThread(GstElement *, GstElement *element, gpointer)
+{
+    GParamSpec *threads = g_object_class_find_property(G_OBJECT_GET_CLASS(element), "max-threads");
+    if (threads && G_PARAM_SPEC_VALUE_TYPE(threads) == G_TYPE_INT && (threads->flags & G_PARAM_WRITABLE))
+        g_object_set(element, "max-threads", 1, nullptr);
+}
+
 QImage imageFromSample(GstSample *sample)
 {
     GstCaps *caps = gst_sample_get_caps(sample);
@@ -149,10 +158,11 @@ Result<QImage> VideoStillMaker::make(const QUrl &url, std::chrono::milliseconds 
         return Result<QImage>::failure(Error{Code::cannotOpen, QStringLiteral("No playback element is installed")});
 
     // A fixed description; the address goes in as a property, never into text
-    // that GStreamer parses.
+    // that GStreamer parses. Each frame is scaled before it is converted, so
+    // no frame exists at full size in our format.
     const char *description = appliesPreferredTrackTransform
-                                  ? "videoflip video-direction=auto ! videoconvert ! videoscale ! appsink name=frames"
-                                  : "videoconvert ! videoscale ! appsink name=frames";
+                                  ? "videoflip video-direction=auto ! videoscale ! videoconvert ! appsink name=frames"
+                                  : "videoscale ! videoconvert ! appsink name=frames";
     GError *parseError = nullptr;
     GstElement *sinkBin = gst_parse_bin_from_description(description, TRUE, &parseError);
     const QString parseFailure = errorText(parseError, QString());
@@ -160,11 +170,18 @@ Result<QImage> VideoStillMaker::make(const QUrl &url, std::chrono::milliseconds 
         return Result<QImage>::failure(Error{Code::cannotOpen, parseFailure});
     const ObjectPtr<GstElement> sinkRef(gst_bin_get_by_name(GST_BIN(sinkBin), "frames"));
     GstElement *sink = sinkRef.get();
-    const CapsPtr caps(gst_caps_from_string("video/x-raw,format=BGRA,pixel-aspect-ratio=1/1"));
+    // Within the largest size, when there is one: the scaler then picks the
+    // largest size inside it that keeps the upright frame's proportions.
+    const CapsPtr caps(gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRA", "pixel-aspect-ratio",
+                                           GST_TYPE_FRACTION, 1, 1, nullptr));
+    if (!maximumSize.isEmpty())
+        gst_caps_set_simple(caps.get(), "width", GST_TYPE_INT_RANGE, 1, maximumSize.width(), "height",
+                            GST_TYPE_INT_RANGE, 1, maximumSize.height(), nullptr);
     g_object_set(sink, "caps", caps.get(), "sync", FALSE, "max-buffers", 2u, "drop", FALSE, nullptr);
 
     const QByteArray uri = url.toEncoded();
     g_object_set(pipeline.get(), "uri", uri.constData(), "video-sink", sinkBin, "flags", playVideoOnly, nullptr);
+    g_signal_connect(pipeline.get(), "element-setup", G_CALLBACK(decodeOnOneThread), nullptr);
 
     if (gst_element_set_state(pipeline.get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
         // The reason, when there is one, waits on the bus.
@@ -226,6 +243,7 @@ Result<QImage> VideoStillMaker::make(const QUrl &url, std::chrono::milliseconds 
     if (image.isNull())
         return Result<QImage>::failure(Error{Code::decodingFailed, QStringLiteral("The frame could not be converted")});
 
+    // The scaler's rounding may leave a pixel over.
     if (!maximumSize.isEmpty() && (image.width() > maximumSize.width() || image.height() > maximumSize.height()))
         image = image.scaled(maximumSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return Result<QImage>::success(std::move(image));
