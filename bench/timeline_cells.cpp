@@ -9,8 +9,11 @@
 // - ResidentMemory: resident memory in stages, in a fresh process of this
 //   program (so nothing the other benchmarks loaded counts): one window
 //   shown; 100 posts shown with their pictures; 5,000 posts scrolled with
-//   their pictures. Each stage waits for the pictures in sight at every
-//   step and for the heap trim that follows loading.
+//   their pictures, the list growing by pages of 100 as the program loads
+//   them. Each stage waits for the pictures in sight at every
+//   step and for the heap trim that follows loading, and gives the heap's
+//   live and free bytes beside resident memory, so a growth shows whether
+//   it is data held or room between blocks.
 #include "External/Dequeueable/TableViewDequeueable.h"
 #include "Platform/Core/ImageDataProvider.h"
 #include "Platform/Core/ImageDownloader.h"
@@ -37,12 +40,17 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -53,10 +61,9 @@ StaticFileServer *mediaServer()
     return server;
 }
 
-// `count` posts as the service sends them, their media on the local server.
-std::vector<std::shared_ptr<Item>> posts(int count)
+// The posts of a timeline answer, their media on the local server.
+std::vector<std::shared_ptr<Item>> parse(QByteArray answer)
 {
-    QByteArray answer = PostFixtures::timelineAnswer(count);
     answer.replace("https://pond.example/media/", mediaServer()->url(QStringLiteral("media/")).toEncoded());
     std::vector<std::shared_ptr<Item>> items;
     for (const QJsonValue &entry : QJsonDocument::fromJson(answer).object().value(QStringLiteral("items")).toArray()) {
@@ -64,6 +71,12 @@ std::vector<std::shared_ptr<Item>> posts(int count)
             items.push_back(item);
     }
     return items;
+}
+
+// `count` posts as the service sends them.
+std::vector<std::shared_ptr<Item>> posts(int count)
+{
+    return parse(PostFixtures::timelineAnswer(count));
 }
 
 struct Timeline {
@@ -194,13 +207,66 @@ Bench::Resident settled()
     return Bench::resident();
 }
 
+// The stages' posts come as the program gets them: timeline pages of 100,
+// each answer parsed on its own (as the load-more row loads them), written
+// beforehand by the measuring process, so the stages hold what the program
+// would hold and no fixture JSON built to write the answers.
+constexpr int pageSize = 100;
+
+QString pageFile(const QString &folder, int page)
+{
+    return folder + QStringLiteral("/page%1.json").arg(page);
+}
+
+// Writes the pages of 5,000 posts into `folder`.
+bool writePages(const QString &folder)
+{
+    const QJsonArray all =
+        QJsonDocument::fromJson(PostFixtures::timelineAnswer(5000)).object().value(QStringLiteral("items")).toArray();
+    for (int page = 0; page * pageSize < all.size(); ++page) {
+        QJsonArray items;
+        for (int i = page * pageSize; i < std::min<int>(int(all.size()), (page + 1) * pageSize); ++i)
+            items.append(all[i]);
+        QFile file(pageFile(folder, page));
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(QJsonDocument(QJsonObject{{QStringLiteral("items"), items}}).toJson(QJsonDocument::Compact)) < 0)
+            return false;
+    }
+    return true;
+}
+
+// Adds the posts of the pages from `first` up to `end` to `items`; false
+// when a page is missing.
+bool appendPages(const QString &folder, int first, int end, std::vector<std::shared_ptr<Item>> &items)
+{
+    for (int page = first; page < end; ++page) {
+        QFile file(pageFile(folder, page));
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const auto posts = parse(file.readAll());
+        items.insert(items.end(), posts.begin(), posts.end());
+    }
+    return true;
+}
+
 // The stages, in this order, in a process of their own; prints one line
-// "stage <name> <rss MiB> <anonymous MiB> <picture cache MiB>" each.
-int residentMemoryStages()
+// "stage <name> <rss MiB> <anonymous MiB> <picture cache MiB> <heap in use
+// MiB> <heap free MiB>" each. The heap's figures cover every arena: what
+// is free there but still mapped is room the allocator keeps between live
+// blocks, which a trim cannot hand back.
+int residentMemoryStages(const QString &answers)
 {
     const auto print = [](const char *stage, Bench::Resident figures) {
-        std::printf("stage %s %.2f %.2f %.2f\n", stage, figures.totalMiB, figures.anonymousMiB,
-                    ImageDownloader::shared().memoryCost() / (1024.0 * 1024.0));
+        constexpr double mebibyte = 1024.0 * 1024.0;
+        double inUse = 0;
+        double freeMiB = 0;
+#ifdef __GLIBC__
+        const struct mallinfo2 heap = mallinfo2();
+        inUse = double(heap.uordblks + heap.hblkhd) / mebibyte;
+        freeMiB = double(heap.fordblks) / mebibyte;
+#endif
+        std::printf("stage %s %.2f %.2f %.2f %.2f %.2f\n", stage, figures.totalMiB, figures.anonymousMiB,
+                    ImageDownloader::shared().memoryCost() / mebibyte, inUse, freeMiB);
         std::fflush(stdout);
     };
     Timeline timeline({});
@@ -208,7 +274,8 @@ int residentMemoryStages()
     print("window", settled());
 
     // 100 posts, scrolled through with their pictures.
-    timeline.rows.items = posts(100);
+    if (!appendPages(answers, 0, 1, timeline.rows.items))
+        return 1;
     timeline.table.reloadData();
     timeline.table.layoutIfNeeded();
     if (!timeline.scrollShowingPictures(100, 400))
@@ -216,7 +283,8 @@ int residentMemoryStages()
     print("posts100", settled());
 
     // The list grows to 5,000 posts, scrolled through to the end.
-    timeline.rows.items = posts(5000);
+    if (!appendPages(answers, 1, 5000 / pageSize, timeline.rows.items))
+        return 1;
     // What the posts themselves take, before any is shown.
     print("parsed5000", settled());
     timeline.table.reloadData();
@@ -230,9 +298,14 @@ int residentMemoryStages()
 
 void ResidentMemory(benchmark::State &state)
 {
+    QTemporaryDir answers;
+    if (!writePages(answers.path())) {
+        state.SkipWithError("the pages could not be written");
+        return;
+    }
     for (auto _ : state) {
         QProcess stages;
-        stages.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(stagesFlag)});
+        stages.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(stagesFlag), answers.path()});
         if (!stages.waitForFinished(600000) || stages.exitCode() != 0) {
             state.SkipWithError("the stages did not finish");
             return;
@@ -241,8 +314,9 @@ void ResidentMemory(benchmark::State &state)
         QTextStream out(stages.readAllStandardOutput());
         while (!out.atEnd()) {
             const QStringList fields = out.readLine().split(QLatin1Char(' '));
-            if (fields.size() == 5 && fields[0] == QLatin1String("stage"))
-                figures[fields[1]] = {fields[2].toDouble(), fields[3].toDouble(), fields[4].toDouble()};
+            if (fields.size() == 7 && fields[0] == QLatin1String("stage"))
+                figures[fields[1]] = {fields[2].toDouble(), fields[3].toDouble(), fields[4].toDouble(),
+                                      fields[5].toDouble(), fields[6].toDouble()};
         }
         if (figures.size() != 4) {
             state.SkipWithError("the stages printed no figures");
@@ -252,6 +326,10 @@ void ResidentMemory(benchmark::State &state)
             state.counters[std::string("rss_") + stage + "_MiB"] = figures[QLatin1String(stage)][0];
         state.counters["anon_posts5000_MiB"] = figures[QStringLiteral("posts5000")][1];
         state.counters["pictures_MiB"] = figures[QStringLiteral("posts5000")][2];
+        for (const char *stage : {"posts100", "posts5000"}) {
+            state.counters[std::string("heap_") + stage + "_MiB"] = figures[QLatin1String(stage)][3];
+            state.counters[std::string("heap_free_") + stage + "_MiB"] = figures[QLatin1String(stage)][4];
+        }
         state.counters["ratio"] = figures[QStringLiteral("posts5000")][0] / figures[QStringLiteral("posts100")][0];
     }
 }
@@ -263,8 +341,8 @@ int main(int argc, char **argv)
 {
     TestEnvironment::isolateUserFolders();
     QApplication app(argc, argv);
-    if (argc > 1 && std::strcmp(argv[1], stagesFlag) == 0)
-        return residentMemoryStages();
+    if (argc > 2 && std::strcmp(argv[1], stagesFlag) == 0)
+        return residentMemoryStages(QString::fromLocal8Bit(argv[2]));
     return Bench::run(argc, argv,
                       {
                           {"first show 5,000 rows / 50 rows", "FirstShow/5000", "FirstShow/50", 1.2},
