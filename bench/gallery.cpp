@@ -4,14 +4,18 @@
 // page on screen and its neighbours are made), resident memory after paging
 // through 100 large pictures against 3 (pages left behind go with their
 // pictures), the thumbnails grid's first show of 1,000 items against 10 and
-// its scroll step, and resident memory after opening and closing the gallery
-// on a video 50 times against once.
+// its scroll step, resident memory after opening and closing the gallery
+// on a video 50 times against once, and the video still maker's peak
+// memory for a 1920 x 1080 clip against a 320 x 180 one (it decodes one
+// frame at a time into a still of at most 500 x 500, so the large clip
+// should cost little more).
 #include "External/MediaGallery/GalleryItemsDataSource.h"
 #include "External/MediaGallery/GalleryViewController.h"
 #include "External/MediaGallery/ItemBaseController.h"
 #include "External/MediaGallery/ThumbnailsViewController.h"
 
 #include "Platform/Core/DispatchQueue.h"
+#include "Platform/Media/AssetImageGenerator.h"
 #include "Platform/UI/Window.h"
 #include "Platform/UI/ZoomingScrollView.h"
 
@@ -27,9 +31,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
+#include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <cstring>
+
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -294,12 +303,71 @@ void ResidentAfterVideoGalleries(benchmark::State &state)
 }
 BENCHMARK(ResidentAfterVideoGalleries)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+constexpr const char *stillPeakFlag = "--still-maker-peak";
+
+// In a process of its own, so that only the still maker's helper is among
+// its children: one still of the clip, then the largest resident memory any
+// child reached, as "peak <MiB>".
+int stillMakerPeak(const char *clip)
+{
+    AssetImageGenerator generator(QUrl::fromLocalFile(QString::fromLocal8Bit(clip)));
+    generator.appliesPreferredTrackTransform = true;
+    generator.maximumSize = QSize(500, 500);
+    if (!generator.copyImage(std::chrono::milliseconds(1000)))
+        return 1;
+    rusage children{};
+    if (getrusage(RUSAGE_CHILDREN, &children) != 0)
+        return 1;
+    std::printf("peak %.2f\n", double(children.ru_maxrss) / 1024.0);
+    return 0;
+}
+
+// The peak in MiB of the still maker for `clip`; 0 when it failed.
+double stillMakerPeakMiB(const QString &clip)
+{
+    QProcess maker;
+    maker.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(stillPeakFlag), clip});
+    if (!maker.waitForFinished(60000) || maker.exitCode() != 0)
+        return 0;
+    const QList<QByteArray> words = maker.readAllStandardOutput().trimmed().split(' ');
+    return words.size() == 2 && words[0] == "peak" ? words[1].toDouble() : 0;
+}
+
+void StillMakerPeakLargeAgainstSmall(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    const QString small = folder.filePath(QStringLiteral("small.mp4"));
+    const QString large = folder.filePath(QStringLiteral("large.mp4"));
+    const QStringList yuv{QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")};
+    if (!TestClips::makeVideo(small, QStringLiteral("testsrc=size=320x180:rate=25:duration=2"), yuv) ||
+        !TestClips::makeVideo(large, QStringLiteral("testsrc=size=1920x1080:rate=25:duration=2"), yuv)) {
+        state.SkipWithError("no clips");
+        return;
+    }
+    for (auto _ : state) {
+        const double smallMiB = stillMakerPeakMiB(small);
+        const double largeMiB = stillMakerPeakMiB(large);
+        if (smallMiB <= 0 || largeMiB <= 0) {
+            state.SkipWithError("the still maker gave no still");
+            return;
+        }
+        state.counters["small_peak_MiB"] = smallMiB;
+        state.counters["large_peak_MiB"] = largeMiB;
+        state.counters["ratio"] = largeMiB / smallMiB;
+    }
+}
+BENCHMARK(StillMakerPeakLargeAgainstSmall)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc > 2 && std::strcmp(argv[1], stillPeakFlag) == 0) {
+        QCoreApplication app(argc, argv);
+        return stillMakerPeak(argv[2]);
+    }
     QApplication app(argc, argv);
     return Bench::run(
         argc, argv,
@@ -310,5 +378,7 @@ int main(int argc, char **argv)
             {"thumbnails first show 1,000 / 10", "ThumbnailsFirstShow", "", 1.2, "ratio"},
             {"thumbnails scroll step median, ms", "ThumbnailsScrollStep", "", 4.0, "median_ms"},
             {"resident after 50 video galleries / after 1", "ResidentAfterVideoGalleries", "", 1.2, "ratio"},
+            {"video still maker's peak, 1920 x 1080 clip / 320 x 180", "StillMakerPeakLargeAgainstSmall", "", 2.0,
+             "ratio"},
         });
 }
