@@ -13,10 +13,19 @@
 
 #include <thread>
 
+#include <fontconfig/fontconfig.h>
+
 #include <cstdio>
 
 int applicationMain(int argc, char **argv)
 {
+    // Font configuration (parsing every configuration file, mapping the font
+    // caches) is most of the first text measurement, a sixth of the work
+    // before the first rows. Loaded on a thread of its own from here, it is
+    // ready by the time Qt asks for the first font; were Qt to ask sooner,
+    // fontconfig would make its own and keep one of the two.
+    std::thread fontConfiguration([] { FcInit(); });
+    const auto fontConfigurationJoined = qScopeGuard([&fontConfiguration] { fontConfiguration.join(); });
     // The first keychain read connects to the Secret Service and opens an
     // encrypted session with it (a key exchange); the first window needs the
     // stored token. Made on a thread of its own while Qt starts, that costs
