@@ -3,9 +3,10 @@
 // 1,000, 10,000 and 100,000 posts. A merge changes only the part of the list
 // the page reaches (here the top), and the rows after it are changed from
 // the rows before, so neither cost grows with the list; a snapshot built
-// whole reads the list's contiguous rows, not the posts, so each tenfold
-// step should cost about ten times as much. All are judged at most 12 for a
-// tenfold step, even once the posts no longer fit in the processor's caches.
+// whole takes the list's rows as they are and makes room for their places
+// at its first lookup, so each tenfold step should cost about ten times as
+// much. All are judged at most 12 for a tenfold step, even once the posts
+// no longer fit in the processor's caches.
 
 #include "Platform/Core/Keychain.h"
 #include "TepoKit/Model/Item.h"
@@ -91,8 +92,10 @@ struct LoadedList {
     bool finished = false;
 };
 
-// The snapshot of every row built whole, as after the list is replaced (a
-// cached copy, a change of muted words).
+// The snapshot of every row built whole, as the list builds it after it is
+// replaced (a cached copy, a change of muted words): from rows known to be
+// distinct, one per post. The first row is looked up, as the screen's first
+// lookups are of the rows on top.
 void buildSnapshot(benchmark::State &state)
 {
     LoadedList loaded(int(state.range(0)));
@@ -104,7 +107,7 @@ void buildSnapshot(benchmark::State &state)
     for (auto _ : state) {
         ListViewModel::DataSourceSnapshot snapshot;
         snapshot.appendSections({ListViewModel::Section::main});
-        snapshot.appendItems(rows);
+        snapshot.appendDistinctItems(rows);
         benchmark::DoNotOptimize(snapshot.contains(rows.first()));
     }
 }

@@ -28,13 +28,18 @@
 // of the first item of the second section is the number of items in the
 // first.
 //
-// Membership is a table of item hashes and places, so building a snapshot,
-// copying it and looking items up read the identifiers only where hashes
-// agree; items appended to a section that is empty share the caller's list.
-// The table keeps through items put before the first or after the last and
-// taken from either end of a one-section snapshot, so a list changed at its
-// ends costs by the change; a change anywhere else rebuilds it when next
-// asked.
+// Membership is a table of item hashes and places, so copying a snapshot
+// and looking items up read the identifiers only where hashes agree; items
+// appended to a section that is empty share the caller's list. The table
+// holds the items from the first place on as far as lookups and checks
+// have needed: a lookup that does not find its item there takes the next
+// items in until it does. appendDistinctItems() adds items without
+// checking them, so a list built whole from items known to be distinct
+// costs by the rows looked up, not by the length of the list. The table
+// keeps through items put before the first or after the last and taken from
+// either end of a one-section snapshot, so a list changed at its ends costs
+// by the change; a change anywhere else starts it again from the first
+// place.
 template <typename SectionId, typename ItemId>
 class Snapshot {
 public:
@@ -137,6 +142,24 @@ public:
         }
         insertItemsAt(int(m_sections.size()) - 1, int(m_sections.last().items.size()), items);
     }
+    // Appends to the last section items the caller knows to be distinct from
+    // each other and from those held (say, rows made one per post of a list
+    // that keeps one post per id), without checking them.
+    void appendDistinctItems(const QList<ItemId> &items)
+    {
+        if (m_sections.isEmpty()) {
+            qCWarning(lcPlatformCore, "Snapshot: items appended before any section");
+            return;
+        }
+        Q_ASSERT_X(areDistinctFromHeld(items), "Snapshot::appendDistinctItems", "an item is given twice or held");
+        auto &list = m_sections.last().items;
+        if (list.isEmpty())
+            list = items;
+        else
+            list.append(items);
+        // The table keeps its first places; the new ones come last.
+        m_count += int(items.size());
+    }
     void appendItems(const QList<ItemId> &items, const SectionId &toSection)
     {
         if (const auto at = sectionIndexOrWarn(toSection))
@@ -185,10 +208,7 @@ public:
         m_sections.clear();
         m_reloaded.clear();
         m_count = 0;
-        m_slots.clear();
-        m_tombstones = 0;
-        m_offset = 0;
-        m_slotsValid = true;
+        placesMoved();
     }
 
     // Marks items whose contents changed, so the view fills and measures
@@ -255,7 +275,10 @@ private:
     {
         if (items.isEmpty())
             return;
+        // Each new item is checked against every one held, so all of those
+        // must be in the table first.
         reserveSlots(m_count + int(items.size()));
+        indexAll();
         // Before the first item of a one-section snapshot, the new items take
         // the first places and every place in the table moves by their number
         // (the offset); elsewhere, while they are checked against the
@@ -267,7 +290,7 @@ private:
         if (atFront)
             m_offset -= quint32(given);
         std::vector<int> refused;
-        forEachHash(items, [&](int i, size_t hash) {
+        forEachHash(items, 0, true, [&](int i, size_t hash) {
             const ItemId &item = items[i];
             const auto same = [&](int position) {
                 if (atFront)
@@ -276,6 +299,7 @@ private:
             };
             if (findOrStore(hash, same, atFront ? i : m_count + i) >= 0)
                 refused.push_back(i);
+            return true;
         });
         QList<ItemId> added;
         if (!refused.empty()) {
@@ -292,8 +316,12 @@ private:
         }
         const QList<ItemId> &kept = refused.empty() ? items : added;
         const int count = int(kept.size());
-        if (count == 0)
+        if (count == 0) {
+            // Nothing was stored, so the places are those before.
+            if (atFront)
+                m_offset += quint32(given);
             return;
+        }
 
         const bool atEnd = section == int(m_sections.size()) - 1 && at == int(m_sections[section].items.size());
         auto &list = m_sections[section].items;
@@ -312,15 +340,18 @@ private:
         // Items put before others move those, and their places in the table.
         if ((!atEnd && !atFront) || !refused.empty())
             placesMoved();
+        else
+            m_indexed = m_count;
     }
 
     // The table of places: a slot holds the upper half of an item's hash
     // (its lowest bit set, so no slot in use is 0) and its place plus the
     // offset, modulo 2^32; 0 is an empty slot and 1 one whose item was taken
-    // away. The table is at most half full, counting those. Appending at the
-    // end keeps it, and so do the changes at the ends of a one-section
-    // snapshot (the offset follows the first place); anything else that
-    // moves places marks it for building again when next asked.
+    // away. It holds the items of the first m_indexed places (or none, while
+    // it is empty) and has room for every item held, at most half full
+    // counting the slots of items taken away. Appending at the end keeps it,
+    // and so do the changes at the ends of a one-section snapshot (the offset
+    // follows the first place); anything else that moves places empties it.
     static constexpr quint64 kRemoved = 1;
     static size_t seed() { return QHashSeed::globalSeed(); }
     static quint32 tag(size_t hash) { return quint32(quint64(hash) >> 32) | 1u; }
@@ -334,7 +365,6 @@ private:
     template <typename Same>
     int find(size_t hash, const Same &same) const
     {
-        ensureSlots();
         if (m_slots.isEmpty())
             return -1;
         const quint64 *table = m_slots.constData();
@@ -376,20 +406,62 @@ private:
     }
     int find(const ItemId &item) const
     {
-        return find(qHash(item, seed()), [&](int position) { return itemAt(position) == item; });
+        const size_t hash = qHash(item, seed());
+        const int found = find(hash, [&](int position) { return itemAt(position) == item; });
+        if (found >= 0 || m_indexed == m_count)
+            return found;
+        return indexOnwards([&](size_t held, const ItemId &other) { return held == hash && other == item; }, false);
     }
 
-    void store(size_t hash, int position) const
+    // Takes the items after the first m_indexed places into the table, in
+    // order, until `stop(hash, item)` holds for one: gives back its place,
+    // or -1 once every item is in. `all`: no item will stop it.
+    template <typename Stop>
+    int indexOnwards(const Stop &stop, bool all) const
     {
+        reserveSlots(m_count);
+        if (m_indexed == m_count)
+            return -1;
+        // Detached once, here, for the whole run of items.
         quint64 *table = m_slots.data();
         const size_t mask = size_t(m_slots.size()) - 1;
-        size_t i = firstSlot(hash);
-        while (table[i])
-            i = (i + 1) & mask;
-        table[i] = slotFor(hash, position);
+        int position = m_indexed;
+        int found = -1;
+        auto [section, from] = place(position);
+        for (; found < 0 && section < int(m_sections.size()); ++section, from = 0) {
+            const QList<ItemId> &items = m_sections[section].items;
+            forEachHash(items, from, all, [&](int i, size_t hash) {
+                // The items held are told apart already: no check.
+                size_t slot = firstSlot(hash);
+                while (table[slot])
+                    slot = (slot + 1) & mask;
+                table[slot] = slotFor(hash, position);
+                if (stop(hash, items[i]))
+                    found = position;
+                ++position;
+                return found < 0;
+            });
+        }
+        m_indexed = position;
+        return found;
     }
 
-    // Frees the slot of the item at `position`; the table must be built.
+    void indexAll() const
+    {
+        indexOnwards([](size_t, const ItemId &) { return false; }, true);
+    }
+
+    // Whether `items` are distinct from each other and from those held.
+    bool areDistinctFromHeld(const QList<ItemId> &items) const
+    {
+        Snapshot check;
+        check.appendSections({m_sections.first().id});
+        check.appendItems(itemIdentifiers());
+        check.appendItems(items);
+        return check.numberOfItems() == m_count + int(items.size());
+    }
+
+    // Frees the slot of the item at `position`, one of the first m_indexed.
     void forget(int position)
     {
         const size_t hash = qHash(itemAt(position), seed());
@@ -414,7 +486,7 @@ private:
         const bool first = positions.front() == count - 1 && positions.back() == 0;
         if (m_sections.size() != 1 || !(first || last))
             return false;
-        ensureSlots();
+        // The items were found, so the table holds them.
         auto &list = m_sections.first().items;
         for (const int position : positions) {
             m_reloaded.remove(list.at(position));
@@ -422,65 +494,74 @@ private:
         }
         list.remove(first ? 0 : m_count - count, count);
         m_count -= count;
-        if (first)
+        if (first) {
             m_offset += quint32(count);
+            m_indexed -= count;
+        } else {
+            m_indexed = std::min(m_indexed, m_count);
+        }
         return true;
     }
 
-    // Room for `count` items, with the table built.
-    void reserveSlots(int count)
+    // Room for `count` items; a table that grows starts again from the
+    // first place.
+    void reserveSlots(int count) const
     {
-        ensureSlots();
-        if (2 * (qsizetype(count) + m_tombstones) > m_slots.size())
-            rebuildSlots(count);
-    }
-    void ensureSlots() const
-    {
-        if (!m_slotsValid)
-            rebuildSlots(m_count);
-    }
-    void rebuildSlots(int capacityFor) const
-    {
+        if (2 * (qsizetype(count) + m_tombstones) <= m_slots.size())
+            return;
         int bits = 4;
-        while ((qsizetype(1) << bits) < 2 * qsizetype(capacityFor))
+        while ((qsizetype(1) << bits) < 2 * qsizetype(count))
             ++bits;
         m_shift = 64 - bits;
         m_slots = QList<quint64>(qsizetype(1) << bits, 0);
         m_tombstones = 0;
         m_offset = 0;
-        m_slotsValid = true;
-        int position = 0;
-        for (const auto &section : m_sections)
-            forEachHash(section.items, [&](int, size_t hash) { store(hash, position++); });
+        m_indexed = 0;
     }
 
-    // Calls `f(index, hash)` for the items in order, and asks for the slot
-    // of the item a few steps ahead to be brought into the cache: a long
-    // list's slots are spread over a table larger than the processor's
-    // caches, and waiting for each in turn would make every item of a long
-    // list cost more than one of a short list.
+    // Calls `f(index, hash)` for the items from `from` on, in order, while it
+    // returns true, and asks for the slot of the item a few steps ahead to
+    // be brought into the cache: a long list's slots are spread over a table
+    // larger than the processor's caches, and waiting for each in turn would
+    // make every item of a long list cost more than one of a short list.
+    // Unless `all` are wanted, the first few go one by one, as a lookup that
+    // takes in one more item should hash no more than that one.
     template <typename F>
-    void forEachHash(const QList<ItemId> &items, const F &f) const
+    void forEachHash(const QList<ItemId> &items, int from, bool all, const F &f) const
     {
         constexpr int ahead = 8;
         const int count = int(items.size());
         const size_t hashSeed = seed();
+        int i = from;
+        if (!all) {
+            for (; i < std::min(count, from + ahead); ++i) {
+                if (!f(i, qHash(items[i], hashSeed)))
+                    return;
+            }
+        }
         size_t upcoming[ahead];
-        const auto fetch = [&](int i) {
-            const size_t hash = qHash(items[i], hashSeed);
-            upcoming[i % ahead] = hash;
+        const auto fetch = [&](int j) {
+            const size_t hash = qHash(items[j], hashSeed);
+            upcoming[j % ahead] = hash;
             __builtin_prefetch(m_slots.constData() + firstSlot(hash));
         };
-        for (int i = 0; i < std::min(ahead, count); ++i)
-            fetch(i);
-        for (int i = 0; i < count; ++i) {
+        for (int j = i; j < std::min(count, i + ahead); ++j)
+            fetch(j);
+        for (; i < count; ++i) {
             const size_t hash = upcoming[i % ahead];
             if (i + ahead < count)
                 fetch(i + ahead);
-            f(i, hash);
+            if (!f(i, hash))
+                return;
         }
     }
-    void placesMoved() { m_slotsValid = false; }
+    void placesMoved()
+    {
+        m_slots = QList<quint64>();
+        m_tombstones = 0;
+        m_offset = 0;
+        m_indexed = 0;
+    }
 
     QList<Section> m_sections;
     int m_count = 0;
@@ -489,5 +570,5 @@ private:
     mutable qsizetype m_tombstones = 0;
     mutable quint32 m_offset = 0;
     mutable int m_shift = 64;
-    mutable bool m_slotsValid = true;
+    mutable int m_indexed = 0;
 };

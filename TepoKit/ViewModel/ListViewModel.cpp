@@ -280,7 +280,7 @@ void ListViewModel::rebuildRows()
         std::reverse(rows.begin(), rows.end());
     m_rows = DataSourceSnapshot();
     m_rows.appendSections({Section::main});
-    m_rows.appendItems(rows);
+    m_rows.appendDistinctItems(rows);
     m_spareRows = DataSourceSnapshot();
     m_spareBehind.reset();
 }

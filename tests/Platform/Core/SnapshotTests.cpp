@@ -110,6 +110,15 @@ TEST(Snapshot, DuplicatesInsideOneCallAreKeptOnce)
     s.appendItems({"a", "b", "a"});
     EXPECT_EQ(s.itemIdentifiers(), (Ids{"a", "b"}));
     EXPECT_EQ(s.indexOfItem("b"), 1);
+
+    // Before the first item, where every place held moves by the number
+    // given: refusing them all leaves the places as they were.
+    for (const Ids &again : {Ids{"a"}, Ids{"b", "a"}}) {
+        s.insertItems(again, "a");
+        EXPECT_EQ(s.itemIdentifiers(), (Ids{"a", "b"}));
+        EXPECT_EQ(s.indexOfItem("a"), 0);
+        EXPECT_EQ(s.indexOfItem("b"), 1);
+    }
 }
 
 TEST(Snapshot, LongListsAnswerLikeAPlainIndexThroughCopiesAndChanges)
@@ -158,11 +167,15 @@ TEST(Snapshot, LongListsAnswerLikeAPlainIndexThroughCopiesAndChanges)
 
 // Random changes at the ends and in the middle of one-section and
 // two-section snapshots, with copies taken along the way: every item is
-// where a plain list says, and a copy keeps what it held.
+// where a plain list says, and a copy keeps what it held. Either every item
+// is looked up after each change, or (items appended unchecked) a few are,
+// so the changes also meet a table that holds only the first places.
 TEST(Snapshot, ChangesAtEitherEndKeepEveryPlace)
 {
     std::mt19937 random(7);
-    for (const bool twoSections : {false, true}) {
+    for (const auto &[twoSections, fewLookups] :
+         {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
+        SCOPED_TRACE(testing::Message() << "two sections " << twoSections << ", few lookups " << fewLookups);
         Snapshot<Section, int> s;
         s.appendSections(twoSections ? QList<Section>{Section::main, Section::footer} : QList<Section>{Section::main});
         QList<int> main, footer;
@@ -179,7 +192,10 @@ TEST(Snapshot, ChangesAtEitherEndKeepEveryPlace)
                 fresh << next++;
             switch (random() % 6) {
             case 0:
-                s.appendItems(fresh, Section::main);
+                if (fewLookups && !twoSections)
+                    s.appendDistinctItems(fresh);
+                else
+                    s.appendItems(fresh, Section::main);
                 main += fresh;
                 break;
             case 1:
@@ -226,6 +242,13 @@ TEST(Snapshot, ChangesAtEitherEndKeepEveryPlace)
                 copies.emplace_back(s, main + footer);
             const QList<int> all = main + footer;
             ASSERT_EQ(s.itemIdentifiers(), all) << step;
+            if (fewLookups && step % 25 != 24) {
+                for (int lookups = 0; lookups < 3 && !all.isEmpty(); ++lookups) {
+                    const int i = int(random() % all.size());
+                    ASSERT_EQ(s.indexOfItem(all.at(i)), i) << "step " << step << " item " << all.at(i);
+                }
+                continue;
+            }
             for (int i = 0; i < all.size(); ++i)
                 ASSERT_EQ(s.indexOfItem(all.at(i)), i) << "step " << step << " item " << all.at(i);
             EXPECT_FALSE(s.contains(next));
