@@ -39,15 +39,21 @@ public:
         const SnapshotType &current = this->current();
 
         std::vector<int> previousRows;
-        previousRows.reserve(current.numberOfItems());
         QSet<int> remeasure;
-        int row = 0;
-        for (const auto &items : this->items()) {
-            for (const auto &item : items) {
-                previousRows.push_back(previous.indexOfItem(item).value_or(-1));
-                if (current.reloadedItemIdentifiers().contains(item))
-                    remeasure.insert(row);
-                ++row;
+        if (previous.numberOfItems() == 0) {
+            // A first show: every row is new, and none is looked up.
+            previousRows.assign(size_t(current.numberOfItems()), -1);
+        } else {
+            previousRows.reserve(current.numberOfItems());
+            const bool anyReloaded = !current.reloadedItemIdentifiers().isEmpty();
+            int row = 0;
+            for (const auto &items : this->items()) {
+                for (const auto &item : items) {
+                    previousRows.push_back(previous.indexOfItem(item).value_or(-1));
+                    if (anyReloaded && current.reloadedItemIdentifiers().contains(item))
+                        remeasure.insert(row);
+                    ++row;
+                }
             }
         }
         if (TableView *tableView = this->view())

@@ -238,8 +238,13 @@ void TableView::rebuildRows(const std::optional<RowMapping> &given)
 
     const std::vector<Row> before = std::move(m_rows);
     m_rows.assign(m_rowCount, Row{});
-    for (int flat = 0; flat < m_rowCount; ++flat)
-        m_rows[flat] = initialRow(indexPathOf(flat), flat, mapping, before);
+    // Sections in order alongside the rows, rather than a search for each row.
+    int section = 0;
+    for (int flat = 0; flat < m_rowCount; ++flat) {
+        while (section + 1 < int(m_sectionStarts.size()) && m_sectionStarts[section + 1] <= flat)
+            ++section;
+        m_rows[flat] = initialRow({section, flat - m_sectionStarts[section]}, flat, mapping, before);
+    }
     carrySelection(selectedBefore, currentBefore, mapping);
     recomputeOffsets();
     updateScrollRange();
@@ -575,6 +580,10 @@ qreal TableView::fillVisibleRows(const VisibleSpan &span, QSet<int> &appeared, i
 {
     VisibleCells shown;
     qreal growthAbove = 0;
+    // The offsets below the rows measured here are brought up to date once,
+    // at the end: the loop reads only the top of the row it comes to next.
+    // m_offsets from staleFrom on may be out of date.
+    int staleFrom = m_rowCount + 1;
     for (int flat = std::max(0, span.first); span.first >= 0 && flat < m_rowCount && m_offsets[flat] < span.bottom;
          ++flat) {
         QPointer<TableViewCell> cell;
@@ -590,20 +599,26 @@ qreal TableView::fillVisibleRows(const VisibleSpan &span, QSet<int> &appeared, i
                 appeared.insert(flat);
             }
         }
-        if (!cell)
-            continue;
-        shown[flat] = cell;
         Row &row = m_rows[flat];
-        if (!row.measured) {
-            const qreal height = measure(cell, flat);
-            if (flat < stillFrom)
-                growthAbove += height - row.height;
-            row.height = height;
-            row.measured = true;
-            row.sized = true;
-            recomputeOffsets(flat);
+        if (cell) {
+            shown[flat] = cell;
+            if (!row.measured) {
+                const qreal height = measure(cell, flat);
+                if (flat < stillFrom)
+                    growthAbove += height - row.height;
+                row.height = height;
+                row.measured = true;
+                row.sized = true;
+                staleFrom = std::min(staleFrom, flat + 1);
+            }
+        }
+        if (staleFrom <= flat + 1) {
+            m_offsets[flat + 1] = m_offsets[flat] + row.height;
+            staleFrom = flat + 2;
         }
     }
+    if (staleFrom <= m_rowCount)
+        recomputeOffsets(staleFrom - 1);
     for (const auto &[flat, cell] : m_visible)
         recycle(flat, cell, appeared);
     m_visible = std::move(shown);

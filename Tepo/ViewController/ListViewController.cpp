@@ -2,6 +2,7 @@
 
 #include "External/Dequeueable/TableViewDequeueable.h"
 #include "External/DropdownTitleView/DropdownTitleView.h"
+#include "Platform/Core/DispatchQueue.h"
 #include "Platform/Core/StringTable.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/RefreshControl.h"
@@ -27,6 +28,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 
 namespace {
@@ -70,6 +72,12 @@ ListViewController::~ListViewController()
     m_viewModel->didStartLoading = [] {};
     m_viewModel->didFinishLoading = [](bool) {};
     m_viewModel->didFinishWithError = [](const AnyError &) {};
+    m_viewModel->afterRowsDrawn = [](std::function<void()> block) { DispatchQueue::main().async(std::move(block)); };
+    // What waited for a paint that will not come runs all the same.
+    for (std::function<void()> &block : m_afterPaint)
+        DispatchQueue::main().async(std::move(block));
+    if (m_paintWindow)
+        m_paintWindow->removeEventFilter(this);
     m_observers.clear();
     if (m_tableView) {
         m_tableView->viewport()->removeEventFilter(this);
@@ -182,6 +190,12 @@ void ListViewController::viewDidLoad()
                 weak->refreshFromCommand();
         }));
     updateUnreadView();
+    m_viewModel->afterRowsDrawn = [weak](std::function<void()> block) {
+        if (weak)
+            weak->afterNextPaint(std::move(block));
+        else
+            DispatchQueue::main().async(std::move(block));
+    };
     m_observers.append(
         m_notificationCenter.addObserver(PreferredTextSize::notificationName, {}, [weak](const Notification &) {
             if (weak)
@@ -492,7 +506,9 @@ qreal ListViewController::heightForRow(TableView &, const IndexPath &)
 
 qreal ListViewController::estimatedHeightForRow(TableView &, const IndexPath &indexPath)
 {
-    if (indexPath.row < 0 || indexPath.row >= m_viewModel->numberOfItems())
+    // The table asks for every row it has not measured (all of them on a
+    // first show); with nothing measured yet none is looked at.
+    if (m_rowHeightEstimate.isEmpty() || indexPath.row < 0 || indexPath.row >= m_viewModel->numberOfItems())
         return TableView::automaticDimension;
     const std::shared_ptr<Item> item = m_viewModel->viewType(indexPath.row).itemValue();
     if (!item)
@@ -521,8 +537,38 @@ QMenu *ListViewController::contextMenuForRow(TableView &tableView, const IndexPa
     return menu;
 }
 
+void ListViewController::afterNextPaint(std::function<void()> block)
+{
+    QWidget *window = m_tableView ? m_tableView->window() : nullptr;
+    const QWindow *handle = window ? window->windowHandle() : nullptr;
+    if (!m_tableView || !m_tableView->isVisible() || !handle || !handle->isExposed()) {
+        DispatchQueue::main().async(std::move(block));
+        return;
+    }
+    m_afterPaint.append(std::move(block));
+    if (m_paintWindow == window)
+        return;
+    if (m_paintWindow)
+        m_paintWindow->removeEventFilter(this);
+    m_paintWindow = window;
+    window->installEventFilter(this);
+    // So that the window handles an update even when the rows changed
+    // nothing in sight.
+    m_tableView->viewport()->update();
+}
+
 bool ListViewController::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_paintWindow && event->type() == QEvent::UpdateRequest) {
+        // The window paints while it handles this event; the blocks run
+        // after it, on the next turn of the main queue.
+        m_paintWindow->removeEventFilter(this);
+        m_paintWindow = nullptr;
+        for (std::function<void()> &block : m_afterPaint)
+            DispatchQueue::main().async(std::move(block));
+        m_afterPaint.clear();
+        return ViewController::eventFilter(watched, event);
+    }
     if (m_tableView && watched == m_tableView->viewport() && event->type() == QEvent::Resize) {
         tableWidthChanged();
         placeUnreadView();

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -129,6 +130,9 @@ private:
     // The height cache goes with the width it was measured at.
     void tableWidthChanged();
     void placeUnreadView();
+    // Runs the block once the window has painted the table (a paint is asked
+    // for), or soon when the table is not on screen.
+    void afterNextPaint(std::function<void()> block);
 
     const std::shared_ptr<ListViewModel> m_viewModel;
     const std::shared_ptr<ItemNavigatorProtocol> m_itemNavigator;
@@ -150,4 +154,7 @@ private:
     int m_measuredWidth = -1;
     std::unique_ptr<DataSource> m_dataSource;
     QList<NotificationCenter::ObserverToken> m_observers;
+    // Blocks waiting for the next paint of the window m_paintWindow.
+    QList<std::function<void()>> m_afterPaint;
+    QPointer<QWidget> m_paintWindow;
 };

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -87,10 +88,45 @@ void ListViewModel::load()
     const QString token = m_userSettings->token();
     const quint64 muteGeneration = m_muteGeneration;
     QPointer<ListViewModel> self(this);
-    m_client->load(m_type.resource(), [self, token, muteGeneration](Result<ItemResponse> result) {
+    m_client->load(pageResource(m_type.resource()), [self, token, muteGeneration](const Result<Page> &result) {
         if (self)
             self->loadAnswered(result, token, muteGeneration);
     });
+}
+
+Resource<ListViewModel::Page> ListViewModel::pageResource(const Resource<ItemResponse> &resource)
+{
+    if (const std::optional<NetworkingError> &error = resource.addressError())
+        return Resource<Page>::failing(*error);
+    return Resource<Page>(resource.urlRequest, [parse = resource.parse()](const QByteArray &body) {
+        Result<ItemResponse> parsed = parse(body);
+        if (!parsed)
+            return Result<Page>::failure(parsed.error());
+        return Result<Page>::success(Page::prepare(std::move(*parsed)));
+    });
+}
+
+ListViewModel::Page ListViewModel::Page::prepare(ItemResponse response)
+{
+    auto prepared = std::make_shared<PreparedPosts>();
+    prepared->items = ItemList(response.items());
+    // A list that was not newest first is sorted by the first merge, even
+    // of no posts, as a merge into an empty list sorts its page.
+    const ItemList::Change sorted = prepared->items.merge({});
+    const ItemList &items = prepared->items;
+    QList<ViewType> rows;
+    // Room for the trailing load-more row the main thread may add.
+    rows.reserve(items.size() + 1);
+    for (qsizetype i = 0; i < items.size(); ++i)
+        rows.append(ViewType::item(items.at(i), items.idKey(i)));
+    prepared->rows.appendSections({Section::main});
+    prepared->rows.appendItems(rows);
+    // Without copies dropped or posts moved the answer and the list hold the
+    // same posts in the same order: one array serves both, so letting the
+    // answer go on the main thread lets go of no post.
+    if (sorted.removed == 0 && sorted.inserted == 0 && items.size() == response.items().size())
+        response = ItemResponse(response.author(), items.items());
+    return Page{std::move(response), std::move(prepared)};
 }
 
 void ListViewModel::loadFromCache()
@@ -126,7 +162,7 @@ void ListViewModel::applyCachedResponse(const std::optional<ItemResponse> &cache
     didFinishLoading(true);
 }
 
-void ListViewModel::loadAnswered(const Result<ItemResponse> &result, const QString &token, quint64 muteGeneration)
+void ListViewModel::loadAnswered(const Result<Page> &result, const QString &token, quint64 muteGeneration)
 {
     m_isLoading = false;
     if (!result) {
@@ -137,14 +173,16 @@ void ListViewModel::loadAnswered(const Result<ItemResponse> &result, const QStri
         didFinishLoading(false);
         return;
     }
-    const ItemResponse &response = *result;
+    const ItemResponse &response = result->response;
     const QList<std::shared_ptr<Item>> newItems = currentlyUnmuted(response.items(), muteGeneration);
     applyGapRule(newItems);
     if (response.author())
         m_loadedAuthor = response.author();
-    merge(newItems);
-    saveHomeTimeline(token);
+    // Words muted since the answer was read leave the prepared posts behind.
+    if (muteGeneration != m_muteGeneration || !result->prepared || !takePrepared(*result->prepared))
+        merge(newItems);
     didFinishLoading(false);
+    saveHomeTimeline(token);
 }
 
 void ListViewModel::loadMore(int afterItemAtIndex)
@@ -195,8 +233,8 @@ void ListViewModel::loadMoreAnswered(const Result<ItemResponse> &result, bool at
     else
         applyGapRule(newItems);
     merge(newItems);
-    saveHomeTimeline(token);
     didFinishLoading(false);
+    saveHomeTimeline(token);
 }
 
 QList<std::shared_ptr<Item>> ListViewModel::currentlyUnmuted(const QList<std::shared_ptr<Item>> &items,
@@ -232,6 +270,26 @@ void ListViewModel::merge(const QList<std::shared_ptr<Item>> &newItems)
         rebuildRows();
 }
 
+bool ListViewModel::takePrepared(PreparedPosts &prepared)
+{
+    const ListType::Kind kind = m_type.kind();
+    if (!m_items.isEmpty() || kind == ListType::Kind::user || kind == ListType::Kind::username ||
+        kind == ListType::Kind::conversation || m_showLoadMoreInBetween > 0)
+        return false;
+    ++m_listGeneration;
+    m_items = std::move(prepared.items);
+    // The rows rebuildRows() would make: the posts, then the trailing
+    // load-more row. The table the rows keep goes with them, and a row
+    // appended at the end keeps it.
+    m_rows = std::move(prepared.rows);
+    if (m_showLoadMore && !m_items.isEmpty() && m_supportedLodMoreTypes)
+        m_rows.appendItems({ViewType::loadMore(m_items.size() - 1, true)});
+    m_rowsHaveInnerLoadMore = false;
+    m_spareRows = DataSourceSnapshot();
+    m_spareBehind.reset();
+    return true;
+}
+
 bool ListViewModel::isForCurrentAccount(const QString &requestToken) const
 {
     // An answer to a request sent with an account's token belongs to that
@@ -243,6 +301,22 @@ void ListViewModel::saveHomeTimeline(const QString &requestToken)
 {
     if (m_type.kind() != ListType::Kind::timeline || requestToken.isEmpty())
         return;
+    const bool asked = m_pendingSaveToken.has_value();
+    m_pendingSaveToken = requestToken;
+    if (asked)
+        return;
+    QPointer<ListViewModel> self(this);
+    afterRowsDrawn([self] {
+        if (self)
+            self->savePendingHomeTimeline();
+    });
+}
+
+void ListViewModel::savePendingHomeTimeline()
+{
+    if (!m_pendingSaveToken)
+        return;
+    const QString requestToken = *std::exchange(m_pendingSaveToken, std::nullopt);
     // Encoded and written on a worker. The account is checked there again,
     // at the moment of writing, and a sign-out's deletion of the cache drops
     // every save asked for before it.
@@ -347,6 +421,8 @@ void ListViewModel::apply(const RowChange &change, DataSourceSnapshot &rows)
 
 void ListViewModel::blackListChanged()
 {
+    // The posts the pending save would store may hold the words now muted.
+    m_pendingSaveToken.reset();
     Item::deleteAllCached();
     setLastRead(std::nullopt);
     ++m_muteGeneration;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Core/AnyError.h"
+#include "Platform/Core/DispatchQueue.h"
 #include "Platform/Core/NotificationCenter.h"
 #include "Platform/Core/Snapshot.h"
 #include "TepoKit/Model/Author.h"
@@ -53,6 +54,13 @@ public:
     std::function<void()> didStartLoading = [] {};
     std::function<void(bool)> didFinishLoading = [](bool) {};
     std::function<void(const AnyError &)> didFinishWithError = [](const AnyError &) {};
+    // Set by the screen: runs the block once the rows it took last have been
+    // drawn, or soon when they will not be. The home timeline's cache is
+    // stored then, so its copy and its worker stay off the road to the rows.
+    // By default the block runs on a later turn of the main queue.
+    std::function<void(std::function<void()>)> afterRowsDrawn = [](std::function<void()> block) {
+        DispatchQueue::main().async(std::move(block));
+    };
 
     const ListType &type() const { return m_type; }
 
@@ -120,17 +128,42 @@ public:
     const QString &discoverySubtitle() const { return m_discoverySubtitle; }
 
 private:
+    // The answer to the list's first-page request as the client's queue
+    // reads it: the answer, and its posts made ready there, off the main
+    // thread, as a merge into an empty list would leave them (one per id,
+    // newest first, with their rows), so that a list still empty when the
+    // answer arrives takes them whole instead of building them post by post.
+    struct PreparedPosts {
+        ItemList items;
+        DataSourceSnapshot rows;
+    };
+    struct Page {
+        ItemResponse response;
+        // Shared, so the copies the answer makes on its way are cheap; taken
+        // by the view model that asked for it.
+        std::shared_ptr<PreparedPosts> prepared;
+        static Page prepare(ItemResponse response);
+    };
+    static Resource<Page> pageResource(const Resource<ItemResponse> &resource);
+
     void applyCachedResponse(const std::optional<ItemResponse> &cached, quint64 listGeneration);
     void readCache();
-    void loadAnswered(const Result<ItemResponse> &result, const QString &token, quint64 muteGeneration);
+    void loadAnswered(const Result<Page> &result, const QString &token, quint64 muteGeneration);
     void loadMoreAnswered(const Result<ItemResponse> &result, bool atEnd, const QString &token, quint64 muteGeneration);
     QList<std::shared_ptr<Item>> currentlyUnmuted(const QList<std::shared_ptr<Item>> &items,
                                                   quint64 muteGeneration) const;
     void applyGapRule(const QList<std::shared_ptr<Item>> &newItems);
     void applyTrailingRule(const QList<std::shared_ptr<Item>> &newItems);
     void merge(const QList<std::shared_ptr<Item>> &newItems);
+    // Takes the prepared posts and rows when the list is empty and its rows
+    // are the posts and the trailing load-more row alone; false otherwise.
+    bool takePrepared(PreparedPosts &prepared);
     bool isForCurrentAccount(const QString &requestToken) const;
+    // Asks for the home timeline to be stored once the rows are drawn (see
+    // afterRowsDrawn); saves asked for meanwhile are made once, of the list
+    // as it is then.
     void saveHomeTimeline(const QString &requestToken);
+    void savePendingHomeTimeline();
     void setItems(const QList<std::shared_ptr<Item>> &items);
     void rebuildRows();
     // What changed in the rows of a list without a profile header, inner
@@ -176,4 +209,6 @@ private:
     quint64 m_listGeneration = 0;
     // Counts the changes of the muted words.
     quint64 m_muteGeneration = 0;
+    // The token of the save asked for and not made yet.
+    std::optional<QString> m_pendingSaveToken;
 };

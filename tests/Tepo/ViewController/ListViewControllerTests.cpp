@@ -6,6 +6,7 @@
 #include "TepoUIKit/ViewController/ComposeViewController.h"
 #include "tests/Tepo/ViewController/ListScreenFixture.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
@@ -45,6 +46,62 @@ TEST_F(ListScreen, HomeTimelineLoadsBehindTheLoadingBannerAndPagesBackThroughIts
     EXPECT_EQ(lastPostsRequest()["path"].toString(), "/posts/all?before_id=" + first.last());
     EXPECT_EQ(screen.viewModel()->items().size(), 50);
     EXPECT_EQ(screen.tableView()->numberOfRows(0), 51);
+}
+
+// The view model stores the home timeline's cache once the rows are drawn,
+// through the screen: after the window's next paint, soon when the list is
+// out of sight, and still when the screen goes before the paint.
+TEST_F(ListScreen, WorkForAfterTheRowsAreDrawnFollowsTheWindowsPaint)
+{
+    // Paints inside the screen's view and the block's run, in order.
+    struct Recorder : QObject {
+        QWidget *view = nullptr;
+        QStringList log;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            auto *widget = qobject_cast<QWidget *>(watched);
+            if (event->type() == QEvent::Paint && widget && (widget == view || view->isAncestorOf(widget)))
+                log << "paint";
+            return false;
+        }
+    };
+    struct Case {
+        const char *name;
+        bool shown;
+        bool screenGoes;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"on screen", true, false, {"paint", "block"}},
+        {"out of sight", false, false, {"block"}},
+        {"screen gone first", true, true, {"block"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ListViewController &screen = make(ListType::mentions());
+        if (c.shown) {
+            ASSERT_TRUE(appear(screen));
+            ASSERT_TRUE(runUntil([&] { return !screen.currentLoadingView(); }));
+        }
+        Recorder recorder;
+        recorder.view = screen.view();
+        qApp->installEventFilter(&recorder);
+        // Rows moved in sight, to be painted.
+        if (c.shown)
+            screen.tableView()->setContentOffset(200);
+        bool ran = false;
+        screen.viewModel()->afterRowsDrawn([&] {
+            ran = true;
+            recorder.log << "block";
+        });
+        if (c.screenGoes)
+            screens.clear();
+        EXPECT_TRUE(runUntil([&] { return ran; }));
+        qApp->removeEventFilter(&recorder);
+        recorder.log.removeDuplicates();
+        EXPECT_EQ(recorder.log, c.expected);
+        screens.clear();
+    }
 }
 
 TEST_F(ListScreen, TheUnreadBadgeCountsThePostsAboveTheLastReadOneWhichBecomesTheTopRow)

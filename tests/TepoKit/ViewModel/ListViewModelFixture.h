@@ -67,9 +67,11 @@ inline QStringList idRange(int first, int count)
     return ids;
 }
 
-// The cached home timeline once every save asked for has been written.
+// The cached home timeline once every save asked for has been written (a
+// save waits on the main queue for the rows to be drawn, then on a worker).
 inline std::optional<ItemResponse> cachedHomeTimeline()
 {
+    drainMainQueue();
     QThreadPool::globalInstance()->waitForDone(10000);
     return CacheStorage::retrieve<ItemResponse>(Item::homestreamFileName, CacheStorage::Directory::caches);
 }

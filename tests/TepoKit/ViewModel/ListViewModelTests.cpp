@@ -179,6 +179,32 @@ TEST_F(ListViewModelTest, MergeSortsNewestFirstAndKeepsTiesInArrivalOrder)
     EXPECT_EQ(rows(*viewModel), (QStringList{"a", "g", "b", "c", "e", "d", "f", "h", "end:7"}));
 }
 
+// The first answer reaches an empty list with its posts already put in
+// order where it was read; the list and its rows must be what a merge makes,
+// and later answers merge into them.
+TEST_F(ListViewModelTest, FirstAnswerOutOfOrderWithACopyMakesTheMergedListAndMergesOn)
+{
+    auto viewModel = make(ListType::mentions());
+    loaded(*viewModel,
+           TimelineJSON::body(TimelineJSON::feed({Post{"c", 3}, Post{"a", 5, "First copy", "ines", "Ines", true},
+                                                  Post{"d", 1}, Post{"b", 3}, Post{"a", 5, "Second copy"}})));
+    EXPECT_EQ(rows(*viewModel), (QStringList{"a", "c", "b", "d", "end:3"}));
+    EXPECT_TRUE(viewModel->items().first()->isFavorite());
+    const auto rowsAreFound = [&] {
+        const ListViewModel::DataSourceSnapshot now = viewModel->snapshot();
+        ASSERT_EQ(now.numberOfItems(), viewModel->numberOfItems());
+        for (int i = 0; i < now.numberOfItems(); ++i)
+            EXPECT_EQ(now.indexOfItem(now.itemAt(i)), i) << i;
+    };
+    rowsAreFound();
+
+    viewModel->load();
+    answer(1, TimelineJSON::body(TimelineJSON::feed({Post{"e", 6}, Post{"c", 3, "Edited"}})));
+    EXPECT_EQ(rows(*viewModel), (QStringList{"e", "a", "c", "b", "d", "end:4"}));
+    EXPECT_EQ(viewModel->index(*viewModel->items().at(2)), 2);
+    rowsAreFound();
+}
+
 TEST_F(ListViewModelTest, PagingAtTheEndAndTheEndOfTheList)
 {
     auto viewModel = make(ListType::timeline());
@@ -411,6 +437,39 @@ TEST_F(ListViewModelTest, CachedHomeTimelineShowsFirstAndNeverUndoesANewerAnswer
     ASSERT_TRUE(runUntil([&] { return log.events.contains("cache"); }));
     EXPECT_EQ(rows(*viewModel), idRange(100, 10) << "more:10" << idRange(90, 5) << "end:14");
     EXPECT_EQ(log.events, (QStringList{"start", "network", "cache"}));
+}
+
+// The save waits for the screen to have drawn the rows; saves asked for
+// meanwhile are one save of the list as it is then, and a muted word drops it.
+TEST_F(ListViewModelTest, HomeTimelineIsStoredOnceTheRowsAreDrawn)
+{
+    for (const bool muted : {false, true}) {
+        SCOPED_TRACE(muted ? "a word muted meanwhile" : "two loads");
+        Item::deleteAllCached();
+        auto viewModel = make(ListType::timeline());
+        QList<std::function<void()>> waiting;
+        viewModel->afterRowsDrawn = [&](std::function<void()> block) { waiting << std::move(block); };
+        loaded(*viewModel, pageBody(100, 3));
+        viewModel->load();
+        answer(1, pageBody(110, 4));
+        ASSERT_EQ(waiting.size(), 1);
+        const auto stored = [] {
+            QThreadPool::globalInstance()->waitForDone(10000);
+            return CacheStorage::retrieve<ItemResponse>(Item::homestreamFileName, CacheStorage::Directory::caches);
+        };
+        EXPECT_FALSE(stored());
+        if (muted)
+            UserSettings::shared()->addToBlacklist(QStringLiteral("muted"));
+        waiting.takeFirst()();
+        if (muted) {
+            EXPECT_FALSE(stored());
+            UserSettings::shared()->setBlacklist({});
+        } else {
+            ASSERT_TRUE(stored());
+            EXPECT_EQ(stored()->items().size(), 7);
+        }
+        viewModel->afterRowsDrawn = [](const std::function<void()> &) {};
+    }
 }
 
 TEST_F(ListViewModelTest, NoCacheEmptiesTheListAndOtherKindsHaveNone)
