@@ -254,7 +254,9 @@ def gallery(session, audit, frame):
     shown = session.find(name="Gallery", root=frame)
     wait_for(lambda: session.find_all(shown, None, "Video"), "the video page")
     audit.walk("the video page", shown)
-    session.click(session.find("push button", "See All", root=shown))
+    # Pressed through its action: on a loaded machine the walk above can
+    # outlast the controls' fade, and a click would then land on the video.
+    session.press(session.find("push button", "See All", root=shown))
     grid = session.find("list", "Thumbnails", root=frame)
     wait_for(lambda: len(session.find_all(grid, "list item")) == 3, "three thumbnails")
     audit.walk("the thumbnails", grid)
