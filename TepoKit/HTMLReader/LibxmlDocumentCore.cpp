@@ -44,12 +44,15 @@ std::variant<ParseError, LibxmlDocumentCore> LibxmlDocumentCore::parse(Parser pa
     // Never the network, whatever the caller asked for; the entity loader
     // refuses files as well.
     xmlDocPtr doc = nullptr;
-    if (parser == Parser::HTML)
-        doc = htmlReadMemory(bytes->constData(), int(bytes->size()), "", charset->constData(),
-                             int(option) | HTML_PARSE_NONET);
-    else
+    if (parser == Parser::HTML) {
+        const htmlParserCtxtPtr context = htmlNewParserCtxt();
+        doc = LibxmlEnvironment::readHTML(context, *bytes, charset->constData(), int(option));
+        if (context)
+            htmlFreeParserCtxt(context);
+    } else {
         doc = xmlReadMemory(bytes->constData(), int(bytes->size()), "", charset->constData(),
                             int(option) | XML_PARSE_NONET);
+    }
     if (!doc)
         return ParseError::EncodingMismatch;
     return LibxmlDocumentCore(std::make_shared<LibxmlTree>(doc), doc);

@@ -2,6 +2,9 @@
 
 #include <QStringDecoder>
 
+#include <libxml/HTMLparser.h>
+#include <libxml/SAX2.h>
+#include <libxml/dict.h>
 #include <libxml/globals.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -9,6 +12,7 @@
 #include <libxml/xpath.h>
 
 #include <cstring>
+#include <limits>
 #include <mutex>
 
 LibxmlTree::LibxmlTree(xmlDocPtr doc)
@@ -131,7 +135,32 @@ void ignoreStructuredError(void *, xmlErrorPtr) {}
 
 void ignoreGenericError(void *, const char *, ...) {}
 
+// libxml2's HTML documents have no dictionary, unlike its XML ones, and so
+// every text of theirs is a block of its own: give the document the
+// parser's dictionary as the XML parser does, so that the parser keeps short
+// texts in it or inside their node. Set at the start of every parse, since
+// the options of each parse turn it off.
+void startCompactDocument(void *context)
+{
+    const auto parser = static_cast<xmlParserCtxtPtr>(context);
+    xmlSAX2StartDocument(context);
+    xmlDocPtr doc = parser->myDoc;
+    if (doc && !doc->dict && parser->dict && xmlDictReference(parser->dict) == 0) {
+        doc->dict = parser->dict;
+        parser->dictNames = 1;
+    }
+}
+
 } // namespace
+
+xmlDocPtr readHTML(xmlParserCtxtPtr context, QByteArrayView bytes, const char *encoding, int options)
+{
+    if (!context || !context->sax || bytes.size() > std::numeric_limits<int>::max())
+        return nullptr;
+    context->sax->startDocument = startCompactDocument;
+    return htmlCtxtReadMemory(context, bytes.data(), int(bytes.size()), "", encoding,
+                              options | HTML_PARSE_NONET | HTML_PARSE_COMPACT);
+}
 
 void initialize()
 {
@@ -176,6 +205,23 @@ std::optional<QString> strictUtf8(const unsigned char *zeroTerminated)
     if (!zeroTerminated)
         return std::nullopt;
     return strictUtf8(zeroTerminated, qsizetype(std::strlen(reinterpret_cast<const char *>(zeroTerminated))));
+}
+
+bool appendStrictUtf8(const unsigned char *zeroTerminated, QString &to)
+{
+    const QByteArrayView bytes(reinterpret_cast<const char *>(zeroTerminated));
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const qsizetype start = to.size();
+    // Grows `to` by its growth policy, so appending many texts stays linear.
+    to.resize(start + decoder.requiredSpace(bytes.size()));
+    const QChar *end = decoder.appendToBuffer(to.data() + start, bytes);
+    if (decoder.hasError()) {
+        to.resize(start);
+        return false;
+    }
+    to.resize(end - to.constData());
+    return true;
 }
 
 QString lenientUtf8(const unsigned char *bytes, qsizetype length)

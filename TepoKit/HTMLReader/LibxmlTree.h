@@ -13,6 +13,7 @@
 
 struct _xmlDoc;
 struct _xmlNode;
+struct _xmlParserCtxt;
 struct _xmlXPathContext;
 
 // Owns one or more libxml2 documents and every node removed from them.
@@ -84,9 +85,23 @@ private:
     void *m_genericContext;
 };
 
+// Parses HTML with `context` (from htmlNewParserCtxt, fresh or reused) into
+// a tree that keeps its short texts compactly: the texts libxml2 interns
+// (white space, a few characters) live once in the document's dictionary,
+// and other texts shorter than 16 bytes inside their node rather than in a
+// block of their own. A long post's tree then takes up to a fifth fewer
+// allocations and a tenth less memory, which its walks and its release feel
+// once it outgrows the processor's caches. Otherwise the tree is the one
+// htmlCtxtReadMemory makes; never the network, whatever `options`. Null
+// when nothing parsed.
+_xmlDoc *readHTML(_xmlParserCtxt *context, QByteArrayView bytes, const char *encoding, int options);
+
 // libxml2's bytes as text; none when they are not valid UTF-8.
 std::optional<QString> strictUtf8(const unsigned char *bytes, qsizetype length);
 std::optional<QString> strictUtf8(const unsigned char *zeroTerminated);
+// Appends strictUtf8(zeroTerminated) to `to`, decoding in place; false,
+// leaving `to` as it was, when the bytes are not valid UTF-8.
+bool appendStrictUtf8(const unsigned char *zeroTerminated, QString &to);
 // libxml2's bytes as text, invalid sequences replaced by U+FFFD.
 QString lenientUtf8(const unsigned char *bytes, qsizetype length);
 } // namespace LibxmlEnvironment

@@ -51,9 +51,7 @@ RawHTMLDocument::RawHTMLDocument(const QByteArray &utf8, quint64 options)
         options > quint64(std::numeric_limits<int>::max()))
         return;
     thread_local ReusedContext context;
-    if (const htmlParserCtxtPtr reused = context.get())
-        m_doc = htmlCtxtReadMemory(reused, utf8.constData(), int(utf8.size()), "", "UTF-8",
-                                   int(options) | HTML_PARSE_NONET);
+    m_doc = LibxmlEnvironment::readHTML(context.get(), utf8, "UTF-8", int(options));
 }
 
 RawHTMLDocument::~RawHTMLDocument()

@@ -300,3 +300,35 @@ TEST(Node, FindsAttributesByTheirExactName)
     for (const QString &name : absent)
         EXPECT_EQ(root->attribute(name), std::nullopt) << name.toStdString();
 }
+
+// HTML documents keep short texts in a dictionary of their own or inside
+// their nodes, and XML documents their names in theirs: nodes moved between
+// the two kinds, then edited, must read the same and be freed once,
+// whichever document goes first.
+TEST(Node, MovesNodesBetweenHTMLAndXMLDocuments)
+{
+    auto page = html("<div id=a><p class=x>1 <b>two</b> </p></div>");
+    auto feed = xml("<feed><entry kind='k'>3 <i>four</i></entry></feed>");
+    auto p = page->firstCSS(QStringLiteral("p"));
+    auto entry = feed->firstXPath(QStringLiteral("//entry"));
+    auto root = feed->firstXPath(QStringLiteral("/feed"));
+    auto div = page->firstCSS(QStringLiteral("#a"));
+
+    p->setParentElement(root);
+    entry->setParentElement(div);
+    page.reset();
+    feed.reset();
+    EXPECT_EQ(root->toXMLString(), QStringLiteral("<feed><p class=\"x\">1 <b>two</b> </p></feed>"));
+    EXPECT_EQ(div->text(), QStringLiteral("3 four"));
+
+    p->setElementName(QStringLiteral("q"));
+    p->setAttribute(QStringLiteral("class"), QStringLiteral("y"));
+    p->firstXPath(QStringLiteral("b/text()"))->setTextContent(QStringLiteral("2"));
+    entry->setElementName(QStringLiteral("span"));
+    entry->setAttribute(QStringLiteral("kind"), std::nullopt);
+    entry->firstXPath(QStringLiteral("text()"))->setTextContent(QStringLiteral("three "));
+    EXPECT_EQ(root->toXMLString(), QStringLiteral("<feed><q class=\"y\">1 <b>2</b> </q></feed>"));
+    EXPECT_EQ(div->toHTML(), QStringLiteral("<div id=\"a\"><span>three <i>four</i></span></div>"));
+    root.reset();
+    EXPECT_EQ(p->text(), QStringLiteral("1 2 "));
+}
