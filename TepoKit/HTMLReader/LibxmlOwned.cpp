@@ -65,6 +65,21 @@ std::optional<QString> content(_xmlNode *node)
     }
 }
 
+bool appendContent(_xmlNode *node, QString &to)
+{
+    if (node && node->type == XML_ELEMENT_NODE) {
+        const xmlNodePtr child = node->children;
+        if (!child)
+            return true;
+        if (child == node->last && child->type == XML_TEXT_NODE)
+            return !child->content || LibxmlEnvironment::appendStrictUtf8(child->content, to);
+    }
+    const std::optional<QString> text = content(node);
+    if (text)
+        to += *text;
+    return text.has_value();
+}
+
 namespace {
 
 template <typename Dump>

@@ -40,6 +40,10 @@ _xmlBuffer *growingBuffer(int initialSize = 4096);
 // The node's text content; none when libxml2 gives none or it is not valid
 // UTF-8.
 std::optional<QString> content(_xmlNode *node);
+// Appends content(node) to `to`; false, leaving `to` as it was, when that is
+// none. The common element of a text, holding one text node or nothing, is
+// decoded straight into `to`.
+bool appendContent(_xmlNode *node, QString &to);
 // The node written as HTML, invalid UTF-8 replaced; none when no buffer can
 // be made.
 std::optional<QString> htmlDump(_xmlDoc *doc, _xmlNode *node);

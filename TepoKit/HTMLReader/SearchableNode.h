@@ -10,6 +10,15 @@ class SearchableNode : public Searchable {
 public:
     // The text of the node and all below it, without markup.
     virtual std::optional<QString> text() const = 0;
+    // Appends text() to `to`, where the node allows without making a text of
+    // its own first; false, leaving `to` as it was, when there is none.
+    virtual bool appendText(QString &to) const
+    {
+        const std::optional<QString> own = text();
+        if (own)
+            to += *own;
+        return own.has_value();
+    }
     virtual std::optional<QString> toHTML() const = 0;
     virtual std::optional<QString> toXMLString() const = 0;
     // The HTML of the node's children (toHTML without the outer tags).

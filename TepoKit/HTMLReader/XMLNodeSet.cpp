@@ -37,7 +37,12 @@ std::shared_ptr<XMLElement> XMLNodeSet::at(int index) const
 
 std::optional<QString> XMLNodeSet::text() const
 {
-    return joined(nodes, &SearchableNode::text);
+    QString text;
+    for (const auto &node : nodes)
+        node->appendText(text);
+    if (text.isEmpty())
+        return std::nullopt;
+    return text;
 }
 
 std::optional<QString> XMLNodeSet::toHTML() const

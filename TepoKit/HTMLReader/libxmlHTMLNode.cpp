@@ -363,6 +363,13 @@ std::optional<QString> libxmlHTMLNode::text() const
     return Libxml::content(m_node);
 }
 
+bool libxmlHTMLNode::appendText(QString &to) const
+{
+    if (!m_node || isNamespace())
+        return XMLElement::appendText(to);
+    return Libxml::appendContent(m_node, to);
+}
+
 std::optional<QString> libxmlHTMLNode::toHTML() const
 {
     if (!m_node || isNamespace())

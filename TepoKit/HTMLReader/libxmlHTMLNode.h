@@ -30,6 +30,7 @@ public:
     std::shared_ptr<XMLElement> firstCSS(const QString &selector, const NamespaceMap &namespaces = {}) const override;
 
     std::optional<QString> text() const override;
+    bool appendText(QString &to) const override;
     std::optional<QString> toHTML() const override;
     std::optional<QString> toXMLString() const override;
     std::optional<QString> innerHTML() const override;
