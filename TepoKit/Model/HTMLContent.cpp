@@ -20,7 +20,6 @@
 
 #include <limits>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -503,6 +502,49 @@ bool keepsTheTree(const QString &html, const Cut &cut, const Scanned &scanned)
     return true;
 }
 
+// The edges of a trie of needles, (node, unit) to child, in one table
+// open-addressed and made once for as many edges as the needles can have:
+// no allocation per edge, and a lookup reads one slot or a few neighbours.
+class TrieEdges {
+public:
+    explicit TrieEdges(std::size_t most)
+    {
+        int bits = 4;
+        while ((std::size_t(1) << bits) < 2 * most)
+            ++bits;
+        m_shift = 64 - bits;
+        m_slots.resize(std::size_t(1) << bits);
+    }
+    int child(int node, char16_t unit) const
+    {
+        const quint64 key = keyOf(node, unit);
+        for (std::size_t at = slotOf(key);; at = (at + 1) & (m_slots.size() - 1)) {
+            const Slot &slot = m_slots[at];
+            if (slot.child < 0 || slot.key == key)
+                return slot.child;
+        }
+    }
+    void add(int node, char16_t unit, int child)
+    {
+        const quint64 key = keyOf(node, unit);
+        std::size_t at = slotOf(key);
+        while (m_slots[at].child >= 0)
+            at = (at + 1) & (m_slots.size() - 1);
+        m_slots[at] = Slot{key, child};
+    }
+
+private:
+    struct Slot {
+        quint64 key = 0;
+        int child = -1;
+    };
+    static quint64 keyOf(int node, char16_t unit) { return (quint64(node) << 16) | unit; }
+    std::size_t slotOf(quint64 key) const { return std::size_t((key * 0x9E3779B97F4A7C15ULL) >> m_shift); }
+
+    std::vector<Slot> m_slots;
+    int m_shift = 60;
+};
+
 // Where each needle first occurs in `text` (a literal search from the start),
 // or -1. A few needles are searched one by one; many, as a post of thousands
 // of links has, are found together in one pass (Aho-Corasick), so the cost
@@ -522,12 +564,13 @@ std::vector<qsizetype> firstOccurrences(QStringView text, const std::vector<QStr
         int firstChild = -1, nextSibling = -1;
         char16_t unit = 0;
     };
+    std::size_t units = 0;
+    for (const QStringView needle : needles)
+        units += std::size_t(needle.size());
     std::vector<Node> nodes(1);
-    std::unordered_map<quint64, int> edges;
-    auto child = [&](int node, char16_t unit) {
-        const auto edge = edges.find((quint64(node) << 16) | unit);
-        return edge == edges.end() ? -1 : edge->second;
-    };
+    nodes.reserve(units + 1);
+    TrieEdges edges(units);
+    auto child = [&](int node, char16_t unit) { return edges.child(node, unit); };
     std::vector<qsizetype> lengths;
     std::vector<int> patternOf(needles.size(), -1);
     for (std::size_t i = 0; i < needles.size(); ++i) {
@@ -542,7 +585,7 @@ std::vector<qsizetype> firstOccurrences(QStringView text, const std::vector<QStr
                 nodes.back().unit = c.unicode();
                 nodes.back().nextSibling = nodes[std::size_t(node)].firstChild;
                 nodes[std::size_t(node)].firstChild = next;
-                edges.emplace((quint64(node) << 16) | c.unicode(), next);
+                edges.add(node, c.unicode(), next);
             }
             node = next;
         }
