@@ -357,6 +357,31 @@ void TextLinks(benchmark::State &state)
 }
 BENCHMARK(TextLinks)->Apply(linkSizes);
 
+// libxml2 alone making the same reads on its own parse of the same document:
+// the content of the root element, of the paragraph and of every link, each
+// made text, the links' run together. The reference for how much of
+// TextLinks' growth the tree leaving the processor's caches brings.
+void TextLinksLibxml2Only(benchmark::State &state)
+{
+    const QByteArray bytes = linkDocument(int(state.range(0))).toUtf8();
+    htmlDocPtr doc = htmlReadMemory(bytes.constData(), int(bytes.size()), "", "UTF-8", 97 | HTML_PARSE_NONET);
+    xmlXPathContextPtr context = xmlXPathNewContext(doc);
+    xmlNodePtr paragraph = nullptr;
+    std::vector<xmlNodePtr> links;
+    eachNode(context, "//p", [&](xmlNodePtr node) { paragraph = node; });
+    eachNode(context, "//a", [&](xmlNodePtr node) { links.push_back(node); });
+    xmlXPathFreeContext(context);
+    for (auto _ : state) {
+        qsizetype length = bareText(xmlDocGetRootElement(doc)).size() + bareText(paragraph).size();
+        QString joined;
+        for (xmlNodePtr link : links)
+            joined += bareText(link);
+        benchmark::DoNotOptimize(length + joined.size());
+    }
+    xmlFreeDoc(doc);
+}
+BENCHMARK(TextLinksLibxml2Only)->Apply(linkSizes);
+
 // The document as HTML and as XML, the paragraph's inner HTML, and every
 // link's HTML run together.
 void SerialiseLinks(benchmark::State &state)
@@ -384,6 +409,8 @@ int main(int argc, char **argv)
             {"search growth from 5,000 to 50,000 links / libxml2 alone's growth on the same searches",
              "SearchGrowthAgainstLibxml2", "", 1.15, "growth_vs_libxml2"},
             {"text 50,000 links / 5,000 links", "TextLinks/50000", "TextLinks/5000", 12},
+            {"libxml2 alone: text 50,000 links / 5,000 links", "TextLinksLibxml2Only/50000",
+             "TextLinksLibxml2Only/5000", 12, "", true},
             {"serialisation 50,000 links / 5,000 links", "SerialiseLinks/50000", "SerialiseLinks/5000", 12},
         });
 }

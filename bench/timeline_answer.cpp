@@ -3,7 +3,8 @@
 // HTML once with libxml2. Also reports the memory the 1,000 items hold, and
 // how rendering one post grows with its size: a post of 20,000 images and
 // links against one of 2,000 (linear is 10), on the timeline's road and on
-// the reference road of the separate operations.
+// the reference road of the separate operations, beside libxml2's own share
+// of that work alone.
 #include "TepoKit/Model/Item.h"
 
 #include "bench/support/BenchMain.h"
@@ -20,6 +21,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cstring>
 #include <malloc.h>
 
 namespace {
@@ -113,6 +115,43 @@ void RenderLargePostReference(benchmark::State &state)
     state.counters["links"] = double(links);
 }
 
+// libxml2 alone doing its share of rendering a post: the parse, one walk
+// reading every text and every attribute's value, and the free.
+qsizetype libxml2ParseAndWalk(const QByteArray &utf8)
+{
+    htmlDocPtr doc = htmlReadMemory(utf8.constData(), int(utf8.size()), "", "UTF-8",
+                                    HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
+    qsizetype length = 0;
+    for (xmlNodePtr node = doc ? xmlDocGetRootElement(doc) : nullptr; node;) {
+        if (node->type == XML_TEXT_NODE && node->content)
+            length += qsizetype(std::strlen(reinterpret_cast<const char *>(node->content)));
+        for (xmlAttrPtr attribute = node->type == XML_ELEMENT_NODE ? node->properties : nullptr; attribute;
+             attribute = attribute->next) {
+            if (attribute->children && attribute->children->content)
+                length += qsizetype(std::strlen(reinterpret_cast<const char *>(attribute->children->content)));
+        }
+        if (node->children) {
+            node = node->children;
+            continue;
+        }
+        while (node && !node->next)
+            node = node->parent;
+        node = node ? node->next : nullptr;
+    }
+    if (doc)
+        xmlFreeDoc(doc);
+    return length;
+}
+
+// libxml2's share of rendering the post, alone: the reference for how much
+// of RenderLargePost's growth the tree leaving the processor's caches brings.
+void RenderLargePostLibxml2Only(benchmark::State &state)
+{
+    const QByteArray utf8 = largePost(int(state.range(0))).toUtf8();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(libxml2ParseAndWalk(utf8));
+}
+
 long residentKiB()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -149,6 +188,7 @@ BENCHMARK(TimelineAnswerToItems)->Unit(benchmark::kMillisecond);
 BENCHMARK(FloorJsonAndOneLibxml2ParseEach)->Unit(benchmark::kMillisecond);
 BENCHMARK(RenderLargePost)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(RenderLargePostReference)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RenderLargePostLibxml2Only)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
@@ -159,5 +199,7 @@ int main(int argc, char **argv)
         {Bench::Ratio{"1,000-post answer / floor", "TimelineAnswerToItems", "FloorJsonAndOneLibxml2ParseEach", 1.5},
          Bench::Ratio{"post of 20,000 images and links / 2,000", "RenderLargePost/20000", "RenderLargePost/2000", 12},
          Bench::Ratio{"reference road: post of 20,000 images and links / 2,000", "RenderLargePostReference/20000",
-                      "RenderLargePostReference/2000", 12}});
+                      "RenderLargePostReference/2000", 12},
+         Bench::Ratio{"libxml2 alone, its share: post of 20,000 images and links / 2,000",
+                      "RenderLargePostLibxml2Only/20000", "RenderLargePostLibxml2Only/2000", 12, "", true}});
 }

@@ -113,9 +113,10 @@ void print(const Ratio &ratio, const std::map<std::string, Figures> &figures, co
         each += text;
     }
     const double middle = median(figuresPerRun);
-    const std::string verdict = !notJudgedBecause.empty() ? "not judged: " + notJudgedBecause
-                                : middle <= ratio.limit   ? "ok"
-                                                          : "OVER";
+    const std::string verdict = ratio.reference             ? "reference, not judged"
+                                : !notJudgedBecause.empty() ? "not judged: " + notJudgedBecause
+                                : middle <= ratio.limit     ? "ok"
+                                                            : "OVER";
     std::printf("ratio %s: %s, median %.3f (at most %g%s) %s\n", ratio.label.c_str(), each.c_str(), middle, ratio.limit,
                 !denominator && ratio.counter.empty() ? " ms" : "", verdict.c_str());
 }

@@ -24,6 +24,9 @@ struct Ratio {
     double limit = 0;
     // Empty: compare wall time per iteration; otherwise this user counter.
     std::string counter;
+    // Printed beside the others for comparison, never judged: a floor's own
+    // figure, such as libxml2's growth alone on the same work.
+    bool reference = false;
 };
 
 // Replaces benchmark::Initialize / RunSpecifiedBenchmarks / Shutdown in a
