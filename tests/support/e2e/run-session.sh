@@ -5,7 +5,9 @@
 # Usage: run-session.sh SCRIPT [ARGS...]
 set -eu
 session_home=$(mktemp -d "${TMPDIR:-/tmp}/tepo-e2e-XXXXXX")
-trap 'rm -rf "$session_home"' EXIT
+# A daemon of the session that is still going away can add a file while the
+# folder is removed: removed again, and the test's own status kept.
+trap 'for _ in 1 2 3 4 5 6 7 8; do rm -rf "$session_home" 2>/dev/null && break; done; true' EXIT
 export TEPO_E2E_HOME="$session_home"
 export HOME="$session_home/home" XDG_CONFIG_HOME="$session_home/config" XDG_DATA_HOME="$session_home/data" \
   XDG_CACHE_HOME="$session_home/cache" XDG_RUNTIME_DIR="$session_home/runtime"
