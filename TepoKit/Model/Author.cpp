@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QHashFunctions>
+#include <QSet>
 
 namespace {
 
@@ -39,11 +40,27 @@ std::optional<QUrl> repeatedUrl(const QJsonObject &object, QLatin1String key)
     return url;
 }
 
+// And their names: the posts of one author share the texts.
+std::optional<QString> repeatedText(const QJsonObject &object, QLatin1String key)
+{
+    std::optional<QString> text = JSONReader::text(object, key);
+    if (!text)
+        return std::nullopt;
+    thread_local QSet<QString> recent;
+    const auto found = recent.constFind(*text);
+    if (found != recent.constEnd())
+        return *found;
+    if (recent.size() >= 256)
+        recent.clear();
+    recent.insert(*text);
+    return text;
+}
+
 } // namespace
 
 std::optional<Author> Author::fromDictionary(const QJsonObject &dictionary)
 {
-    const auto name = JSONReader::text(dictionary, QLatin1String("name"));
+    const auto name = repeatedText(dictionary, QLatin1String("name"));
     if (!name)
         return std::nullopt;
     const auto avatar = repeatedUrl(dictionary, QLatin1String("avatar"));
@@ -52,9 +69,9 @@ std::optional<Author> Author::fromDictionary(const QJsonObject &dictionary)
     Author author{*name, repeatedUrl(dictionary, QLatin1String("url")), *avatar};
     std::optional<QString> username;
     if (const auto microBlog = JSONReader::dictionary(dictionary, QLatin1String("_microblog")))
-        username = JSONReader::text(*microBlog, QLatin1String("username"));
+        username = repeatedText(*microBlog, QLatin1String("username"));
     if (!username)
-        username = JSONReader::text(dictionary, QLatin1String("username"));
+        username = repeatedText(dictionary, QLatin1String("username"));
     author.username = std::move(username);
     return author;
 }
