@@ -8,9 +8,11 @@
 #include "Tepo/Helper/AppResources.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QScopeGuard>
 
+#include <future>
 #include <thread>
 
 #include <fontconfig/fontconfig.h>
@@ -19,13 +21,19 @@
 
 int applicationMain(int argc, char **argv)
 {
-    // Font configuration (parsing every configuration file, mapping the font
-    // caches) is most of the first text measurement, a sixth of the work
-    // before the first rows. Loaded on a thread of its own from here, it is
-    // ready by the time Qt asks for the first font; were Qt to ask sooner,
-    // fontconfig would make its own and keep one of the two.
-    std::thread fontConfiguration([] { FcInit(); });
-    const auto fontConfigurationJoined = qScopeGuard([&fontConfiguration] { fontConfiguration.join(); });
+    // The first text measurement would load the font configuration (parsing
+    // every configuration file, mapping the font caches) and then make Qt's
+    // list of the installed fonts: a fifth of the work before the first rows.
+    // Both are made on a thread of their own from here, the list once Qt's
+    // application exists (Qt's font database is guarded by a lock), so they
+    // are ready by the time the window's first text asks. Were fontconfig
+    // asked sooner, it would make its own configuration and keep one of the two.
+    std::promise<void> qtStarted;
+    std::thread fonts([started = qtStarted.get_future()] {
+        FcInit();
+        started.wait();
+        QFontDatabase::families();
+    });
     // The first keychain read connects to the Secret Service and opens an
     // encrypted session with it (a key exchange); the first window needs the
     // stored token. Made on a thread of its own while Qt starts, that costs
@@ -37,6 +45,8 @@ int applicationMain(int argc, char **argv)
     QApplication::setApplicationVersion(QStringLiteral(TEPO_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("app.tepo.Tepo"));
     QApplication qtApplication(argc, argv);
+    qtStarted.set_value();
+    const auto fontsJoined = qScopeGuard([&fonts] { fonts.join(); });
     AppResources::registerResources();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tepo.svg")));
 
