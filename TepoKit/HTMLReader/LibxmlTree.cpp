@@ -137,9 +137,10 @@ void ignoreGenericError(void *, const char *, ...) {}
 
 // libxml2's HTML documents have no dictionary, unlike its XML ones, and so
 // every text of theirs is a block of its own: give the document the
-// parser's dictionary as the XML parser does, so that the parser keeps short
-// texts in it or inside their node. Set at the start of every parse, since
-// the options of each parse turn it off.
+// parser's dictionary as the XML parser does, so that the parser may keep
+// short texts inside their node and runs of white space in the dictionary.
+// Set at the start of every parse, since the options of each parse turn it
+// off.
 void startCompactDocument(void *context)
 {
     const auto parser = static_cast<xmlParserCtxtPtr>(context);

@@ -86,12 +86,11 @@ private:
 };
 
 // Parses HTML with `context` (from htmlNewParserCtxt, fresh or reused) into
-// a tree that keeps its short texts compactly: the texts libxml2 interns
-// (white space, a few characters) live once in the document's dictionary,
-// and other texts shorter than 16 bytes inside their node rather than in a
-// block of their own. A long post's tree then takes up to a fifth fewer
-// allocations and a tenth less memory, which its walks and its release feel
-// once it outgrows the processor's caches. Otherwise the tree is the one
+// a tree that keeps its short texts compactly: texts shorter than 16 bytes
+// live inside their node rather than in a block of their own, and longer
+// runs of white space once in the document's dictionary. A long post's tree
+// then takes up to a fifth fewer allocations and a tenth less memory, which
+// its walks and its release feel once it outgrows the processor's caches. Otherwise the tree is the one
 // htmlCtxtReadMemory makes; never the network, whatever `options`. Null
 // when nothing parsed.
 _xmlDoc *readHTML(_xmlParserCtxt *context, QByteArrayView bytes, const char *encoding, int options);
