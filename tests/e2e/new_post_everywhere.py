@@ -46,7 +46,10 @@ def test():
 
         # Read on down the list, then post: the place and the rows in sight stay.
         session.focus_row(rows[0])
-        session.key_until("Down", ["Control"], lambda: first_row(session, first) != rows[0].name,
+        # The name read now: the top row's widget is reused for the rows
+        # scrolled in, and after a scroll in one step it is the top row again.
+        top = rows[0].name
+        session.key_until("Down", ["Control"], lambda: first_row(session, first) != top,
                           "the list a screenful further")
         above = unread(session, first)
         seq = post_from(session, first, FIRST)
