@@ -73,6 +73,7 @@ void LinkLabel::setAlignment(Qt::Alignment alignment)
 void LinkLabel::invalidate()
 {
     m_laid = Laid{};
+    m_natural = Laid{};
     m_measure = Laid{};
     updateGeometry();
     update();
@@ -80,9 +81,11 @@ void LinkLabel::invalidate()
 
 const LinkLabel::Laid &LinkLabel::laidOut(qreal width) const
 {
-    Laid &laid = width == qreal(this->width()) ? m_laid : m_measure;
-    if (laid.layout && laid.width == width)
-        return laid;
+    for (const Laid *kept : {&m_laid, &m_natural, &m_measure}) {
+        if (kept->layout && kept->width == width)
+            return *kept;
+    }
+    Laid &laid = width == unlimitedWidth ? m_natural : width == qreal(this->width()) ? m_laid : m_measure;
     laid = Laid{};
     laid.width = width;
     const AttributedString text = m_text.value_or(AttributedString());
@@ -161,8 +164,9 @@ QSize LinkLabel::sizeHint() const
     qreal natural = 0;
     for (int i = 0; i < laid.lineCount; ++i)
         natural = std::max(natural, laid.layout->lineAt(i).naturalTextWidth());
-    const int width = int(std::ceil(natural));
-    return QSize(width, heightForWidth(std::max(width, 1)));
+    // At its natural width no line wraps: the lines, and so the height, are
+    // those of the unlimited layout.
+    return QSize(std::max(int(std::ceil(natural)), 1), int(std::ceil(laid.height)));
 }
 
 QSize LinkLabel::minimumSizeHint() const

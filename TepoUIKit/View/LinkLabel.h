@@ -71,6 +71,11 @@ private:
     TapGestureRecognizer *m_touchRecognizer = nullptr;
     int m_numberOfLines = 0;
     Qt::Alignment m_alignment = Qt::AlignLeft;
+    // Layouts are kept for the current width, for the unlimited width that
+    // gives the natural size, and for one other width that a layout asks
+    // about, so that measuring a row and then drawing it lay the text out
+    // once at each width instead of again for every question.
     mutable Laid m_laid;
-    mutable Laid m_measure; // for a width other than the current one
+    mutable Laid m_natural;
+    mutable Laid m_measure;
 };

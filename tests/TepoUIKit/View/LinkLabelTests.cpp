@@ -204,3 +204,28 @@ TEST_F(LinkLabelTest, HeightFollowsTheWrappedText)
     label.setNumberOfLines(2);
     EXPECT_LT(label.heightForWidth(120), narrow);
 }
+
+// The natural size is the text unwrapped: at that width nothing wraps, so
+// its height is the one a layout finds asking for that width, and asking
+// about other widths between (as a row's measuring does) changes neither.
+TEST_F(LinkLabelTest, NaturalSizeIsTheUnwrappedTextAtEveryQuestion)
+{
+    const struct {
+        QString string;
+        int numberOfLines;
+    } cases[] = {
+        {QStringLiteral("one two three four five six seven eight"), 0},
+        {QStringLiteral("first paragraph\nsecond, longer paragraph of words\nthird"), 0},
+        {QStringLiteral("first paragraph\nsecond, longer paragraph of words\nthird"), 2},
+    };
+    for (const auto &c : cases) {
+        label.setLinkText(text(c.string, {}));
+        label.setNumberOfLines(c.numberOfLines);
+        const QSize natural = label.sizeHint();
+        EXPECT_EQ(natural.height(), label.heightForWidth(natural.width())) << c.string.toStdString();
+        const int narrow = label.heightForWidth(90);
+        EXPECT_GE(narrow, natural.height()) << c.string.toStdString();
+        EXPECT_EQ(label.sizeHint(), natural) << c.string.toStdString();
+        EXPECT_EQ(label.heightForWidth(90), narrow) << c.string.toStdString();
+    }
+}
