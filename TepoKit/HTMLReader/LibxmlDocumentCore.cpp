@@ -55,7 +55,7 @@ std::variant<ParseError, LibxmlDocumentCore> LibxmlDocumentCore::parse(Parser pa
     }
     if (!doc)
         return ParseError::EncodingMismatch;
-    return LibxmlDocumentCore(std::make_shared<LibxmlTree>(doc), doc);
+    return LibxmlDocumentCore(std::make_shared<LibxmlTree>(doc, parser == Parser::HTML), doc);
 }
 
 QString LibxmlDocumentCore::toHTML() const

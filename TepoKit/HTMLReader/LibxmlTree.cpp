@@ -15,7 +15,7 @@
 #include <limits>
 #include <mutex>
 
-LibxmlTree::LibxmlTree(xmlDocPtr doc)
+LibxmlTree::LibxmlTree(xmlDocPtr doc, bool ordered) : m_ordered(ordered)
 {
     if (doc)
         m_docs.push_back(doc);
@@ -152,6 +152,21 @@ void startCompactDocument(void *context)
     }
 }
 
+// The parser makes elements in document order, each after everything made
+// before it (the last child of the open element, or the last node of the
+// document): numbered as they are made, they are in the order
+// LibxmlTree::orderElements gives, without a walk over the finished tree.
+void startNumberedElement(void *context, const xmlChar *name, const xmlChar **attributes)
+{
+    const auto parser = static_cast<xmlParserCtxtPtr>(context);
+    const xmlNodePtr parent = parser->node;
+    xmlSAX2StartElement(context, name, attributes);
+    const xmlNodePtr element = parser->node;
+    auto *count = static_cast<std::ptrdiff_t *>(parser->_private);
+    if (count && element && element != parent && element->type == XML_ELEMENT_NODE)
+        element->content = reinterpret_cast<xmlChar *>(-(++*count));
+}
+
 } // namespace
 
 xmlDocPtr readHTML(xmlParserCtxtPtr context, QByteArrayView bytes, const char *encoding, int options)
@@ -159,8 +174,13 @@ xmlDocPtr readHTML(xmlParserCtxtPtr context, QByteArrayView bytes, const char *e
     if (!context || !context->sax || bytes.size() > std::numeric_limits<int>::max())
         return nullptr;
     context->sax->startDocument = startCompactDocument;
-    return htmlCtxtReadMemory(context, bytes.data(), int(bytes.size()), "", encoding,
-                              options | HTML_PARSE_NONET | HTML_PARSE_COMPACT);
+    context->sax->startElement = startNumberedElement;
+    std::ptrdiff_t elements = 0;
+    context->_private = &elements;
+    xmlDocPtr doc = htmlCtxtReadMemory(context, bytes.data(), int(bytes.size()), "", encoding,
+                                       options | HTML_PARSE_NONET | HTML_PARSE_COMPACT);
+    context->_private = nullptr;
+    return doc;
 }
 
 void initialize()

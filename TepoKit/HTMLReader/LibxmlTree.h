@@ -25,7 +25,9 @@ struct _xmlXPathContext;
 // goes.
 class LibxmlTree {
 public:
-    explicit LibxmlTree(_xmlDoc *doc);
+    // `ordered`: the parse already numbered the elements in document order
+    // (readHTML does).
+    explicit LibxmlTree(_xmlDoc *doc, bool ordered = false);
     ~LibxmlTree();
     LibxmlTree(const LibxmlTree &) = delete;
     LibxmlTree &operator=(const LibxmlTree &) = delete;
@@ -90,7 +92,10 @@ private:
 // live inside their node rather than in a block of their own, and longer
 // runs of white space once in the document's dictionary. A long post's tree
 // then takes up to a fifth fewer allocations and a tenth less memory, which
-// its walks and its release feel once it outgrows the processor's caches. Otherwise the tree is the one
+// its walks and its release feel once it outgrows the processor's caches.
+// The elements are numbered in document order as they are made, as
+// LibxmlTree::orderElements numbers them, so the first search needs no walk
+// over the tree to number them. Otherwise the tree is the one
 // htmlCtxtReadMemory makes; never the network, whatever `options`. Null
 // when nothing parsed.
 _xmlDoc *readHTML(_xmlParserCtxt *context, QByteArrayView bytes, const char *encoding, int options);

@@ -4,7 +4,11 @@
 #include "tests/TepoKit/HTMLReader/Documents.h"
 #include "tests/TepoKit/HTMLReader/QStringPrinter.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -331,4 +335,31 @@ TEST(Node, MovesNodesBetweenHTMLAndXMLDocuments)
     EXPECT_EQ(div->toHTML(), QStringLiteral("<div id=\"a\"><span>three <i>four</i></span></div>"));
     root.reset();
     EXPECT_EQ(p->text(), QStringLiteral("1 2 "));
+}
+
+// A parsed HTML document's elements are numbered for the searches' sort as
+// the parser makes them: where the parser implies, closes or appends
+// elements on its own, searches must still answer in the tree's order.
+TEST(Node, SearchesOfAParsedDocumentAnswerInTheTreesOrder)
+{
+    auto doc = html("<!-- c --> lead <title>t</title><p>one<div>two</div><p>three<ul><li>a<li>b</ul>"
+                    "<table><td>c<td>d</table></html><b>after</b><i>last</i>");
+    QStringList inTree;
+    const std::function<void(const std::shared_ptr<XMLElement> &)> walk = [&](const auto &node) {
+        inTree << node->elementName().value_or(QString());
+        for (auto child = node->firstXPath(QStringLiteral("*[1]")); child; child = child->nextElementSibling())
+            walk(child);
+    };
+    for (auto top = doc->firstXPath(QStringLiteral("/*[1]")); top; top = top->nextElementSibling())
+        walk(top);
+    ASSERT_GT(inTree.size(), 10);
+    const auto elementNames = [](const XPathObject &found) {
+        QStringList list;
+        for (const auto &node : found)
+            list << node->elementName().value_or(QString());
+        return list;
+    };
+    EXPECT_EQ(elementNames(doc->searchXPath(QStringLiteral("//*"))), inTree);
+    const QStringList some = inTree.filter(QRegularExpression(QStringLiteral("^(li|td|b|i|title)$")));
+    EXPECT_EQ(elementNames(doc->searchXPath(QStringLiteral("//i | //td | //title | //b | //li"))), some);
 }
