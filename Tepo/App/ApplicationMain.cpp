@@ -8,8 +8,10 @@
 #include "Tepo/Helper/AppResources.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QImageReader>
 #include <QScopeGuard>
 
 #include <future>
@@ -32,6 +34,12 @@ int applicationMain(int argc, char **argv)
     std::thread fonts([started = qtStarted.get_future()] {
         FcInit();
         started.wait();
+        // The menu bar's overflow button reads the style's PNG pictures, and
+        // a PNG read first asks every image-format plug-in whether it reads
+        // PNG, loading them all: asked once here, they are loaded off the
+        // interface thread by the time the menu bar is made.
+        QBuffer png;
+        QImageReader(&png, "png").canRead();
         QFontDatabase::families();
     });
     // The first keychain read connects to the Secret Service and opens an
