@@ -319,9 +319,17 @@ class Session:
         # connection to the first one it meets.
         global pyatspi, _accessibility_bus
         if _accessibility_bus is None or _accessibility_bus.poll() is not None:
+            # A client that asks for the bus before the launcher below has
+            # taken its name makes the session bus start one of its own,
+            # from the session bus's environment. Without the display there,
+            # that launcher's registry cannot send synthesised keys and
+            # clicks to the X server, and every one of them is lost.
+            subprocess.run(["dbus-update-activation-environment", "DISPLAY=" + self.display], check=True,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             _accessibility_bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
                                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             atexit.register(_accessibility_bus.terminate)
+            wait_for(_accessibility_bus_named, "the accessibility bus launcher to take its name")
         import pyatspi  # needs the session bus of run-session.sh
         wait_for(lambda: pyatspi.Registry.getDesktop(0) is not None, "the accessibility registry")
         _watch_popups()
@@ -1172,6 +1180,16 @@ def _watch_popups():
     # Listened to, so the program announces new names (a row refilled in
     # place) and the client's cached copies follow once the events arrive.
     pyatspi.Registry.registerEventListener(lambda event: None, "object:property-change:accessible-name")
+
+
+def _accessibility_bus_named():
+    """Whether a launcher owns the accessibility bus's name on the session bus."""
+    from gi.repository import Gio, GLib
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    reply = bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+                          GLib.Variant("(s)", ("org.a11y.Bus",)), GLib.VariantType("(b)"), Gio.DBusCallFlags.NONE,
+                          -1, None)
+    return reply.unpack()[0]
 
 
 def _pump_events():
