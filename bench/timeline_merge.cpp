@@ -3,10 +3,10 @@
 // 1,000, 10,000 and 100,000 posts. A merge changes only the part of the list
 // the page reaches (here the top), and the rows after it are changed from
 // the rows before, so neither cost grows with the list; a snapshot built
-// whole takes the list's rows as they are and makes room for their places
-// at its first lookup, so each tenfold step should cost about ten times as
-// much. All are judged at most 12 for a tenfold step, even once the posts
-// no longer fit in the processor's caches.
+// whole takes the list's rows as they are and fills its table of places
+// once, so each tenfold step should cost about ten times as much. All are
+// judged at most 12 for a tenfold step, even once the posts no longer fit in
+// the processor's caches.
 
 #include "Platform/Core/Keychain.h"
 #include "TepoKit/Model/Item.h"
@@ -94,8 +94,10 @@ struct LoadedList {
 
 // The snapshot of every row built whole, as the list builds it after it is
 // replaced (a cached copy, a change of muted words): from rows known to be
-// distinct, one per post. The first row is looked up, as the screen's first
-// lookups are of the rows on top.
+// distinct, one per post, with its table of places made whole. Its table
+// fills as far as lookups reach, but the list's next page put on top checks
+// the page against every row held, so each whole build pays for the whole
+// table soon after: looking up the last row makes it here.
 void buildSnapshot(benchmark::State &state)
 {
     LoadedList loaded(int(state.range(0)));
@@ -108,7 +110,7 @@ void buildSnapshot(benchmark::State &state)
         ListViewModel::DataSourceSnapshot snapshot;
         snapshot.appendSections({ListViewModel::Section::main});
         snapshot.appendDistinctItems(rows);
-        benchmark::DoNotOptimize(snapshot.contains(rows.first()));
+        benchmark::DoNotOptimize(snapshot.contains(rows.last()));
     }
 }
 
