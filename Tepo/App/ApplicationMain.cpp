@@ -12,7 +12,10 @@
 #include <QFontDatabase>
 #include <QIcon>
 #include <QImageReader>
+#include <QPainter>
+#include <QPixmap>
 #include <QScopeGuard>
+#include <QSvgRenderer>
 
 #include <future>
 #include <thread>
@@ -20,6 +23,40 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cstdio>
+
+namespace {
+
+// The window icon's drawing, parsed and drawn at the sizes a window manager
+// shows, on the calling thread (painting on images needs no interface
+// thread); the interface thread then only wraps the pictures. Drawn there
+// from the scalable file, the icon cost as much as a twentieth of the work
+// before the first rows. Windows made before it arrives get it then.
+void setWindowIconWhenDrawn()
+{
+    QSvgRenderer drawing(QStringLiteral(":/icons/tepo.svg"));
+    if (!drawing.isValid())
+        return;
+    QList<QImage> pictures;
+    for (const int side : {16, 24, 32, 48, 64, 128}) {
+        QImage picture(side, side, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        drawing.render(&painter);
+        painter.end();
+        pictures.append(picture);
+    }
+    QMetaObject::invokeMethod(
+        qApp,
+        [pictures] {
+            QIcon icon;
+            for (const QImage &picture : pictures)
+                icon.addPixmap(QPixmap::fromImage(picture));
+            QApplication::setWindowIcon(icon);
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
 
 int applicationMain(int argc, char **argv)
 {
@@ -31,7 +68,8 @@ int applicationMain(int argc, char **argv)
     // are ready by the time the window's first text asks. Were fontconfig
     // asked sooner, it would make its own configuration and keep one of the two.
     std::promise<void> qtStarted;
-    std::thread fonts([started = qtStarted.get_future()] {
+    std::promise<void> resourcesRegistered;
+    std::thread fonts([started = qtStarted.get_future(), resources = resourcesRegistered.get_future()] {
         FcInit();
         started.wait();
         // The menu bar's overflow button reads the style's PNG pictures, and
@@ -41,6 +79,8 @@ int applicationMain(int argc, char **argv)
         QBuffer png;
         QImageReader(&png, "png").canRead();
         QFontDatabase::families();
+        resources.wait();
+        setWindowIconWhenDrawn();
     });
     // The first keychain read connects to the Secret Service and opens an
     // encrypted session with it (a key exchange); the first window needs the
@@ -56,7 +96,7 @@ int applicationMain(int argc, char **argv)
     qtStarted.set_value();
     const auto fontsJoined = qScopeGuard([&fonts] { fonts.join(); });
     AppResources::registerResources();
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tepo.svg")));
+    resourcesRegistered.set_value();
 
     const QStringList arguments = qtApplication.arguments().mid(1);
     SingleInstance instance(QStringLiteral("tepo"));
