@@ -1,5 +1,7 @@
 #include "Platform/UI/Image.h"
 
+#include "Platform/UI/DrawingIconEngine.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QHash>
@@ -12,7 +14,8 @@ Image Image::systemName(const QString &name)
     image.m_name = name;
     // One icon a name on the interface thread: the sidebar, the tab bar and
     // the toolbar ask for the same pictograms, and each new icon would parse
-    // its drawing again and draw its pixmaps again.
+    // its drawing again and draw its pixmaps again (DrawingIconEngine says
+    // what one icon keeps).
     const bool shared = QCoreApplication::instance() && QThread::currentThread() == qApp->thread();
     static QHash<QString, QIcon> icons;
     if (shared) {
@@ -22,7 +25,7 @@ Image Image::systemName(const QString &name)
         }
     }
     const QString path = QStringLiteral(":/symbols/%1.svg").arg(name);
-    image.m_icon = QFile::exists(path) ? QIcon(path) : QIcon::fromTheme(name);
+    image.m_icon = QFile::exists(path) ? QIcon(new DrawingIconEngine(path)) : QIcon::fromTheme(name);
     if (shared)
         icons.insert(name, image.m_icon);
     return image;

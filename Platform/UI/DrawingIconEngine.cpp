@@ -1,0 +1,77 @@
+#include "Platform/UI/DrawingIconEngine.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
+#include <QSvgRenderer>
+
+struct DrawingIconEngine::Drawing {
+    explicit Drawing(const QString &path) : renderer(path) {}
+    QSvgRenderer renderer;
+    QHash<QString, QPixmap> pixmaps;
+};
+
+DrawingIconEngine::DrawingIconEngine(const QString &path) : m_drawing(std::make_shared<Drawing>(path)) {}
+
+QSize DrawingIconEngine::actualSize(const QSize &size, QIcon::Mode, QIcon::State)
+{
+    QSize actual = m_drawing->renderer.defaultSize();
+    if (!actual.isNull())
+        actual.scale(size, Qt::KeepAspectRatio);
+    return actual;
+}
+
+QPixmap DrawingIconEngine::pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state)
+{
+    const QString key = QStringLiteral("%1x%2/%3").arg(size.width()).arg(size.height()).arg(int(mode));
+    if (const auto found = m_drawing->pixmaps.constFind(key); found != m_drawing->pixmaps.constEnd())
+        return *found;
+    const QSize actual = actualSize(size, mode, state);
+    if (!m_drawing->renderer.isValid() || actual.isEmpty())
+        return {};
+    QPixmap drawn(actual);
+    drawn.fill(Qt::transparent);
+    QPainter painter(&drawn);
+    m_drawing->renderer.render(&painter);
+    painter.end();
+    // Disabled, active and selected looks are the style's, as for any icon.
+    if (mode != QIcon::Normal && qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        QStyleOption option;
+        option.palette = QApplication::palette();
+        const QPixmap generated = QApplication::style()->generatedIconPixmap(mode, drawn, &option);
+        if (!generated.isNull())
+            drawn = generated;
+    }
+    m_drawing->pixmaps.insert(key, drawn);
+    return drawn;
+}
+
+void DrawingIconEngine::paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state)
+{
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    QPixmap drawn = pixmap(rect.size() * ratio, mode, state);
+    drawn.setDevicePixelRatio(ratio);
+    const QSize shown = drawn.deviceIndependentSize().toSize();
+    painter->drawPixmap(QRect(rect.topLeft() + QPoint((rect.width() - shown.width()) / 2,
+                                                      (rect.height() - shown.height()) / 2),
+                              shown),
+                        drawn);
+}
+
+QIconEngine *DrawingIconEngine::clone() const
+{
+    return new DrawingIconEngine(*this);
+}
+
+QString DrawingIconEngine::key() const
+{
+    return QStringLiteral("DrawingIconEngine");
+}
+
+bool DrawingIconEngine::isNull()
+{
+    return !m_drawing->renderer.isValid();
+}
