@@ -112,3 +112,8 @@ extern "C" Q_DECL_EXPORT MediaPlayerBackend *tepoMakeMediaPlayerBackend(const QU
 {
     return new FrameworkMediaPlayer(url, listener);
 }
+
+extern "C" Q_DECL_EXPORT int tepoMediaPlayerInterfaceVersion()
+{
+    return mediaPlayerInterfaceVersion;
+}

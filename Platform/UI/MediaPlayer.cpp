@@ -30,8 +30,20 @@ MakeMediaPlayerBackend loadModule(QString *error)
     if (loaded.path != path || (!loaded.make && loaded.error.isEmpty())) {
         loaded = Loaded{path};
         QLibrary library(path);
-        if (!library.load())
+        // Every symbol bound now: a module that needs what its framework no
+        // longer has fails here, not at its first call.
+        library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
+        const auto version =
+            library.load()
+                ? reinterpret_cast<MediaPlayerInterfaceVersion>(library.resolve(mediaPlayerInterfaceVersionSymbol))
+                : nullptr;
+        if (!version)
             loaded.error = library.errorString();
+        else if (const int found = version(); found != mediaPlayerInterfaceVersion)
+            loaded.error = QStringLiteral("%1 is of interface version %2, not %3")
+                               .arg(path)
+                               .arg(found)
+                               .arg(mediaPlayerInterfaceVersion);
         else if (!(loaded.make =
                        reinterpret_cast<MakeMediaPlayerBackend>(library.resolve(makeMediaPlayerBackendSymbol))))
             loaded.error = library.errorString();
@@ -74,6 +86,12 @@ MediaPlayer::MediaPlayer(QUrl url, QObject *parent) : QObject(parent), m_url(std
         return;
     }
     m_player.reset(make(m_url, this));
+    if (!m_player) {
+        qCWarning(lcPlatformMedia).noquote() << "no video player: the module made none";
+        m_error = QStringLiteral("The video player is not installed");
+        m_status = Status::failed;
+        return;
+    }
     // Something that never loads (not a video at all, a server that stalls)
     // fails after a while instead of leaving the page waiting for ever.
     QTimer::singleShot(loadTimeout, this, [this] {

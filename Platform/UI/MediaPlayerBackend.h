@@ -49,7 +49,15 @@ public:
     virtual QObject *frameworkPlayer() const = 0;
 };
 
-// The module's one entry point, by this name: a player of `url` that tells
+// The module's entry point, by this name: a player of `url` that tells
 // `listener` (which outlives it) what happens.
 using MakeMediaPlayerBackend = MediaPlayerBackend *(*)(const QUrl &url, MediaPlayerBackend::Listener *listener);
 inline constexpr char makeMediaPlayerBackendSymbol[] = "tepoMakeMediaPlayerBackend";
+
+// The version of the two interfaces above, which the module reports by the
+// function of this name: one more with every change to either, so a module
+// left from another build fails to load instead of being called through a
+// layout it does not have.
+inline constexpr int mediaPlayerInterfaceVersion = 1;
+using MediaPlayerInterfaceVersion = int (*)();
+inline constexpr char mediaPlayerInterfaceVersionSymbol[] = "tepoMediaPlayerInterfaceVersion";

@@ -240,26 +240,31 @@ TEST_F(VideoPageTest, BrokenClipsFailWithoutAHang)
     saveScreenshot(window.get(), QStringLiteral("video-cannot-play"));
 }
 
-// Without the media player module a video page fails as for a clip it
-// cannot play; once the module is where it belongs again, players work.
-TEST_F(VideoPageTest, WithoutTheMediaModuleThePageSaysItCannotPlay)
+// Without a media player module it can use (none there, one of an older
+// interface, one that makes no player) a video page fails at once as for a
+// clip it cannot play; once the module is where it belongs again, players work.
+TEST_F(VideoPageTest, WithoutAUsableMediaModuleThePageSaysItCannotPlay)
 {
     const QString installed = MediaPlayer::modulePath();
     ASSERT_TRUE(QFileInfo::exists(installed)) << installed.toStdString();
     QTemporaryDir empty;
-    MediaPlayer::setModulePath(empty.filePath(QStringLiteral("tepo-media-player.so")));
-    auto *gallery = openVideos({{clips().clip(QStringLiteral("three.mp4"))}});
-    VideoViewController *page = videoPage(gallery);
-    EXPECT_EQ(page->player()->status(), MediaPlayer::Status::failed);
-    EXPECT_EQ(page->player()->mediaPlayer(), nullptr);
-    EXPECT_FALSE(page->player()->errorString().isEmpty());
-    ASSERT_TRUE(page->failureLabel());
-    EXPECT_EQ(page->failureLabel()->text(), QStringLiteral("This video cannot be played."));
-    EXPECT_FALSE(page->embeddedPlayButton()->isVisible());
-    page->embeddedPlayButton()->click();
-    gallery->scrubber()->playButton()->click();
-    EXPECT_EQ(page->player()->rate(), 0.0);
-    gallery->dismiss(false);
+    for (const QString &module : {empty.filePath(QStringLiteral("tepo-media-player.so")),
+                                  QStringLiteral(OLDER_MEDIA_MODULE), QStringLiteral(EMPTY_MEDIA_MODULE)}) {
+        SCOPED_TRACE(module.toStdString());
+        MediaPlayer::setModulePath(module);
+        auto *gallery = openVideos({{clips().clip(QStringLiteral("three.mp4"))}});
+        VideoViewController *page = videoPage(gallery);
+        EXPECT_EQ(page->player()->status(), MediaPlayer::Status::failed);
+        EXPECT_EQ(page->player()->mediaPlayer(), nullptr);
+        EXPECT_FALSE(page->player()->errorString().isEmpty());
+        ASSERT_TRUE(page->failureLabel());
+        EXPECT_EQ(page->failureLabel()->text(), QStringLiteral("This video cannot be played."));
+        EXPECT_FALSE(page->embeddedPlayButton()->isVisible());
+        page->embeddedPlayButton()->click();
+        gallery->scrubber()->playButton()->click();
+        EXPECT_EQ(page->player()->rate(), 0.0);
+        gallery->dismiss(false);
+    }
 
     MediaPlayer::setModulePath({});
     EXPECT_EQ(MediaPlayer::modulePath(), installed);
