@@ -8,6 +8,10 @@
 #include <QStyleOption>
 #include <QSvgRenderer>
 
+namespace {
+constexpr qsizetype maximumKept = 32;
+} // namespace
+
 struct DrawingIconEngine::Drawing {
     explicit Drawing(const QString &path) : renderer(path) {}
     QSvgRenderer renderer;
@@ -26,9 +30,16 @@ QSize DrawingIconEngine::actualSize(const QSize &size, QIcon::Mode, QIcon::State
 
 QPixmap DrawingIconEngine::pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state)
 {
-    const QString key = QStringLiteral("%1x%2/%3").arg(size.width()).arg(size.height()).arg(int(mode));
+    // The looks other than the normal one are the style's from the palette,
+    // so they are kept by palette: a change to dark draws them again.
+    const qint64 palette = mode == QIcon::Normal ? 0 : QGuiApplication::palette().cacheKey();
+    const QString key = QStringLiteral("%1x%2/%3/%4").arg(size.width()).arg(size.height()).arg(int(mode)).arg(palette);
     if (const auto found = m_drawing->pixmaps.constFind(key); found != m_drawing->pixmaps.constEnd())
         return *found;
+    // A handful of sizes and looks are asked for; more means sizes that
+    // change (an animation, palettes come and gone): none is worth keeping.
+    if (m_drawing->pixmaps.size() >= maximumKept)
+        m_drawing->pixmaps.clear();
     const QSize actual = actualSize(size, mode, state);
     if (!m_drawing->renderer.isValid() || actual.isEmpty())
         return {};
@@ -55,10 +66,9 @@ void DrawingIconEngine::paint(QPainter *painter, const QRect &rect, QIcon::Mode 
     QPixmap drawn = pixmap(rect.size() * ratio, mode, state);
     drawn.setDevicePixelRatio(ratio);
     const QSize shown = drawn.deviceIndependentSize().toSize();
-    painter->drawPixmap(QRect(rect.topLeft() + QPoint((rect.width() - shown.width()) / 2,
-                                                      (rect.height() - shown.height()) / 2),
-                              shown),
-                        drawn);
+    painter->drawPixmap(
+        QRect(rect.topLeft() + QPoint((rect.width() - shown.width()) / 2, (rect.height() - shown.height()) / 2), shown),
+        drawn);
 }
 
 QIconEngine *DrawingIconEngine::clone() const
