@@ -4,7 +4,6 @@
 
 #include <QHash>
 #include <QHashFunctions>
-#include <QSet>
 
 namespace {
 
@@ -21,39 +20,37 @@ bool decodeOptional(const QJsonObject &object, QLatin1String key, std::optional<
     return field.has_value();
 }
 
-// A timeline repeats its authors' avatars and home pages in every post: each
-// thread keeps the addresses it read last.
+// A timeline repeats its authors' names, avatars and home pages in every
+// post: each thread keeps the texts it read last with what they made, so the
+// posts of one author share them.
+template <typename T, typename Make>
+T fromRecent(const QString &text, const Make &make)
+{
+    thread_local QHash<QString, T> recent;
+    const auto found = recent.constFind(text);
+    if (found != recent.constEnd())
+        return *found;
+    T made = make(text);
+    if (recent.size() >= 256)
+        recent.clear();
+    recent.insert(text, made);
+    return made;
+}
+
 std::optional<QUrl> repeatedUrl(const QJsonObject &object, QLatin1String key)
 {
     const QJsonValue value = object.value(key);
     if (!value.isString())
         return std::nullopt;
-    const QString text = value.toString();
-    thread_local QHash<QString, std::optional<QUrl>> recent;
-    const auto found = recent.constFind(text);
-    if (found != recent.constEnd())
-        return *found;
-    std::optional<QUrl> url = JSONReader::url(text);
-    if (recent.size() >= 256)
-        recent.clear();
-    recent.insert(text, url);
-    return url;
+    return fromRecent<std::optional<QUrl>>(value.toString(), [](const QString &text) { return JSONReader::url(text); });
 }
 
-// And their names: the posts of one author share the texts.
 std::optional<QString> repeatedText(const QJsonObject &object, QLatin1String key)
 {
     std::optional<QString> text = JSONReader::text(object, key);
     if (!text)
         return std::nullopt;
-    thread_local QSet<QString> recent;
-    const auto found = recent.constFind(*text);
-    if (found != recent.constEnd())
-        return *found;
-    if (recent.size() >= 256)
-        recent.clear();
-    recent.insert(*text);
-    return text;
+    return fromRecent<QString>(*text, [](const QString &read) { return read; });
 }
 
 } // namespace
