@@ -114,6 +114,33 @@ void buildSnapshot(benchmark::State &state)
     }
 }
 
+// The floor of buildSnapshot's growth: the same rows hashed as the snapshot
+// hashes them and stored, by hash alone, in a plain table of as many slots
+// (at most half full, open addressing, made anew each time). What it grows
+// by at each tenfold step is what the table leaving the processor's caches
+// brings, whatever code fills it.
+void bareTable(benchmark::State &state)
+{
+    LoadedList loaded(int(state.range(0)));
+    const QList<ViewType> rows = loaded.viewModel->snapshot().itemIdentifiers();
+    int bits = 4;
+    while ((qsizetype(1) << bits) < 2 * rows.size())
+        ++bits;
+    const size_t mask = (size_t(1) << bits) - 1;
+    const size_t seed = QHashSeed::globalSeed();
+    for (auto _ : state) {
+        std::vector<quint64> table(mask + 1);
+        for (const ViewType &row : rows) {
+            const size_t hash = qHash(row, seed);
+            size_t slot = size_t((quint64(hash) * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+            while (table[slot])
+                slot = (slot + 1) & mask;
+            table[slot] = quint64(hash) | 1;
+        }
+        benchmark::DoNotOptimize(table.data());
+    }
+}
+
 // A refresh whose answer repeats the 50 newest posts with new copies,
 // merged, and the snapshot the screen takes after it, while the screen still
 // holds the one before: what a page costs the rows, from the answer's
@@ -142,6 +169,7 @@ void snapshotAfterPage(benchmark::State &state)
 
 BENCHMARK(mergePage)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseManualTime();
 BENCHMARK(buildSnapshot)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bareTable)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(snapshotAfterPage)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 } // namespace
@@ -158,6 +186,8 @@ int main(int argc, char **argv)
             {"merge 100,000 posts / 10,000", "mergePage/100000", "mergePage/10000", 12},
             {"snapshot 10,000 posts / 1,000", "buildSnapshot/10000", "buildSnapshot/1000", 12},
             {"snapshot 100,000 posts / 10,000", "buildSnapshot/100000", "buildSnapshot/10000", 12},
+            {"a bare table of the same rows' hashes: 100,000 / 10,000", "bareTable/100000", "bareTable/10000", 12,
+             "", true},
             {"snapshot after a page, 10,000 posts / 1,000", "snapshotAfterPage/10000", "snapshotAfterPage/1000", 12},
             {"snapshot after a page, 100,000 posts / 10,000", "snapshotAfterPage/100000", "snapshotAfterPage/10000",
              12},
