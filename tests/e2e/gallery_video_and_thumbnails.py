@@ -4,6 +4,7 @@ scrubber showing pause while it plays and replay at the end; See All opens
 the grid of every item's thumbnail, and a click on one shows its item."""
 
 import os
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support", "e2e"))
@@ -18,6 +19,27 @@ VIDEO_POST = {"id": "5218791", "author": "dmitri", "date_published": "2025-06-14
                               '<img src="{{base}}/media/photos/gulls.jpg" width="1200" height="800" alt="Gulls"> '
                               '<video src="{{base}}/media/video/kitchen-sarabande.mp4" '
                               'poster="{{base}}/media/video/kitchen-sarabande.jpg" controls="controls"></video></p>'}
+
+
+def colours(session, region):
+    """How many colours the screen shows in `region` (x, y, width, height)."""
+    x, y, width, height = region
+    pixels = subprocess.run(["import", "-display", session.display, "-window", "root",
+                             "-crop", "%dx%d+%d+%d" % (width, height, x, y), "rgb:-"], check=True,
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
+    return len({pixels[i:i + 3] for i in range(0, len(pixels), 3)})
+
+
+def grid_drawn(session, grid, cells):
+    """Whether the screen shows the grid itself: a picture in every tile
+    (dozens of colours, where an empty tile has one), and the grid's plain
+    background below its one row of tiles rather than the page behind it."""
+    tiles = [session.extents(cell) for cell in cells]
+    if any(colours(session, tile) < 32 for tile in tiles):
+        return False
+    gx, gy, gwidth, gheight = session.extents(grid)
+    below = max(y + height for _, y, _, height in tiles) + 8
+    return below < gy + gheight and colours(session, (gx, below, gwidth, gy + gheight - below)) == 1
 
 
 def test():
@@ -60,6 +82,7 @@ def test():
         grid = session.find("list", "Thumbnails", root=frame)
         cells = wait_for(lambda: [c for c in session.find_all(grid, "list item") if c.name.startswith("Item ")]
                          if len(session.find_all(grid, "list item")) == 3 else None, "three thumbnails")
+        wait_for(lambda: grid_drawn(session, grid, cells), "the grid drawn with its three pictures")
         session.screenshot("thumbnails")
         session.click([c for c in cells if c.name == "Item 1"][0])
         session.absent("list", "Thumbnails", root=frame)
