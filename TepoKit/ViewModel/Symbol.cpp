@@ -1,9 +1,8 @@
 #include "TepoKit/ViewModel/Symbol.h"
 
-#include <QCoreApplication>
-#include <QFile>
+#include "Platform/Core/DrawingIconEngine.h"
+
 #include <QHash>
-#include <QThread>
 
 #include <iterator>
 
@@ -187,21 +186,10 @@ std::span<const Symbol> allCases()
 std::optional<QIcon> image(Symbol symbol)
 {
     initSymbolResources();
-    // One icon a symbol on the interface thread, so its drawing is parsed
-    // and its pixmaps drawn once however many places show it.
-    const bool shared = QCoreApplication::instance() && QThread::currentThread() == qApp->thread();
-    static QHash<Symbol, QIcon> icons;
-    if (shared) {
-        if (const auto found = icons.constFind(symbol); found != icons.constEnd())
-            return *found;
-    }
-    const QString shipped = QStringLiteral(":/symbols/%1.svg").arg(rawValue(symbol));
-    if (QFile::exists(shipped)) {
-        QIcon icon(shipped);
-        if (shared)
-            icons.insert(symbol, icon);
+    // The shipped drawing's one icon, shared with every other place that
+    // shows it (DrawingIconEngine::shipped says what it keeps).
+    if (QIcon icon = DrawingIconEngine::shipped(rawValue(symbol)); !icon.isNull())
         return icon;
-    }
     const QString themeName = themeNames().value(symbol);
     if (themeName.isEmpty() || !QIcon::hasThemeIcon(themeName))
         return std::nullopt;

@@ -1,5 +1,7 @@
 #include "TepoKit/ViewModel/Symbol.h"
 
+#include "Platform/Core/DrawingIconEngine.h"
+
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
@@ -104,6 +106,9 @@ TEST(Symbol, ImagesComeFromArtworkOrNotAtAll)
         const auto icon = Symbols::image(shipped);
         ASSERT_TRUE(icon.has_value()) << Symbols::rawValue(shipped).toStdString();
         EXPECT_FALSE(icon->pixmap(24, 24).isNull()) << Symbols::rawValue(shipped).toStdString();
+        // The one icon every other place showing that pictogram draws with.
+        EXPECT_EQ(icon->cacheKey(), DrawingIconEngine::shipped(Symbols::rawValue(shipped)).cacheKey())
+            << Symbols::rawValue(shipped).toStdString();
     }
     // Neither the program nor any icon theme draws these.
     for (Symbol missing : {Symbol::recordingtape, Symbol::eyeglasses, Symbol::kipsign_square_fill})

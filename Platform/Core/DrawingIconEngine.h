@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QIconEngine>
 
 #include <memory>
@@ -12,6 +13,12 @@
 class DrawingIconEngine : public QIconEngine {
 public:
     explicit DrawingIconEngine(const QString &path);
+
+    // The pictogram a program ships as ":/symbols/NAME.svg", null when there
+    // is none. One icon a name on the interface thread, so every place that
+    // shows a pictogram (sidebar, tab bar, toolbar, row actions, list types)
+    // shares one parsed drawing and what it drew; a new one on other threads.
+    static QIcon shipped(const QString &name);
 
     QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override;
     QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override;

@@ -1,12 +1,14 @@
-#include "Platform/UI/DrawingIconEngine.h"
+#include "Platform/Core/DrawingIconEngine.h"
 
-#include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
+#include <QPalette>
 #include <QPixmap>
-#include <QStyle>
-#include <QStyleOption>
 #include <QSvgRenderer>
+#include <QThread>
 
 namespace {
 constexpr qsizetype maximumKept = 32;
@@ -19,6 +21,23 @@ struct DrawingIconEngine::Drawing {
 };
 
 DrawingIconEngine::DrawingIconEngine(const QString &path) : m_drawing(std::make_shared<Drawing>(path)) {}
+
+QIcon DrawingIconEngine::shipped(const QString &name)
+{
+    const bool shared = QCoreApplication::instance() && QThread::currentThread() == qApp->thread();
+    static QHash<QString, QIcon> icons;
+    if (shared) {
+        if (const auto found = icons.constFind(name); found != icons.constEnd())
+            return *found;
+    }
+    const QString path = QStringLiteral(":/symbols/%1.svg").arg(name);
+    if (!QFile::exists(path))
+        return {};
+    QIcon icon(new DrawingIconEngine(path));
+    if (shared)
+        icons.insert(name, icon);
+    return icon;
+}
 
 QSize DrawingIconEngine::actualSize(const QSize &size, QIcon::Mode, QIcon::State)
 {
@@ -48,11 +67,11 @@ QPixmap DrawingIconEngine::pixmap(const QSize &size, QIcon::Mode mode, QIcon::St
     QPainter painter(&drawn);
     m_drawing->renderer.render(&painter);
     painter.end();
-    // Disabled, active and selected looks are the style's, as for any icon.
-    if (mode != QIcon::Normal && qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        QStyleOption option;
-        option.palette = QApplication::palette();
-        const QPixmap generated = QApplication::style()->generatedIconPixmap(mode, drawn, &option);
+    // Disabled, active and selected looks are made as for any icon of one
+    // picture: by the widget style when the program has one (greyed out on
+    // the palette), else by Qt's own.
+    if (mode != QIcon::Normal) {
+        const QPixmap generated = QIcon(drawn).pixmap(actual, 1.0, mode, state);
         if (!generated.isNull())
             drawn = generated;
     }
