@@ -35,8 +35,10 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -231,17 +233,27 @@ double gridFirstShowMs(int items)
     return ms;
 }
 
+// A first show takes a fifth of a millisecond, so one late wake-up or page
+// fault moves a mean of a few; the medians of many shows, the two sizes
+// taken in turn, say what a show costs.
 void ThumbnailsFirstShow(benchmark::State &state)
 {
+    constexpr int kShows = 25;
+    const auto median = [](std::vector<double> &costs) {
+        std::sort(costs.begin(), costs.end());
+        return costs[costs.size() / 2];
+    };
     for (auto _ : state) {
-        double ten = 0;
-        double thousand = 0;
-        for (int i = 0; i < 5; ++i) {
-            ten += gridFirstShowMs(10);
-            thousand += gridFirstShowMs(1000);
+        std::vector<double> tens;
+        std::vector<double> thousands;
+        for (int i = 0; i < kShows; ++i) {
+            tens.push_back(gridFirstShowMs(10));
+            thousands.push_back(gridFirstShowMs(1000));
         }
-        state.counters["ten_ms"] = ten / 5;
-        state.counters["thousand_ms"] = thousand / 5;
+        const double ten = median(tens);
+        const double thousand = median(thousands);
+        state.counters["ten_ms"] = ten;
+        state.counters["thousand_ms"] = thousand;
         state.counters["ratio"] = ten > 0 ? thousand / ten : 0;
     }
 }
