@@ -124,6 +124,7 @@ void CollectionView::computeFrames()
         vertical ? area.width() - inset.left() - inset.right() : area.height() - inset.top() - inset.bottom();
     qreal down = 0;
     qreal extentAcross = 0;
+    qreal reach = 0;
     for (int s = 0; s < numberOfSections(); ++s) {
         down += vertical ? inset.top() : inset.left();
         qreal along = 0;
@@ -144,7 +145,8 @@ void CollectionView::computeFrames()
             if (lineHasItems)
                 along += m_layout.minimumInteritemSpacing;
             const QPointF topLeft = vertical ? QPointF(inset.left() + along, down) : QPointF(down, inset.top() + along);
-            m_items.push_back({path, QRectF(topLeft, size)});
+            reach = std::max(reach, down + thickness);
+            m_items.push_back({path, QRectF(topLeft, size), reach});
             along += length;
             lineThickness = std::max(lineThickness, thickness);
             extentAcross = std::max(extentAcross, along);
@@ -195,7 +197,17 @@ void CollectionView::layoutItems()
     const QRectF visibleRect(offset, viewport()->size());
     std::map<int, QPointer<CollectionViewCell>> shown;
     QList<int> appeared;
-    for (int index = 0; index < int(m_items.size()); ++index) {
+    // Only the items from the first whose line reaches into sight to the
+    // last that starts before its end can be in sight.
+    const bool vertical = m_layout.scrollDirection == CollectionViewFlowLayout::ScrollDirection::vertical;
+    const qreal sightStart = vertical ? visibleRect.top() : visibleRect.left();
+    const qreal sightEnd = vertical ? visibleRect.bottom() : visibleRect.right();
+    const auto first = std::partition_point(m_items.cbegin(), m_items.cend(),
+                                            [&](const Item &item) { return item.reach < sightStart; });
+    const auto last = std::partition_point(first, m_items.cend(), [&](const Item &item) {
+        return (vertical ? item.frame.top() : item.frame.left()) <= sightEnd;
+    });
+    for (int index = int(first - m_items.cbegin()); index < int(last - m_items.cbegin()); ++index) {
         const Item &item = m_items[index];
         if (!item.frame.intersects(visibleRect) &&
             !(item.frame.isEmpty() && visibleRect.contains(item.frame.topLeft())))

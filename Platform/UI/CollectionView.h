@@ -104,6 +104,10 @@ private:
     struct Item {
         IndexPath indexPath;
         QRectF frame;
+        // How far along the scroll direction this item or any before it
+        // reaches: items lie in order along it, so the ones in sight are
+        // found by halving, not by looking at every item.
+        qreal reach = 0;
     };
     void computeFrames();
     void layoutItems();

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class TileCell : public CollectionViewCell {
@@ -78,6 +80,61 @@ TEST(CollectionView, AHorizontalStripShowsOnlyTheTilesInSight)
     }
     EXPECT_EQ(strip.view.indexPathsForVisibleItems().last().item(), 49);
     EXPECT_LE(strip.view.createdCellCount(), 5);
+}
+
+// Tiles of uneven sizes, so lines differ in thickness and a tall tile
+// reaches past shorter ones that follow it.
+class UnevenTiles : public Tiles {
+public:
+    using Tiles::Tiles;
+    QSizeF sizeForItem(CollectionView &, const CollectionViewFlowLayout &, const IndexPath &path) override
+    {
+        const int item = path.item();
+        return item % 7 == 0 ? QSizeF(60, 0) : QSizeF(40 + (item * 13) % 50, 10 + (item * 29) % 90);
+    }
+};
+
+TEST(CollectionView, ShowsExactlyTheTilesWhoseFramesAreInSightAtEveryOffset)
+{
+    for (const auto direction :
+         {CollectionViewFlowLayout::ScrollDirection::vertical, CollectionViewFlowLayout::ScrollDirection::horizontal}) {
+        SCOPED_TRACE(direction == CollectionViewFlowLayout::ScrollDirection::vertical ? "vertical" : "horizontal");
+        CollectionViewFlowLayout layout;
+        layout.scrollDirection = direction;
+        layout.minimumInteritemSpacing = 3;
+        layout.minimumLineSpacing = 5;
+        UnevenTiles tiles(300);
+        CollectionView view;
+        view.resize(260, 260);
+        view.setLayout(layout);
+        view.registerCell("TileCell", [] { return new TileCell; });
+        view.setDelegate(&tiles);
+        view.setDataSource(&tiles);
+        view.show();
+        view.layoutIfNeeded();
+        const bool vertical = direction == CollectionViewFlowLayout::ScrollDirection::vertical;
+        QScrollBar *bar = vertical ? view.verticalScrollBar() : view.horizontalScrollBar();
+        ASSERT_GT(bar->maximum(), 1000);
+        for (int value = 0;; value = std::min(bar->maximum(), value + 37)) {
+            bar->setValue(value);
+            view.layoutIfNeeded();
+            const QRectF sight(QPointF(view.horizontalScrollBar()->value(), view.verticalScrollBar()->value()),
+                               QSizeF(view.viewport()->size()));
+            QList<int> expected;
+            for (int item = 0; item < tiles.count; ++item) {
+                const QRectF frame = view.frameForItem({0, item});
+                if (frame.intersects(sight) || (frame.isEmpty() && sight.contains(frame.topLeft())))
+                    expected.append(item);
+            }
+            QList<int> shown;
+            for (const IndexPath &path : view.indexPathsForVisibleItems())
+                shown.append(path.item());
+            std::sort(shown.begin(), shown.end());
+            ASSERT_EQ(shown, expected) << "at " << value;
+            if (value == bar->maximum())
+                break;
+        }
+    }
 }
 
 TEST(CollectionView, AVerticalGridFillsLinesAndReportsTaps)
