@@ -718,6 +718,8 @@ void ResidentAfterScrolling(benchmark::State &state)
         QElapsedTimer clock;
         clock.start();
         bool stuck = false;
+        // What the scroll waited for when it stopped, for the report.
+        QString stoppedAt;
         while (!stuck) {
             const int target = desktop->lastPicturePost(loaded);
             QElapsedTimer sinceProgress;
@@ -733,6 +735,10 @@ void ResidentAfterScrolling(benchmark::State &state)
             }
             if (newest < target) {
                 stuck = true;
+                stoppedAt = QStringLiteral("the pictures asked for reached post %1, not %2; %3 pages asked for")
+                                .arg(newest)
+                                .arg(target)
+                                .arg(service.requests(QStringLiteral("/posts/all")).size());
                 break;
             }
             if (loaded >= scrolledPosts)
@@ -755,12 +761,17 @@ void ResidentAfterScrolling(benchmark::State &state)
                     runUntil([&] { return service.requests(QStringLiteral("/posts/all")).size() > pagesBefore; }, 5000);
             }
             stuck = !asked || !runUntil([&] { return service.hasAnswered(QStringLiteral("/posts/all")); });
+            if (!asked)
+                stoppedAt = QStringLiteral("three presses on the load-more row asked for no page");
+            else if (stuck)
+                stoppedAt = QStringLiteral("the page asked for was not answered");
             if (!stuck)
                 loaded += pageSize;
         }
         if (stuck) {
             desktop->screenshot(QStringLiteral("scrolling"));
-            state.SkipWithError(qPrintable(QStringLiteral("scrolling stopped after %1 posts").arg(loaded)));
+            state.SkipWithError(
+                qPrintable(QStringLiteral("scrolling stopped after %1 posts: %2").arg(loaded).arg(stoppedAt)));
             return;
         }
         runUntil([&] { return service.hasAnswered(QStringLiteral("/media/")); });

@@ -12,6 +12,7 @@
 #include "TepoKit/Network/URLSessionClient.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <string>
@@ -142,13 +143,16 @@ void ListViewModel::readCache()
     std::shared_ptr<ListViewModel> keepAlive = weak_from_this().lock();
     QPointer<ListViewModel> self(this);
     const quint64 generation = m_listGeneration;
-    Item::allCached([keepAlive, self, generation](std::optional<ItemResponse> cached) {
+    const quint64 muteGeneration = m_muteGeneration;
+    const QString token = m_userSettings->token();
+    Item::allCached([keepAlive, self, generation, muteGeneration, token](std::optional<ItemResponse> cached) {
         if (self)
-            self->applyCachedResponse(cached, generation);
+            self->applyCachedResponse(cached, generation, muteGeneration, token);
     });
 }
 
-void ListViewModel::applyCachedResponse(const std::optional<ItemResponse> &cached, quint64 listGeneration)
+void ListViewModel::applyCachedResponse(const std::optional<ItemResponse> &cached, quint64 listGeneration,
+                                        quint64 muteGeneration, const QString &token)
 {
     // A copy read from disk is older than any answer merged since the read
     // began, and than a list emptied for new muted words: it must not undo them.
@@ -158,13 +162,34 @@ void ListViewModel::applyCachedResponse(const std::optional<ItemResponse> &cache
     if (listGeneration == m_listGeneration && !(m_isLoading && !m_items.isEmpty())) {
         setItems(cached ? cached->items() : QList<std::shared_ptr<Item>>{});
         m_loadedAuthor = cached ? cached->author() : std::nullopt;
+    } else if (cached && muteGeneration == m_muteGeneration && isForCurrentAccount(token)) {
+        appendOlderCached(cached->items(), token);
     }
     didFinishLoading(true);
+}
+
+void ListViewModel::appendOlderCached(const QList<std::shared_ptr<Item>> &cached, const QString &token)
+{
+    // The first answer can land before the cached copy has been read (the
+    // disk is slower than the service): the copy's posts below the answer's
+    // oldest post join on to it as a page further back would, so the list
+    // keeps what it showed at the last start, the last-read post included.
+    // Posts the answer holds stay the answer's copies.
+    if (m_items.isEmpty() || !m_showLoadMore)
+        return;
+    const QString &oldest = m_items.at(m_items.size() - 1)->id();
+    const auto joint = std::find_if(cached.cbegin(), cached.cend(),
+                                    [&](const std::shared_ptr<Item> &item) { return item->id() == oldest; });
+    if (joint == cached.cend() || joint + 1 == cached.cend())
+        return;
+    merge(QList<std::shared_ptr<Item>>(joint + 1, cached.cend()));
+    saveHomeTimeline(token);
 }
 
 void ListViewModel::loadAnswered(const Result<Page> &result, const QString &token, quint64 muteGeneration)
 {
     m_isLoading = false;
+    const auto pressed = qScopeGuard([this] { loadPressedWhileLoading(); });
     if (!result) {
         didFinishWithError(result.error());
         return;
@@ -187,13 +212,18 @@ void ListViewModel::loadAnswered(const Result<Page> &result, const QString &toke
 
 void ListViewModel::loadMore(int afterItemAtIndex)
 {
-    if (m_isLoading)
-        return;
     if (afterItemAtIndex > m_items.size() || afterItemAtIndex < 0 || afterItemAtIndex >= m_rows.numberOfItems())
         return;
     const std::shared_ptr<Item> item = m_rows.itemAt(afterItemAtIndex).itemValue();
     if (!item)
         return;
+    if (m_isLoading) {
+        // One press must bring the page, also while a refresh or another
+        // page is out: it is sent when that request ends. The row is kept
+        // by its post, since the answer may move it.
+        m_pressedWhileLoading = PressedLoadMore{m_rows.itemAt(afterItemAtIndex), m_userSettings->token()};
+        return;
+    }
     // Rows and posts differ by the profile header and the load-more rows:
     // everything below goes by the post's own position.
     const std::optional<int> position = index(*item);
@@ -219,6 +249,7 @@ void ListViewModel::loadMoreAnswered(const Result<ItemResponse> &result, bool at
                                      quint64 muteGeneration)
 {
     m_isLoading = false;
+    const auto pressed = qScopeGuard([this] { loadPressedWhileLoading(); });
     if (!result) {
         didFinishWithError(result.error());
         return;
@@ -235,6 +266,20 @@ void ListViewModel::loadMoreAnswered(const Result<ItemResponse> &result, bool at
     merge(newItems);
     didFinishLoading(false);
     saveHomeTimeline(token);
+}
+
+void ListViewModel::loadPressedWhileLoading()
+{
+    if (m_isLoading || !m_pressedWhileLoading)
+        return;
+    const PressedLoadMore pressed = *std::exchange(m_pressedWhileLoading, std::nullopt);
+    if (pressed.token != m_userSettings->token())
+        return;
+    // Sent only while the pressed row still follows its post: a page that
+    // was out for that very row (a second press) has replaced it by posts.
+    const std::optional<int> row = m_rows.indexOfItem(pressed.postRow);
+    if (row && *row + 1 < m_rows.numberOfItems() && m_rows.itemAt(*row + 1).kind() == ViewType::Kind::loadMore)
+        loadMore(*row);
 }
 
 QList<std::shared_ptr<Item>> ListViewModel::currentlyUnmuted(const QList<std::shared_ptr<Item>> &items,
@@ -421,8 +466,10 @@ void ListViewModel::apply(const RowChange &change, DataSourceSnapshot &rows)
 
 void ListViewModel::blackListChanged()
 {
-    // The posts the pending save would store may hold the words now muted.
+    // The posts the pending save would store may hold the words now muted,
+    // and the row a waiting press was for has gone with the list.
     m_pendingSaveToken.reset();
+    m_pressedWhileLoading.reset();
     Item::deleteAllCached();
     setLastRead(std::nullopt);
     ++m_muteGeneration;

@@ -77,7 +77,9 @@ public:
     bool shouldShowConversationOnClick() const;
     // Pages in the posts older than the post in row `afterItemAtIndex` (the
     // screen passes the row above the pressed load-more row). Does nothing
-    // while loading or when that row is not a post.
+    // when that row is not a post. Pressed while a list request runs, the
+    // press is kept and sent once that request has ended, when the post is
+    // still followed by a load-more row.
     void loadMore(int afterItemAtIndex);
     // The rows as a snapshot with the one section `main`, handed to the block
     // at once; whatever the block does to the last-read marker is undone.
@@ -146,10 +148,13 @@ private:
     };
     static Resource<Page> pageResource(const Resource<ItemResponse> &resource);
 
-    void applyCachedResponse(const std::optional<ItemResponse> &cached, quint64 listGeneration);
+    void applyCachedResponse(const std::optional<ItemResponse> &cached, quint64 listGeneration, quint64 muteGeneration,
+                             const QString &token);
+    void appendOlderCached(const QList<std::shared_ptr<Item>> &cached, const QString &token);
     void readCache();
     void loadAnswered(const Result<Page> &result, const QString &token, quint64 muteGeneration);
     void loadMoreAnswered(const Result<ItemResponse> &result, bool atEnd, const QString &token, quint64 muteGeneration);
+    void loadPressedWhileLoading();
     QList<std::shared_ptr<Item>> currentlyUnmuted(const QList<std::shared_ptr<Item>> &items,
                                                   quint64 muteGeneration) const;
     void applyGapRule(const QList<std::shared_ptr<Item>> &newItems);
@@ -211,4 +216,11 @@ private:
     quint64 m_muteGeneration = 0;
     // The token of the save asked for and not made yet.
     std::optional<QString> m_pendingSaveToken;
+    // A load-more press that came while a list request ran: the row of the
+    // post above the pressed row, and the account it was pressed for.
+    struct PressedLoadMore {
+        ViewType postRow;
+        QString token;
+    };
+    std::optional<PressedLoadMore> m_pressedWhileLoading;
 };

@@ -214,7 +214,7 @@ TEST_F(ListViewModelTest, PagingAtTheEndAndTheEndOfTheList)
     viewModel->loadMore(24);
     EXPECT_EQ(lastPathAndQuery(), "/posts/all?before_id=76");
     EXPECT_EQ(client->lastRequest().value("Authorization"), "T1");
-    viewModel->loadMore(24); // still loading: ignored
+    viewModel->loadMore(24); // pressed again while its page is out: no second page
     EXPECT_EQ(client->loads.size(), 2);
     answer(1, pageBody(75, 25));
     EXPECT_EQ(rows(*viewModel), idRange(100, 50) << "end:49");
@@ -231,6 +231,55 @@ TEST_F(ListViewModelTest, PagingAtTheEndAndTheEndOfTheList)
     answer(3, pageBody(101, 2));
     EXPECT_EQ(rows(*viewModel), idRange(101, 51)); // the end stays reached
     EXPECT_EQ(log.events.count("start"), 4);
+}
+
+// A press on the load-more row while a refresh or a page is out is not lost:
+// the page is asked for once that request ends, however it ends, as long as
+// the pressed row still follows its post.
+TEST_F(ListViewModelTest, LoadMorePressedWhileARequestRunsIsSentWhenItEnds)
+{
+    struct Case {
+        const char *name;
+        bool refresh; // a refresh out, or the same row's own page
+        QByteArray body;
+        int status;
+        QString expectedPath; // empty: no further request
+    };
+    const Case cases[] = {
+        {"refresh answered", true, pageBody(101, 2), 200, "/posts/all?before_id=76"},
+        {"refresh failed", true, "<html><body>Server error</body></html>", 500, "/posts/all?before_id=76"},
+        {"refresh with a gap", true, pageBody(200, 5), 200, "/posts/all?before_id=76"},
+        {"the row's own page answered", false, pageBody(75, 25), 200, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Item::deleteAllCached();
+        log.events.clear();
+        auto viewModel = make(ListType::timeline());
+        loaded(*viewModel, pageBody(100, 25));
+        log.events.clear();
+        if (c.refresh)
+            startLoad(*viewModel);
+        else
+            viewModel->loadMore(24);
+        const qsizetype sent = client->loads.size();
+        const qsizetype events = log.events.size();
+        viewModel->loadMore(24);
+        EXPECT_EQ(client->loads.size(), sent);
+        EXPECT_EQ(log.events.size(), events);
+
+        answer(sent - 1, c.body, c.status);
+        if (c.expectedPath.isEmpty()) {
+            EXPECT_EQ(client->loads.size(), sent);
+            continue;
+        }
+        ASSERT_EQ(client->loads.size(), sent + 1);
+        EXPECT_EQ(lastPathAndQuery(), c.expectedPath);
+        EXPECT_EQ(log.events.mid(events), (QStringList{c.status == 200 ? "network" : "error", "start"}));
+        answer(sent, pageBody(75, 25));
+        EXPECT_EQ(rows(*viewModel).last(), QStringLiteral("end:%1").arg(viewModel->items().size() - 1));
+        EXPECT_EQ(viewModel->items().last()->id(), "51");
+    }
 }
 
 TEST_F(ListViewModelTest, PagingWhoseFirstPostIsKnownEndsTheList)
@@ -437,6 +486,58 @@ TEST_F(ListViewModelTest, CachedHomeTimelineShowsFirstAndNeverUndoesANewerAnswer
     ASSERT_TRUE(runUntil([&] { return log.events.contains("cache"); }));
     EXPECT_EQ(rows(*viewModel), idRange(100, 10) << "more:10" << idRange(90, 5) << "end:14");
     EXPECT_EQ(log.events, (QStringList{"start", "network", "cache"}));
+}
+
+// The first answer can come before the cache has been read: the cached posts
+// below the answer's oldest post are added under it, the answer's own copies
+// stay, and the list as it is then is stored; a copy that does not reach the
+// answer's posts adds nothing.
+TEST_F(ListViewModelTest, CachedCopyReadAfterTheFirstAnswerAddsItsOlderPosts)
+{
+    struct Case {
+        const char *name;
+        int answerFirst;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"joins the answer", 102, idRange(102, 12) << "end:11"},
+        {"no post in common", 120, idRange(120, 5) << "end:4"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<Post> cachedPosts = TimelineJSON::page(100, 10);
+        for (Post &post : cachedPosts)
+            post.isFavorite = true; // tells the cached copies apart
+        cacheHomeTimeline(cachedPosts);
+        log.events.clear();
+        auto viewModel = make(ListType::timeline());
+        QList<std::function<void()>> waiting;
+        viewModel->afterRowsDrawn = [&](std::function<void()> block) { waiting << std::move(block); };
+
+        // The cache read is held up until the answer has been taken.
+        QThreadPool *pool = QThreadPool::globalInstance();
+        auto started = std::make_shared<QSemaphore>();
+        auto gate = std::make_shared<QSemaphore>();
+        for (int i = 0; i < pool->maxThreadCount(); ++i)
+            pool->start([started, gate] {
+                started->release();
+                gate->acquire();
+            });
+        started->acquire(pool->maxThreadCount());
+        viewModel->load();
+        answer(client->loads.size() - 1, pageBody(c.answerFirst, 5));
+        EXPECT_EQ(rows(*viewModel), idRange(c.answerFirst, 5) << "end:4");
+        gate->release(pool->maxThreadCount());
+        ASSERT_TRUE(runUntil([&] { return log.events.contains("cache"); }));
+
+        EXPECT_EQ(rows(*viewModel), c.expected);
+        EXPECT_FALSE(viewModel->items().at(4)->isFavorite());
+        for (const std::function<void()> &block : std::exchange(waiting, {}))
+            block();
+        ASSERT_TRUE(cachedHomeTimeline());
+        EXPECT_EQ(cachedHomeTimeline()->items().size(), viewModel->items().size());
+        viewModel->afterRowsDrawn = [](const std::function<void()> &) {};
+    }
 }
 
 // The save waits for the screen to have drawn the rows; saves asked for
