@@ -11,6 +11,7 @@
 #include "TepoKit/Network/ItemEndpoints.h"
 #include "TepoKit/Network/URLSessionClient.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QScopeGuard>
 
@@ -68,11 +69,22 @@ ListViewModel::ListViewModel(ListType type, std::shared_ptr<UserSettings> userSe
             if (self)
                 self->blackListChanged();
         });
+    // A save still waiting for the rows to be drawn when the program quits
+    // is started then: the application joins the workers as it goes, and
+    // no paint or later turn of the main queue will come.
+    if (m_type.kind() == ListType::Kind::timeline && QCoreApplication::instance())
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+                &ListViewModel::savePendingHomeTimeline);
 }
 
 ListViewModel::~ListViewModel()
 {
     m_userSettings->notificationCenter().removeObserver(m_blacklistChangedObserver);
+    // The block that would have made the waiting save finds no view model.
+    // Once the application object has gone (a cache read let go of as it
+    // goes) there are no workers; its quit has made any save by then.
+    if (QCoreApplication::instance())
+        savePendingHomeTimeline();
 }
 
 // Loading

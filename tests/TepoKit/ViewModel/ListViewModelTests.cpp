@@ -573,6 +573,41 @@ TEST_F(ListViewModelTest, HomeTimelineIsStoredOnceTheRowsAreDrawn)
     }
 }
 
+// No paint comes once the program quits or the list has gone: a save still
+// waiting for one is made then, or the next start shows older posts.
+TEST_F(ListViewModelTest, WaitingSaveIsMadeAtQuitAndWhenTheViewModelGoes)
+{
+    const std::pair<const char *, std::function<void(std::shared_ptr<ListViewModel> &)>> cases[] = {
+        {"the program quits",
+         [](std::shared_ptr<ListViewModel> &) {
+             QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit");
+         }},
+        {"the view model goes", [](std::shared_ptr<ListViewModel> &viewModel) { viewModel.reset(); }},
+    };
+    for (const auto &[name, end] : cases) {
+        SCOPED_TRACE(name);
+        Item::deleteAllCached();
+        log.events.clear();
+        auto viewModel = make(ListType::timeline());
+        QList<std::function<void()>> waiting;
+        viewModel->afterRowsDrawn = [&](std::function<void()> block) { waiting << std::move(block); };
+        loaded(*viewModel, pageBody(100, 3));
+        ASSERT_EQ(waiting.size(), 1);
+        QThreadPool::globalInstance()->waitForDone(10000);
+        EXPECT_FALSE(cachedHomeTimeline());
+
+        end(viewModel);
+        QThreadPool::globalInstance()->waitForDone(10000);
+        ASSERT_TRUE(cachedHomeTimeline());
+        EXPECT_EQ(cachedHomeTimeline()->items().size(), 3);
+        // The block that waited for the paint finds the save made.
+        Item::deleteAllCached();
+        waiting.takeFirst()();
+        QThreadPool::globalInstance()->waitForDone(10000);
+        EXPECT_FALSE(cachedHomeTimeline());
+    }
+}
+
 TEST_F(ListViewModelTest, NoCacheEmptiesTheListAndOtherKindsHaveNone)
 {
     auto viewModel = make(ListType::timeline());
