@@ -52,6 +52,7 @@ def test():
         session.press(session.find("push button", "Muted Words", root=frame))
         words = session.find("list", "Muted Words", root=frame)
         session.click(session.find("list item", MUTED, root=words))
+        seq = session.standin.requests()[-1]["seq"]
         session.key("Delete")
         session.absent("list item", MUTED, root=frame)
         wait_for(lambda: session.read_settings().get("blacklist") == [], "the muted word removed from the store")
@@ -70,7 +71,13 @@ def test():
         session.press(session.find("push button", "Close", root=frame))
         session.absent("label", "Settings", root=frame)
         session.key("r", ["Control"])
-        wait_for(lambda: rows_with(session, frame, MUTED), "the post back after the next load")
+        # The reload of the word's removal may answer first, while the rows
+        # of the muted list are shown: the list then keeps its top row in
+        # place and the post comes back above it, out of sight.
+        session.standin.wait_for_requests("/posts/all", since=seq)
+        session.wait_until_loaded(frame)
+        session.key_until("Up", ["Control", "Shift"], lambda: rows_with(session, frame, MUTED),
+                          "the post back after the next load")
 
         # Sign out: the settings close, the tab on screen keeps its place and
         # asks for a sign-in, and the discover tab lists its posts signed out.
