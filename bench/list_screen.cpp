@@ -292,6 +292,8 @@ BENCHMARK(ResidentMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    // As the program does at its start: these rows decode their pictures.
+    ImageDownloader::boundAllocator();
     TestEnvironment::isolateUserFolders();
     if (Bench::isBriefRun(argc, argv))
         scrolledRows = 1000;

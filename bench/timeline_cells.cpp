@@ -339,6 +339,8 @@ BENCHMARK(ResidentMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    // As the program does at its start: these rows decode their pictures.
+    ImageDownloader::boundAllocator();
     TestEnvironment::isolateUserFolders();
     QApplication app(argc, argv);
     if (argc > 2 && std::strcmp(argv[1], stagesFlag) == 0)

@@ -20,7 +20,6 @@
 #include <QStandardPaths>
 
 #include <algorithm>
-#include <mutex>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -146,24 +145,30 @@ ImageDownloader &ImageDownloader::shared()
     return *instance;
 }
 
-ImageDownloader::ImageDownloader(Options options, URLSession *session, QObject *parent)
-    : QObject(parent), m_options(std::move(options)), m_session(session),
-      m_diskBytes(std::make_shared<std::atomic<qint64>>(-1))
+void ImageDownloader::boundAllocator()
 {
 #ifdef __GLIBC__
     // Pictures are decoded on many pool threads at once, and glibc gives each
     // such thread an arena of its own that keeps the pages it freed: a few
-    // shared arenas keep that bounded. Blocks of 256 KiB and more (decoded
+    // shared arenas keep that bounded. glibc fixes its own limit (eight
+    // arenas a core) once a ninth arena is made, and the program's threads
+    // make more than that before its first window is up: the bound holds
+    // only when set before any thread starts. Four rather than two: the
+    // start's own threads (the font and keychain warm-ups, the X and D-Bus
+    // readers) seldom share the interface thread's arena then, where with
+    // two the first rows came about 4 % later. Blocks of 256 KiB and more (decoded
     // pictures, full-size ones before scaling) are mapped on their own and
     // handed back as soon as they are freed, instead of the threshold
-    // growing with the largest block freed so far. Set for the process,
-    // once, before the first decoding.
-    static std::once_flag arenasBounded;
-    std::call_once(arenasBounded, [] {
-        mallopt(M_ARENA_MAX, 2);
-        mallopt(M_MMAP_THRESHOLD, 256 * 1024);
-    });
+    // growing with the largest block freed so far.
+    mallopt(M_ARENA_MAX, 4);
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
+}
+
+ImageDownloader::ImageDownloader(Options options, URLSession *session, QObject *parent)
+    : QObject(parent), m_options(std::move(options)), m_session(session),
+      m_diskBytes(std::make_shared<std::atomic<qint64>>(-1))
+{
     m_directory = m_options.diskCacheDirectory.isEmpty()
                       ? QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/images")
                       : m_options.diskCacheDirectory;

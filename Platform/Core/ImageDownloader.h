@@ -42,8 +42,8 @@ class URLSessionDataTask;
 //   a request drops its completion; the fetch stops when nobody waits for it.
 // - A burst of decoding leaves freed heap that malloc keeps for the pool
 //   threads; once nothing has loaded for a moment it is handed back to the
-//   system. The first downloader also bounds the process's malloc arenas
-//   and maps large blocks on their own (see the constructor).
+//   system. A program that decodes pictures calls boundAllocator() first
+//   thing in main.
 //
 // Main thread only, apart from what it runs on its own queues.
 class ImageDownloader : public QObject {
@@ -118,6 +118,12 @@ public:
     };
 
     static ImageDownloader &shared();
+
+    // Bounds the process's malloc arenas and maps large blocks on their own
+    // (the source says why). A setting for the whole process: call it at the
+    // program's start, before any thread starts, since threads that already
+    // allocated keep the arenas they took.
+    static void boundAllocator();
 
     explicit ImageDownloader(Options options, URLSession *session = nullptr, QObject *parent = nullptr);
     explicit ImageDownloader(QObject *parent = nullptr) : ImageDownloader(Options{}, nullptr, parent) {}

@@ -1,6 +1,7 @@
 #include "Tepo/App/ApplicationMain.h"
 
 #include "Platform/Config.h"
+#include "Platform/Core/ImageDownloader.h"
 #include "Platform/Core/Keychain.h"
 #include "Platform/Core/SingleInstance.h"
 #include "Platform/UI/Application.h"
@@ -60,6 +61,8 @@ void setWindowIconWhenDrawn()
 
 int applicationMain(int argc, char **argv)
 {
+    // Before the first thread below: threads keep the arenas they took.
+    ImageDownloader::boundAllocator();
     // The first text measurement would load the font configuration (parsing
     // every configuration file, mapping the font caches) and then make Qt's
     // list of the installed fonts: a fifth of the work before the first rows.
