@@ -14,6 +14,28 @@ namespace {
 using TimelineJSON::pageBody;
 using TimelineJSON::Post;
 
+// Takes every worker of the global thread pool until released, so a read
+// the view model starts on it waits for the test.
+class HeldPool {
+public:
+    HeldPool()
+    {
+        auto started = std::make_shared<QSemaphore>();
+        for (int i = 0; i < m_count; ++i)
+            m_pool->start([started, gate = m_gate] {
+                started->release();
+                gate->acquire();
+            });
+        started->acquire(m_count);
+    }
+    void release() { m_gate->release(m_count); }
+
+private:
+    QThreadPool *m_pool = QThreadPool::globalInstance();
+    int m_count = m_pool->maxThreadCount();
+    std::shared_ptr<QSemaphore> m_gate = std::make_shared<QSemaphore>();
+};
+
 class ListViewModelTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -471,18 +493,10 @@ TEST_F(ListViewModelTest, CachedHomeTimelineShowsFirstAndNeverUndoesANewerAnswer
     // This load's own read of the cache is held up until the network answer
     // has been merged: the older copy must not replace it.
     log.events.clear();
-    QThreadPool *pool = QThreadPool::globalInstance();
-    auto started = std::make_shared<QSemaphore>();
-    auto gate = std::make_shared<QSemaphore>();
-    for (int i = 0; i < pool->maxThreadCount(); ++i)
-        pool->start([started, gate] {
-            started->release();
-            gate->acquire();
-        });
-    started->acquire(pool->maxThreadCount());
+    HeldPool held;
     viewModel->load();
     answer(0, pageBody(100, 10));
-    gate->release(pool->maxThreadCount());
+    held.release();
     ASSERT_TRUE(runUntil([&] { return log.events.contains("cache"); }));
     EXPECT_EQ(rows(*viewModel), idRange(100, 10) << "more:10" << idRange(90, 5) << "end:14");
     EXPECT_EQ(log.events, (QStringList{"start", "network", "cache"}));
@@ -515,19 +529,11 @@ TEST_F(ListViewModelTest, CachedCopyReadAfterTheFirstAnswerAddsItsOlderPosts)
         viewModel->afterRowsDrawn = [&](std::function<void()> block) { waiting << std::move(block); };
 
         // The cache read is held up until the answer has been taken.
-        QThreadPool *pool = QThreadPool::globalInstance();
-        auto started = std::make_shared<QSemaphore>();
-        auto gate = std::make_shared<QSemaphore>();
-        for (int i = 0; i < pool->maxThreadCount(); ++i)
-            pool->start([started, gate] {
-                started->release();
-                gate->acquire();
-            });
-        started->acquire(pool->maxThreadCount());
+        HeldPool held;
         viewModel->load();
         answer(client->loads.size() - 1, pageBody(c.answerFirst, 5));
         EXPECT_EQ(rows(*viewModel), idRange(c.answerFirst, 5) << "end:4");
-        gate->release(pool->maxThreadCount());
+        held.release();
         ASSERT_TRUE(runUntil([&] { return log.events.contains("cache"); }));
 
         EXPECT_EQ(rows(*viewModel), c.expected);

@@ -37,6 +37,7 @@ public:
     QList<int> selected;
 };
 
+template <typename TileSource = Tiles>
 struct Strip {
     Strip(int count, CollectionViewFlowLayout layout, QSize size) : tiles(count)
     {
@@ -48,7 +49,7 @@ struct Strip {
         view.show();
         view.layoutIfNeeded();
     }
-    Tiles tiles;
+    TileSource tiles;
     CollectionView view;
 };
 
@@ -66,7 +67,7 @@ CollectionViewFlowLayout horizontalTiles()
 
 TEST(CollectionView, AHorizontalStripShowsOnlyTheTilesInSight)
 {
-    Strip strip(50, horizontalTiles(), {300, 140});
+    Strip<> strip(50, horizontalTiles(), {300, 140});
     EXPECT_EQ(strip.view.frameForItem({0, 0}), QRectF(0, 0, 140, 140));
     EXPECT_EQ(strip.view.frameForItem({0, 2}), QRectF(288, 0, 140, 140));
     EXPECT_EQ(strip.view.contentSize(), QSizeF(50 * 140 + 49 * 4, 140));
@@ -103,15 +104,9 @@ TEST(CollectionView, ShowsExactlyTheTilesWhoseFramesAreInSightAtEveryOffset)
         layout.scrollDirection = direction;
         layout.minimumInteritemSpacing = 3;
         layout.minimumLineSpacing = 5;
-        UnevenTiles tiles(300);
-        CollectionView view;
-        view.resize(260, 260);
-        view.setLayout(layout);
-        view.registerCell("TileCell", [] { return new TileCell; });
-        view.setDelegate(&tiles);
-        view.setDataSource(&tiles);
-        view.show();
-        view.layoutIfNeeded();
+        Strip<UnevenTiles> strip(300, layout, {260, 260});
+        CollectionView &view = strip.view;
+        const UnevenTiles &tiles = strip.tiles;
         const bool vertical = direction == CollectionViewFlowLayout::ScrollDirection::vertical;
         QScrollBar *bar = vertical ? view.verticalScrollBar() : view.horizontalScrollBar();
         ASSERT_GT(bar->maximum(), 1000);
@@ -145,7 +140,7 @@ TEST(CollectionView, AVerticalGridFillsLinesAndReportsTaps)
     layout.itemSize = {width / 3 - 8, width / 3 - 8};
     layout.minimumInteritemSpacing = 4;
     layout.minimumLineSpacing = 4;
-    Strip grid(7, layout, {300, 400});
+    Strip<> grid(7, layout, {300, 400});
     // Three to a line, filling it exactly.
     EXPECT_EQ(grid.view.frameForItem({0, 2}).right(), width - 8);
     EXPECT_EQ(grid.view.frameForItem({0, 3}).topLeft(), QPointF(8, 50 + 92 + 4));
@@ -194,7 +189,7 @@ TEST(CollectionViewDiffableDataSource, ShowsTheAppliedItems)
 
 TEST(CollectionView, TheKeyboardMovesAndSelectsTheCurrentItemAndTheVerticalWheelScrollsAStrip)
 {
-    Strip strip(6, horizontalTiles(), {300, 140});
+    Strip<> strip(6, horizontalTiles(), {300, 140});
     strip.view.setFocus();
     QTest::keyClick(&strip.view, Qt::Key_Right);
     EXPECT_EQ(strip.view.currentItem(), (IndexPath{0, 0}));
