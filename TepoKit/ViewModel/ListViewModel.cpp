@@ -167,10 +167,9 @@ void ListViewModel::applyCachedResponse(const std::optional<ItemResponse> &cache
                                         quint64 muteGeneration, const QString &token)
 {
     // A copy read from disk is older than any answer merged since the read
-    // began, and than a list emptied for new muted words: it must not undo them.
-    // While the list's own request is out, the file may already hold only
-    // that answer's page (the answer is stored as it is parsed, before it
-    // is merged here), so a copy read then only fills an empty list.
+    // began, and than a list emptied for new muted words: it must not undo
+    // them, though its older posts may join on below such an answer. While
+    // the list's own request is out, a copy only fills an empty list.
     if (listGeneration == m_listGeneration && !(m_isLoading && !m_items.isEmpty())) {
         setItems(cached ? cached->items() : QList<std::shared_ptr<Item>>{});
         m_loadedAuthor = cached ? cached->author() : std::nullopt;
