@@ -74,10 +74,7 @@ ListViewController::~ListViewController()
     m_viewModel->didFinishWithError = [](const AnyError &) {};
     m_viewModel->afterRowsDrawn = [](std::function<void()> block) { DispatchQueue::main().async(std::move(block)); };
     // What waited for a paint that will not come runs all the same.
-    for (std::function<void()> &block : m_afterPaint)
-        DispatchQueue::main().async(std::move(block));
-    if (m_paintWindow)
-        m_paintWindow->removeEventFilter(this);
+    releaseAfterPaint();
     m_observers.clear();
     if (m_tableView) {
         m_tableView->viewport()->removeEventFilter(this);
@@ -557,16 +554,22 @@ void ListViewController::afterNextPaint(std::function<void()> block)
     m_tableView->viewport()->update();
 }
 
+void ListViewController::releaseAfterPaint()
+{
+    if (m_paintWindow)
+        m_paintWindow->removeEventFilter(this);
+    m_paintWindow = nullptr;
+    for (std::function<void()> &block : m_afterPaint)
+        DispatchQueue::main().async(std::move(block));
+    m_afterPaint.clear();
+}
+
 bool ListViewController::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_paintWindow && event->type() == QEvent::UpdateRequest) {
         // The window paints while it handles this event; the blocks run
         // after it, on the next turn of the main queue.
-        m_paintWindow->removeEventFilter(this);
-        m_paintWindow = nullptr;
-        for (std::function<void()> &block : m_afterPaint)
-            DispatchQueue::main().async(std::move(block));
-        m_afterPaint.clear();
+        releaseAfterPaint();
         return ViewController::eventFilter(watched, event);
     }
     if (m_tableView && watched == m_tableView->viewport() && event->type() == QEvent::Resize) {

@@ -133,6 +133,9 @@ private:
     // Runs the block once the window has painted the table (a paint is asked
     // for), or soon when the table is not on screen.
     void afterNextPaint(std::function<void()> block);
+    // Stops watching for the paint and runs the waiting blocks on the next
+    // turn of the main queue.
+    void releaseAfterPaint();
 
     const std::shared_ptr<ListViewModel> m_viewModel;
     const std::shared_ptr<ItemNavigatorProtocol> m_itemNavigator;

@@ -130,8 +130,7 @@ ListViewModel::Page ListViewModel::Page::prepare(ItemResponse response)
     QList<ViewType> rows;
     // Room for the trailing load-more row the main thread may add.
     rows.reserve(items.size() + 1);
-    for (qsizetype i = 0; i < items.size(); ++i)
-        rows.append(ViewType::item(items.at(i), items.idKey(i)));
+    appendPostRows(rows, items, 0, items.size());
     prepared->rows.appendSections({Section::main});
     prepared->rows.appendItems(rows);
     // Without copies dropped or posts moved the answer and the list hold the
@@ -328,9 +327,7 @@ void ListViewModel::merge(const QList<std::shared_ptr<Item>> &newItems)
 
 bool ListViewModel::takePrepared(PreparedPosts &prepared)
 {
-    const ListType::Kind kind = m_type.kind();
-    if (!m_items.isEmpty() || kind == ListType::Kind::user || kind == ListType::Kind::username ||
-        kind == ListType::Kind::conversation || m_showLoadMoreInBetween > 0)
+    if (!m_items.isEmpty() || !rowsFollowPosts() || m_showLoadMoreInBetween > 0)
         return false;
     ++m_listGeneration;
     m_items = std::move(prepared.items);
@@ -338,7 +335,7 @@ bool ListViewModel::takePrepared(PreparedPosts &prepared)
     // load-more row. The table the rows keep goes with them, and a row
     // appended at the end keeps it.
     m_rows = std::move(prepared.rows);
-    if (m_showLoadMore && !m_items.isEmpty() && m_supportedLodMoreTypes)
+    if (showsTrailingLoadMore())
         m_rows.appendItems({ViewType::loadMore(m_items.size() - 1, true)});
     m_rowsHaveInnerLoadMore = false;
     m_spareRows = DataSourceSnapshot();
@@ -392,13 +389,12 @@ void ListViewModel::rebuildRows()
 {
     QList<ViewType> rows;
     rows.reserve(m_items.size() + 3);
-    if (m_type.kind() == ListType::Kind::user || m_type.kind() == ListType::Kind::username) {
+    if (shouldShowProfileHeader()) {
         if (std::optional<Author> profile = author())
             rows.append(ViewType::author(std::move(*profile)));
     }
-    for (qsizetype i = 0; i < m_items.size(); ++i)
-        rows.append(ViewType::item(m_items.at(i), m_items.idKey(i)));
-    if (m_showLoadMore && !m_items.isEmpty() && m_supportedLodMoreTypes)
+    appendPostRows(rows, m_items, 0, m_items.size());
+    if (showsTrailingLoadMore())
         rows.append(ViewType::loadMore(m_items.size() - 1, true));
     // The inner row stands between two posts; a gap counted past the last
     // post (the list shrank since) has no place in the list.
@@ -415,10 +411,25 @@ void ListViewModel::rebuildRows()
     m_spareBehind.reset();
 }
 
+bool ListViewModel::showsTrailingLoadMore() const
+{
+    return m_showLoadMore && !m_items.isEmpty() && m_supportedLodMoreTypes;
+}
+
+bool ListViewModel::rowsFollowPosts() const
+{
+    return !shouldShowProfileHeader() && m_type.kind() != ListType::Kind::conversation;
+}
+
+void ListViewModel::appendPostRows(QList<ViewType> &rows, const ItemList &items, qsizetype from, qsizetype to)
+{
+    for (qsizetype i = from; i < to; ++i)
+        rows.append(ViewType::item(items.at(i), items.idKey(i)));
+}
+
 bool ListViewModel::changeRows(const ItemList::Change &change)
 {
-    const ListType::Kind kind = m_type.kind();
-    if (kind == ListType::Kind::user || kind == ListType::Kind::username || kind == ListType::Kind::conversation)
+    if (!rowsFollowPosts())
         return false;
     const bool innerLoadMore =
         m_showLoadMoreInBetween > 0 && m_supportedLodMoreTypes && m_showLoadMoreInBetween < m_items.size();
@@ -426,7 +437,7 @@ bool ListViewModel::changeRows(const ItemList::Change &change)
         return false;
     const int rows = m_rows.numberOfItems();
     const bool hadTrailing = rows > 0 && m_rows.itemAt(rows - 1).isTrailingLoadMore();
-    const bool hasTrailing = m_showLoadMore && !m_items.isEmpty() && m_supportedLodMoreTypes;
+    const bool hasTrailing = showsTrailingLoadMore();
     if (rows - (hadTrailing ? 1 : 0) != m_items.size() - change.inserted - change.appended + change.removed)
         return false;
 
@@ -434,11 +445,9 @@ bool ListViewModel::changeRows(const ItemList::Change &change)
     row.removesTrailing = hadTrailing;
     row.removed = int(change.removed);
     row.inserted.reserve(change.inserted);
-    for (qsizetype i = 0; i < change.inserted; ++i)
-        row.inserted.append(ViewType::item(m_items.at(i), m_items.idKey(i)));
+    appendPostRows(row.inserted, m_items, 0, change.inserted);
     row.appended.reserve(change.appended + 1);
-    for (qsizetype i = m_items.size() - change.appended; i < m_items.size(); ++i)
-        row.appended.append(ViewType::item(m_items.at(i), m_items.idKey(i)));
+    appendPostRows(row.appended, m_items, m_items.size() - change.appended, m_items.size());
     if (hasTrailing)
         row.appended.append(ViewType::loadMore(m_items.size() - 1, true));
 

@@ -171,6 +171,13 @@ private:
     void savePendingHomeTimeline();
     void setItems(const QList<std::shared_ptr<Item>> &items);
     void rebuildRows();
+    // Whether the rows end in the load-more row that pages back.
+    bool showsTrailingLoadMore() const;
+    // Whether the rows are the posts in their order, with no profile header
+    // before them and not turned round.
+    bool rowsFollowPosts() const;
+    // Appends one row for each of the posts from `from` up to `to`.
+    static void appendPostRows(QList<ViewType> &rows, const ItemList &items, qsizetype from, qsizetype to);
     // What changed in the rows of a list without a profile header, inner
     // load-more row or reversed order when a merge changed the top and the
     // end of its posts: the first `removed` rows gave way to `inserted`, and
