@@ -3,6 +3,7 @@
 #include "TepoKit/HTMLReader/LibxmlOwned.h"
 #include "TepoKit/HTMLReader/ParseOption.h"
 #include "TepoKit/HTMLReader/RawHTMLDocument.h"
+#include "TepoKit/HTMLReader/RawHTMLStream.h"
 #include "TepoKit/HTMLReader/StringEncoding.h"
 #include "TepoKit/HTMLReader/XMLElement.h"
 #include "TepoKit/HTMLReader/libxmlHTMLDocument.h"
@@ -143,16 +144,20 @@ std::optional<Scanned> scanWithReader(const QString &html, bool imagesOnly = fal
 
 // Elements an image sits in as part of a text, whose content the parser
 // reads the same whether the image is there or not.
-bool isPhraseContainer(xmlNodePtr node)
+bool isPhraseName(const char *name)
 {
-    if (!node || node->type != XML_ELEMENT_NODE || node->ns)
-        return false;
     static const char *const containers[] = {"p", "a", "div", "span", "figure", "li", "em", "strong", "b", "i"};
-    for (const char *name : containers) {
-        if (qstrcmp(reinterpret_cast<const char *>(node->name), name) == 0)
+    for (const char *container : containers) {
+        if (qstrcmp(name, container) == 0)
             return true;
     }
     return false;
+}
+
+bool isPhraseContainer(xmlNodePtr node)
+{
+    return node && node->type == XML_ELEMENT_NODE && !node->ns &&
+           isPhraseName(reinterpret_cast<const char *>(node->name));
 }
 
 // libxml2's UTF-8 as text, as the reader reads node contents: none when the
@@ -199,27 +204,24 @@ QString markupOf(xmlDocPtr doc, xmlNodePtr element)
                              xmlBufferLength(buffer.get()));
 }
 
-// The same reads straight over libxml2's tree, for the posts of a timeline
-// answer, where the reader's per-search set-up would cost more than the
-// parse; RawHTMLDocument parses with the reader's guarantees. One walk in
-// document order finds the elements; the first body's text is gathered into
-// one buffer as the walk passes its text nodes (what xmlNodeGetContent()
-// concatenates), and the text of each link inside it is the stretch of that
-// buffer its subtree added. It gives what scanWithReader() gives (the tests
-// and the fuzz target compare the two); text the reader would not encode the
-// same way goes to the reader.
-std::optional<Scanned> scanDirect(const QString &html)
+// The same reads straight over libxml2's tree, where the parser's events
+// alone do not tell what the tree holds (see scanStream()); RawHTMLDocument
+// parses with the reader's guarantees. One walk in document order finds the
+// elements; the first body's text is gathered into one buffer as the walk
+// passes its text nodes (what xmlNodeGetContent() concatenates), and the text
+// of each link inside it is the stretch of that buffer its subtree added. It
+// gives what scanWithReader() gives (the tests and the fuzz target compare
+// the two).
+std::optional<Scanned> scanTree(const QByteArray &utf8)
 {
-    if (!html.isValidUtf16())
-        return scanWithReader(html);
-    const RawHTMLDocument parsed(html.toUtf8(), kDefaultHtmlParseOption.rawValue());
+    const RawHTMLDocument parsed(utf8, kDefaultHtmlParseOption.rawValue());
     const xmlDocPtr doc = parsed.doc();
     if (!doc)
         return std::nullopt;
     Scanned scanned;
     thread_local QByteArray bodyBytes;
     bodyBytes.resize(0);
-    bodyBytes.reserve(html.size());
+    bodyBytes.reserve(utf8.size());
     xmlNodePtr body = nullptr; // the first body, while the walk is inside it
     struct OpenLink {
         xmlNodePtr node;
@@ -298,6 +300,172 @@ std::optional<Scanned> scanDirect(const QString &html)
         }
     }
     return scanned;
+}
+
+// The same reads from the parser's events, with no tree at all, for the posts
+// of a timeline answer: building, walking and freeing each post's tree cost
+// more than the reads, and grew faster than the post once a long post's tree
+// outgrew the processor's caches. The events nest as the tree's nodes do and
+// each text lands in the innermost open element (RawHTMLStream), so the body's
+// text, each link's text, each image's parent and the order of everything are
+// what scanTree() finds. (An image never holds anything: the parser ends it as
+// it starts, and so its markup is its tag alone. Elements after the end of
+// the document go into a second document element, which the tree puts inside
+// the first; they are outside the first body either way.) What the events do
+// not show is left to the tree, and the read stops: a link outside the first
+// body (its text is its own subtree's), a "src" element (its markup holds its
+// children), and nesting deep enough for the tree builder to stop the parse.
+class StreamScan final : public RawHTMLStream::Handler {
+public:
+    // Deeper than this, the tree's road decides (libxml2 stops building a
+    // tree past 256 open elements unless told otherwise).
+    static constexpr std::size_t deepest = 200;
+
+    explicit StreamScan(qsizetype size)
+    {
+        m_bodyBytes.resize(0);
+        m_bodyBytes.reserve(size);
+    }
+
+    Scanned scanned;
+    bool needsTree = false;
+
+    void startElement(const unsigned char *name, const unsigned char *const *attributes) override
+    {
+        if (needsTree)
+            return;
+        if (m_open.size() >= deepest)
+            return giveUp();
+        const char *elementName = reinterpret_cast<const char *>(name);
+        const ElementKind kind = kindOf(elementName);
+        Open open{isPhraseName(elementName)};
+        const auto read = [attributes](const char *wanted) -> std::optional<QString> {
+            for (const unsigned char *const *at = attributes; at && at[0]; at += 2) {
+                if (qstrcmp(reinterpret_cast<const char *>(at[0]), wanted) != 0)
+                    continue;
+                // Without a value the tree's attribute has no text (none of
+                // these is one HTML reads as a boolean).
+                if (!at[1])
+                    return QString();
+                return strictText(reinterpret_cast<const char *>(at[1]));
+            }
+            return std::nullopt;
+        };
+        switch (kind) {
+        case ElementKind::link:
+            if (!m_inBody)
+                return giveUp();
+            scanned.links.push_back(Scanned::Link{std::nullopt, read("href")});
+            open.link = scanned.links.size() - 1;
+            open.linkStart = m_bodyBytes.size();
+            break;
+        case ElementKind::body:
+            if (!scanned.hasBody) {
+                scanned.hasBody = true;
+                m_inBody = true;
+                open.body = true;
+            }
+            break;
+        case ElementKind::src:
+            return giveUp();
+        case ElementKind::other:
+            break;
+        default: {
+            const std::size_t images = scanned.images.size();
+            collect(
+                scanned, kind, read, [&] { return RawHTMLStream::emptyElementMarkup(name, attributes); },
+                [] { return std::nullopt; });
+            if (scanned.images.size() > images)
+                scanned.images.back().inPhrase = !m_open.empty() && m_open.back().phrase;
+            break;
+        }
+        }
+        m_open.push_back(open);
+    }
+
+    void endElement() override
+    {
+        if (needsTree)
+            return;
+        if (m_open.empty())
+            return giveUp();
+        const Open open = m_open.back();
+        m_open.pop_back();
+        if (open.link != noLink)
+            m_linkTexts.push_back(LinkText{open.link, open.linkStart, m_bodyBytes.size()});
+        if (open.body) {
+            m_inBody = false;
+            scanned.bodyText = strictText(m_bodyBytes);
+            for (const LinkText &link : m_linkTexts)
+                scanned.links[link.index].text =
+                    strictText(QByteArrayView(m_bodyBytes).sliced(link.start, link.end - link.start));
+        }
+    }
+
+    void text(const char *bytes, int length) override
+    {
+        if (needsTree)
+            return;
+        if (m_inBody)
+            m_bodyBytes.append(bytes, length);
+    }
+
+    // The elements the parse left open end, as the walk over their tree
+    // leaves them.
+    void finish()
+    {
+        while (!needsTree && !m_open.empty())
+            endElement();
+    }
+
+private:
+    static constexpr std::size_t noLink = std::numeric_limits<std::size_t>::max();
+    struct Open {
+        bool phrase = false; // a phrase container, for the images in it
+        bool body = false;   // the first body
+        std::size_t link = noLink;
+        qsizetype linkStart = 0;
+    };
+    struct LinkText {
+        std::size_t index;
+        qsizetype start, end;
+    };
+
+    void giveUp()
+    {
+        needsTree = true;
+        RawHTMLStream::stop();
+    }
+
+    std::vector<Open> m_open;
+    std::vector<LinkText> m_linkTexts;
+    bool m_inBody = false;
+    // One buffer per thread, reused: a post's text is gathered into it.
+    static thread_local QByteArray m_bodyBytes;
+};
+
+thread_local QByteArray StreamScan::m_bodyBytes;
+
+// The reads of a post for the timeline: from the parser's events where they
+// tell it all, otherwise from its tree; text the reader would not encode the
+// same way goes to the reader.
+std::optional<Scanned> scanDirect(const QString &html)
+{
+    if (!html.isValidUtf16())
+        return scanWithReader(html);
+    const QByteArray utf8 = html.toUtf8();
+    // The tree builder keeps no text longer than this and stops the parse;
+    // a text is never longer than the document.
+    constexpr qsizetype longestText = 10000000;
+    if (utf8.size() < longestText) {
+        StreamScan scan(utf8.size());
+        if (!RawHTMLStream::read(utf8, kDefaultHtmlParseOption.rawValue(), scan))
+            return std::nullopt;
+        scan.finish();
+        if (!scan.needsTree)
+            return std::move(scan.scanned);
+    }
+    return scanTree(utf8);
 }
 
 // The links of the media that are not excluded, and (when asked) the alt

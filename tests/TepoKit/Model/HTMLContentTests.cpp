@@ -306,6 +306,24 @@ TEST(HTMLContent, RenderingMatchesTheSeparateOperations)
           << QStringLiteral("<p><img src='https://i.example/q.jpg' />x") + image + QStringLiteral("</p>")
           << QStringLiteral("<p><IMG href=\"https://x.example/h\"></p><p><a title=\">\" <img "
                             "href=\"https://x.example/h\">t</a></p>");
+    // What a read of the parser's events must see as the tree does: a document
+    // type, comments and instructions between the texts, attributes without
+    // values (a boolean one among them), values the writer escapes, texts and
+    // elements after the document's end, nesting deeper than the tree keeps,
+    // and a document cut off inside a tag.
+    QString deep = QStringLiteral("<p>");
+    for (int i = 0; i < 300; ++i)
+        deep += QStringLiteral("<span>") + QString::number(i);
+    htmls << deep + QStringLiteral("<a href=\"https://x.example/d\">deep</a>") + image
+          << QStringLiteral("<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\n<p>a</p> \n <!-- c --> <?x y?> "
+                            "<p>b <a href=\"https://x.example/\">c</a></p>\n")
+          << QStringLiteral("<p><img src alt class ismap> x <img src=\" https://i.example/a b/\u00e9.jpg\" id=\"i\" "
+                            "alt='say \"hi\" &amp; go' ismap></p>")
+          << QStringLiteral("<p>a c</p></body></html> <p>b <a href=\"https://x.example/\">c</a> ") + image +
+                 QStringLiteral("</p>")
+          << QStringLiteral("<p>a</p></html><!-- c --><p>b</p>")
+          << QStringLiteral("<ul><li>a <b>b</b> <i>c</i></li>\n<li> <a href=\"https://x.example/\"> d </a> </li></ul>")
+          << QStringLiteral("<p>a <a href=\"https://x.example/\">b <img src=\"https://i.example/5.jpg\"");
     for (const QString &html : htmls) {
         SCOPED_TRACE(html.toStdString());
         const HTMLContent content(html, QStringLiteral("1"));
