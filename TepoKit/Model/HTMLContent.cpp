@@ -600,13 +600,18 @@ Cut withoutImages(const QString &html, const std::vector<Scanned::Medium> &image
 //   script and style text, ...) or moves content between the head and the
 //   body, and no tag holds a bracket, so no cut lay inside another tag;
 // - no line feed at either end of the HTML before or after the cut, which the
-//   display text's rules trim before parsing.
+//   display text's rules trim before parsing;
+// - no NUL anywhere (see below).
 bool keepsTheTree(const QString &html, const Cut &cut, const Scanned &scanned)
 {
     if (html.startsWith(u'\n') || html.endsWith(u'\n'))
         return false;
     if (cut.html.size() == html.size())
         return true; // nothing was cut
+    // A NUL where the parser expects content ends the document, and one inside
+    // a text reads as a space: a cut before a NUL can turn one into the other.
+    if (html.contains(QChar(0)))
+        return false;
     if (!cut.clean || cut.html.startsWith(u'\n') || cut.html.endsWith(u'\n'))
         return false;
     qsizetype images = 0;

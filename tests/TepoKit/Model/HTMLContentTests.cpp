@@ -323,7 +323,11 @@ TEST(HTMLContent, RenderingMatchesTheSeparateOperations)
                  QStringLiteral("</p>")
           << QStringLiteral("<p>a</p></html><!-- c --><p>b</p>")
           << QStringLiteral("<ul><li>a <b>b</b> <i>c</i></li>\n<li> <a href=\"https://x.example/\"> d </a> </li></ul>")
-          << QStringLiteral("<p>a <a href=\"https://x.example/\">b <img src=\"https://i.example/5.jpg\"");
+          << QStringLiteral("<p>a <a href=\"https://x.example/\">b <img src=\"https://i.example/5.jpg\"")
+          // A NUL ends the document where content starts and reads as a space
+          // inside a text: cutting the image before it changes which.
+          << QStringLiteral("<p>x") + image + QChar(0) +
+                 QStringLiteral("tail <a href=\"https://x.example/\">t</a></p>");
     for (const QString &html : htmls) {
         SCOPED_TRACE(html.toStdString());
         const HTMLContent content(html, QStringLiteral("1"));
