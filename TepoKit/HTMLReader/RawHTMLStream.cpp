@@ -7,6 +7,8 @@
 #include <libxml/dict.h>
 #include <libxml/tree.h>
 
+#include <array>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -121,6 +123,51 @@ private:
     xmlBufferPtr m_buffer = nullptr;
 };
 
+// How the serialiser writes an <img> whose every attribute has a value,
+// for about a tenth of its cost: "<img", then ' name="value"' for each, then
+// ">". Written only where the serialiser would write each value as it is
+// held: in an address ("src", "href", "action") no character that it would
+// percent-encode (anything but letters, digits and "-_.!~*'()@/:=?;#%,+"),
+// elsewhere no control character and none of '&', '<', '>' and '"', which
+// it would escape or quote otherwise; and no attribute that HTML reads as a
+// boolean, whose value it leaves out. Empty for anything else, which the
+// serialiser itself must write.
+QString plainImageMarkup(const unsigned char *name, const unsigned char *const *attributes)
+{
+    if (qstrcmp(reinterpret_cast<const char *>(name), "img") != 0)
+        return QString();
+    // Which bytes each kind of value may hold as they are.
+    enum : unsigned char { inText = 1, inAddress = 2 };
+    static const std::array<unsigned char, 256> plain = [] {
+        std::array<unsigned char, 256> table{};
+        for (int byte = 0x20; byte < 0x100; ++byte)
+            table[std::size_t(byte)] = byte == 0x7f || std::strchr("&<>\"", byte) ? 0 : inText;
+        for (const char *c = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_.!~*'()@/:=?;#%,+"; *c;
+             ++c)
+            table[std::size_t(static_cast<unsigned char>(*c))] |= inAddress;
+        return table;
+    }();
+    thread_local QByteArray written;
+    written.resize(0);
+    written.append("<img");
+    for (const unsigned char *const *at = attributes; at && at[0]; at += 2) {
+        if (!at[1] || htmlIsBooleanAttr(at[0]))
+            return QString();
+        const char *attribute = reinterpret_cast<const char *>(at[0]);
+        const unsigned char kind =
+            qstricmp(attribute, "src") == 0 || qstricmp(attribute, "href") == 0 || qstricmp(attribute, "action") == 0
+                ? inAddress
+                : inText;
+        for (const unsigned char *c = at[1]; *c; ++c) {
+            if (!(plain[*c] & kind))
+                return QString();
+        }
+        written.append(' ').append(attribute).append("=\"").append(reinterpret_cast<const char *>(at[1])).append('"');
+    }
+    written.append('>');
+    return QString::fromUtf8(written);
+}
+
 } // namespace
 
 bool RawHTMLStream::read(const QByteArray &utf8, quint64 options, Handler &handler)
@@ -155,6 +202,8 @@ void RawHTMLStream::stop()
 
 QString RawHTMLStream::emptyElementMarkup(const unsigned char *name, const unsigned char *const *attributes)
 {
+    if (QString plain = plainImageMarkup(name, attributes); !plain.isEmpty())
+        return plain;
     thread_local MarkupDocument markup;
     xmlDocPtr doc = markup.doc();
     xmlBufferPtr buffer = markup.buffer();

@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QSet>
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <libxml/HTMLparser.h>
 #include <libxml/HTMLtree.h>
@@ -21,6 +22,7 @@
 
 #include <limits>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -52,19 +54,29 @@ struct Scanned {
 
 enum class ElementKind { other, img, src, video, alt, link, body };
 
+// Called for every element of every post: the first letter picks the one
+// name it can be before a whole comparison.
 ElementKind kindOf(const char *name)
 {
-    static const struct {
-        const char *name;
-        ElementKind kind;
-    } kinds[] = {{"img", ElementKind::img},  {"src", ElementKind::src}, {"video", ElementKind::video},
-                 {"alt", ElementKind::alt},  {"a", ElementKind::link},  {"href", ElementKind::link},
-                 {"body", ElementKind::body}};
-    for (const auto &entry : kinds) {
-        if (qstrcmp(name, entry.name) == 0)
-            return entry.kind;
+    const auto is = [name](const char *candidate, ElementKind kind) {
+        return qstrcmp(name, candidate) == 0 ? kind : ElementKind::other;
+    };
+    switch (name[0]) {
+    case 'a':
+        return name[1] == '\0' ? ElementKind::link : is("alt", ElementKind::alt);
+    case 'b':
+        return is("body", ElementKind::body);
+    case 'h':
+        return is("href", ElementKind::link);
+    case 'i':
+        return is("img", ElementKind::img);
+    case 's':
+        return is("src", ElementKind::src);
+    case 'v':
+        return is("video", ElementKind::video);
+    default:
+        return ElementKind::other;
     }
-    return ElementKind::other;
 }
 
 // Small pictures that belong to the text (emoji, book covers) are not media.
@@ -451,9 +463,11 @@ thread_local QByteArray StreamScan::m_bodyBytes;
 // same way goes to the reader.
 std::optional<Scanned> scanDirect(const QString &html)
 {
-    if (!html.isValidUtf16())
+    // One pass both encodes the text and finds whether it is valid UTF-16.
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    const QByteArray utf8 = encoder.encode(html);
+    if (encoder.hasError())
         return scanWithReader(html);
-    const QByteArray utf8 = html.toUtf8();
     // The tree builder keeps no text longer than this and stops the parse;
     // a text is never longer than the document.
     constexpr qsizetype longestText = 10000000;
@@ -645,7 +659,7 @@ bool keepsTheTree(const QString &html, const Cut &cut, const Scanned &scanned)
             ++end;
         const QStringView name = text.sliced(start, end - start);
         for (const QLatin1String other : otherReading) {
-            if (name.compare(other, Qt::CaseInsensitive) == 0)
+            if (name.size() == other.size() && name.compare(other, Qt::CaseInsensitive) == 0)
                 return false;
         }
         if (name.isEmpty()) {
@@ -718,6 +732,19 @@ private:
     int m_shift = 60;
 };
 
+// Where a needle first occurs in the text of a post. A short text is
+// searched place by place where the needle's first unit occurs, which costs
+// less than the set-up of Qt's search; a long text takes Qt's search, which
+// skips ahead rather than trying every place.
+qsizetype firstOccurrence(QStringView text, QStringView needle)
+{
+    if (text.size() > 500)
+        return text.indexOf(needle);
+    const std::u16string_view units(text.utf16(), std::size_t(text.size()));
+    const std::size_t at = units.find(std::u16string_view(needle.utf16(), std::size_t(needle.size())));
+    return at == std::u16string_view::npos ? -1 : qsizetype(at);
+}
+
 // Where each needle first occurs in `text` (a literal search from the start),
 // or -1. A few needles are searched one by one; many, as a post of thousands
 // of links has, are found together in one pass (Aho-Corasick), so the cost
@@ -727,7 +754,7 @@ std::vector<qsizetype> firstOccurrences(QStringView text, const std::vector<QStr
     std::vector<qsizetype> found(needles.size(), -1);
     if (needles.size() <= 16) {
         for (std::size_t i = 0; i < needles.size(); ++i)
-            found[i] = needles[i].isEmpty() ? -1 : text.indexOf(needles[i]);
+            found[i] = needles[i].isEmpty() ? -1 : firstOccurrence(text, needles[i]);
         return found;
     }
     struct Node {
@@ -959,7 +986,7 @@ HTMLContent::HTMLContent(QString rawHTMLString, QString itemID)
     }
 }
 
-HTMLContent::HTMLContent(QString rawHTMLString, QString itemID, QList<QUrl> imageLinks, QList<QUrl> videoLinks,
+HTMLContent::HTMLContent(Key, QString rawHTMLString, QString itemID, QList<QUrl> imageLinks, QList<QUrl> videoLinks,
                          QStringList imageAltTexts)
     : m_rawHTMLString(std::move(rawHTMLString)), m_itemID(std::move(itemID)), m_imageLinks(std::move(imageLinks)),
       m_videoLinks(std::move(videoLinks)), m_imageAltTexts(std::move(imageAltTexts))
@@ -1029,8 +1056,8 @@ std::pair<std::shared_ptr<const HTMLContent>, HTMLContent::Rendering> HTMLConten
         videos = mediaLinks(scanned->videos);
     }
     Rendering rendering = ::render(rawHTMLString, scanned);
-    auto content = std::shared_ptr<const HTMLContent>(new HTMLContent(
-        std::move(rawHTMLString), std::move(itemID), std::move(images), std::move(videos), std::move(altTexts)));
+    auto content = std::make_shared<const HTMLContent>(Key(), std::move(rawHTMLString), std::move(itemID),
+                                                       std::move(images), std::move(videos), std::move(altTexts));
     return {std::move(content), std::move(rendering)};
 }
 
@@ -1089,6 +1116,6 @@ std::shared_ptr<HTMLContent> HTMLContent::decode(const QJsonValue &value)
         altTexts.append(alt.toString());
     if (altTexts.size() != images->size())
         altTexts.clear();
-    return std::shared_ptr<HTMLContent>(new HTMLContent(std::move(*raw), std::move(*itemID), std::move(*images),
-                                                        std::move(*videos), std::move(altTexts)));
+    return std::make_shared<HTMLContent>(Key(), std::move(*raw), std::move(*itemID), std::move(*images),
+                                         std::move(*videos), std::move(altTexts));
 }

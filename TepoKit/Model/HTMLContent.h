@@ -74,10 +74,16 @@ public:
     QJsonObject encode() const;
     static std::shared_ptr<HTMLContent> decode(const QJsonValue &value);
 
-private:
-    HTMLContent(QString rawHTMLString, QString itemID, QList<QUrl> imageLinks, QList<QUrl> videoLinks,
+    // For std::make_shared, which keeps the content and its count in one
+    // block: only this class can make the key.
+    class Key {
+        friend class HTMLContent;
+        explicit Key() = default;
+    };
+    HTMLContent(Key, QString rawHTMLString, QString itemID, QList<QUrl> imageLinks, QList<QUrl> videoLinks,
                 QStringList imageAltTexts = {});
 
+private:
     QString m_rawHTMLString;
     QString m_itemID;
     QList<QUrl> m_imageLinks;

@@ -328,6 +328,23 @@ TEST(HTMLContent, RenderingMatchesTheSeparateOperations)
           // inside a text: cutting the image before it changes which.
           << QStringLiteral("<p>x") + image + QChar(0) +
                  QStringLiteral("tail <a href=\"https://x.example/\">t</a></p>");
+    // Images alone in a paragraph, whose cut closes the gap: attributes the
+    // parser's writer writes as they are, and those it changes (encoded,
+    // escaped, requoted, without a value), so that its markup is not the text.
+    const QStringList images{
+        QStringLiteral("<img alt=\"\" src=\"https://i.example/e.jpg\" width=\"10\">"),
+        QStringLiteral("<IMG SRC=\"https://i.example/u.jpg?x=1;y=(2)#f\" ALT=\"Ünïcode — “quoted” 'single'\">"),
+        QStringLiteral("<img src=\"https://i.example/a b.jpg\">"),
+        QStringLiteral("<img alt=\"a &amp; b\" src=\"https://i.example/a.jpg\">"),
+        QStringLiteral("<img src=\"https://i.example/ü.jpg\"> <img src=\" https://i.example/s.jpg\">"),
+        QStringLiteral("<img src=\"https://i.example/q.jpg?a=1&amp;b=2\">"),
+        QStringLiteral("<img alt=\"1 &lt; 2\" src=\"https://i.example/l.jpg\">"),
+        QStringLiteral("<img src=\"https://i.example/t.jpg\" title='say \"hi\"'>"),
+        QStringLiteral("<img src=\"https://i.example/i.jpg\" ismap alt>"),
+        QStringLiteral("<img src=\"https://i.example/c.jpg\" alt=\"tab\there\">"),
+    };
+    for (const QString &alone : images)
+        htmls << QStringLiteral("<p>a</p>\n\n<p>") + alone + QStringLiteral("</p>\n\n<p>b</p>");
     for (const QString &html : htmls) {
         SCOPED_TRACE(html.toStdString());
         const HTMLContent content(html, QStringLiteral("1"));
