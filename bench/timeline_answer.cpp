@@ -15,7 +15,6 @@
 
 #include <libxml/HTMLparser.h>
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -152,18 +151,6 @@ void RenderLargePostLibxml2Only(benchmark::State &state)
         benchmark::DoNotOptimize(libxml2ParseAndWalk(utf8));
 }
 
-long residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return 0;
-}
-
 // Heap bytes in use, and the resident set, held by 1,000 finished items.
 void MemoryOf1000Items(benchmark::State &state)
 {
@@ -171,10 +158,10 @@ void MemoryOf1000Items(benchmark::State &state)
     for (auto _ : state) {
         malloc_trim(0);
         const size_t heapBefore = mallinfo2().uordblks;
-        const long residentBefore = residentKiB();
+        const double residentBefore = Bench::residentMiB();
         auto items = parseItems(answer());
         heapBytes = double(mallinfo2().uordblks - heapBefore);
-        residentBytes = double(residentKiB() - residentBefore) * 1024.0;
+        residentBytes = (Bench::residentMiB() - residentBefore) * 1048576.0;
         benchmark::DoNotOptimize(items);
     }
     state.counters["heap_MB"] = heapBytes / 1e6;
