@@ -31,9 +31,10 @@ public:
 
     const QList<DiscoveryCategory> &categories() const { return m_categories; }
 
-    // Loads the categories file; on success (on the main queue) rewrites the
-    // cache file, also when the store has gone by then, and gives every
-    // store the new list. A failure changes nothing. Returns at once.
+    // Loads the categories file; on success (on the main queue) gives every
+    // store the new list and has the cache file rewritten on a worker, also
+    // when the store has gone by then; a store made before that write ends
+    // starts from the new list. A failure changes nothing. Returns at once.
     void update();
 
 private:

@@ -3,6 +3,7 @@
 #include "TepoKit/Network/DiscoveryCategoryStore.h"
 #include "TepoKit/Network/URLSessionClient.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/HeldPool.h"
 #include "tests/support/MainQueueDrain.h"
 #include "tests/support/RecordingClient.h"
 #include "tests/support/StandInAccount.h"
@@ -36,12 +37,14 @@ protected:
         CacheStorage::remove(DiscoveryCategoryStore::cacheFileName, CacheStorage::Directory::caches);
     }
 
-    // Answers the store's one request with `body` and waits for the main queue.
+    // Answers the store's one request with `body` and waits for the main
+    // queue and the cache write it hands to a worker.
     void answer(const QByteArray &body, int status = 200)
     {
         ASSERT_EQ(client->loads.size(), 1);
         client->answer(0, body, status);
         ASSERT_TRUE(drainMainQueue());
+        ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
     }
 
     std::shared_ptr<RecordingClient> client = std::make_shared<RecordingClient>();
@@ -102,10 +105,36 @@ TEST_F(DiscoveryCategories, AnswerIsCachedEvenWhenTheStoreHasGone)
     auto store = std::make_shared<DiscoveryCategoryStore>(client);
     store->update();
     store.reset();
-    client->answer(0, R"([{"title":"Books","category":"books","emoji":"📚"}])");
-    ASSERT_TRUE(drainMainQueue());
+    answer(R"([{"title":"Books","category":"books","emoji":"📚"}])");
     ASSERT_TRUE(cachedCategories());
     EXPECT_EQ(cachedCategories()->categories, QList<DiscoveryCategory>{books});
+}
+
+// The answer reaches the disk on a worker. A store made before it has (a
+// second window, the tabs rebuilt at sign-in) starts from the answer, not
+// from the file it replaces; answers that come while the write waits end
+// with the last one on disk.
+TEST_F(DiscoveryCategories, StoreMadeWhileTheWriteWaitsStartsFromTheAnswerAndTheLastAnswerIsKept)
+{
+    cache({gardens});
+    auto first = std::make_shared<DiscoveryCategoryStore>(client);
+    auto second = std::make_shared<DiscoveryCategoryStore>(client);
+    HeldPool held;
+    first->update();
+    second->update();
+    client->answer(0, R"([{"title":"Books","category":"books","emoji":"📚"}])");
+    ASSERT_TRUE(drainMainQueue());
+    EXPECT_EQ(DiscoveryCategoryStore(client).categories(), QList<DiscoveryCategory>{books});
+    client->answer(1, "[]");
+    ASSERT_TRUE(drainMainQueue());
+    EXPECT_TRUE(DiscoveryCategoryStore(client).categories().isEmpty());
+    EXPECT_EQ(cachedCategories()->categories, QList<DiscoveryCategory>{gardens});
+
+    held.release();
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
+    ASSERT_TRUE(cachedCategories());
+    EXPECT_TRUE(cachedCategories()->categories.isEmpty());
+    EXPECT_TRUE(DiscoveryCategoryStore(client).categories().isEmpty());
 }
 
 TEST_F(DiscoveryCategories, ErrorStatusChangesNothing)
@@ -128,6 +157,7 @@ TEST_F(DiscoveryCategories, FetchedFromTheStandInWithoutAuthorization)
     auto store = std::make_shared<DiscoveryCategoryStore>(URLSessionClient::shared());
     store->update();
     ASSERT_TRUE(runUntil([&] { return !store->categories().isEmpty(); }));
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
 
     QStringList keys;
     for (const DiscoveryCategory &category : store->categories())

@@ -1,10 +1,10 @@
 #include "tests/TepoKit/ViewModel/ListViewModelFixture.h"
+#include "tests/support/HeldPool.h"
 #include "tests/support/RecordingClient.h"
 #include "tests/support/StandInAccount.h"
 
 #include <QLoggingCategory>
 #include <QRegularExpression>
-#include <QSemaphore>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
@@ -13,28 +13,6 @@ namespace {
 
 using TimelineJSON::pageBody;
 using TimelineJSON::Post;
-
-// Takes every worker of the global thread pool until released, so a read
-// the view model starts on it waits for the test.
-class HeldPool {
-public:
-    HeldPool()
-    {
-        auto started = std::make_shared<QSemaphore>();
-        for (int i = 0; i < m_count; ++i)
-            m_pool->start([started, gate = m_gate] {
-                started->release();
-                gate->acquire();
-            });
-        started->acquire(m_count);
-    }
-    void release() { m_gate->release(m_count); }
-
-private:
-    QThreadPool *m_pool = QThreadPool::globalInstance();
-    int m_count = m_pool->maxThreadCount();
-    std::shared_ptr<QSemaphore> m_gate = std::make_shared<QSemaphore>();
-};
 
 class ListViewModelTest : public ::testing::Test {
 protected:
