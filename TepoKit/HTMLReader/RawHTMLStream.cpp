@@ -151,9 +151,12 @@ QString plainImageMarkup(const unsigned char *name, const unsigned char *const *
     written.resize(0);
     written.append("<img");
     for (const unsigned char *const *at = attributes; at && at[0]; at += 2) {
-        if (!at[1] || htmlIsBooleanAttr(at[0]))
-            return QString();
         const char *attribute = reinterpret_cast<const char *>(at[0]);
+        // Every name HTML reads as a boolean has five letters or more, the
+        // first one of these.
+        const bool mayBeBoolean = std::strlen(attribute) >= 5 && std::strchr("cdimnrsCDIMNRS", attribute[0]);
+        if (!at[1] || (mayBeBoolean && htmlIsBooleanAttr(at[0])))
+            return QString();
         const unsigned char kind =
             qstricmp(attribute, "src") == 0 || qstricmp(attribute, "href") == 0 || qstricmp(attribute, "action") == 0
                 ? inAddress

@@ -158,12 +158,29 @@ std::optional<Scanned> scanWithReader(const QString &html, bool imagesOnly = fal
 // reads the same whether the image is there or not.
 bool isPhraseName(const char *name)
 {
-    static const char *const containers[] = {"p", "a", "div", "span", "figure", "li", "em", "strong", "b", "i"};
-    for (const char *container : containers) {
-        if (qstrcmp(name, container) == 0)
-            return true;
+    // Asked of every element: the first letter leaves one or two names.
+    const auto either = [name](const char *one, const char *other) {
+        return qstrcmp(name, one) == 0 || (other && qstrcmp(name, other) == 0);
+    };
+    switch (name[0]) {
+    case 'a':
+    case 'b':
+    case 'i':
+    case 'p':
+        return name[1] == '\0';
+    case 'd':
+        return either("div", nullptr);
+    case 'e':
+        return either("em", nullptr);
+    case 'f':
+        return either("figure", nullptr);
+    case 'l':
+        return either("li", nullptr);
+    case 's':
+        return either("span", "strong");
+    default:
+        return false;
     }
-    return false;
 }
 
 bool isPhraseContainer(xmlNodePtr node)
