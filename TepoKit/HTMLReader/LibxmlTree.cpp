@@ -169,6 +169,27 @@ void startNumberedElement(void *context, const xmlChar *name, const xmlChar **at
 
 } // namespace
 
+ReusedParserContext::~ReusedParserContext()
+{
+    if (m_context)
+        htmlFreeParserCtxt(m_context);
+}
+
+xmlParserCtxtPtr ReusedParserContext::get()
+{
+    constexpr int maxNames = 10000;
+    if (m_context && m_context->dict && xmlDictSize(m_context->dict) > maxNames) {
+        htmlFreeParserCtxt(m_context);
+        m_context = nullptr;
+    }
+    if (!m_context) {
+        m_context = htmlNewParserCtxt();
+        if (m_context && m_prepare)
+            m_prepare(m_context);
+    }
+    return m_context;
+}
+
 xmlDocPtr readHTML(xmlParserCtxtPtr context, QByteArrayView bytes, const char *encoding, int options)
 {
     if (!context || !context->sax || bytes.size() > std::numeric_limits<int>::max())

@@ -87,6 +87,26 @@ private:
     void *m_genericContext;
 };
 
+// An HTML parser context kept by its owner (one per thread and purpose) and
+// reused for every document parsed with it: making a context (its
+// dictionary, input and node stacks) costs about as much as parsing a short
+// post. The dictionary keeps the names of every document parsed with it, so
+// the context is made afresh once that has grown large. `prepare` is given
+// each new context before its first use.
+class ReusedParserContext {
+public:
+    explicit ReusedParserContext(void (*prepare)(_xmlParserCtxt *) = nullptr) : m_prepare(prepare) {}
+    ~ReusedParserContext();
+    ReusedParserContext(const ReusedParserContext &) = delete;
+    ReusedParserContext &operator=(const ReusedParserContext &) = delete;
+    // Null when no context could be made.
+    _xmlParserCtxt *get();
+
+private:
+    void (*m_prepare)(_xmlParserCtxt *);
+    _xmlParserCtxt *m_context = nullptr;
+};
+
 // Parses HTML with `context` (from htmlNewParserCtxt, fresh or reused) into
 // a tree that keeps its short texts compactly: texts shorter than 16 bytes
 // live inside their node rather than in a block of their own, and longer

@@ -4,7 +4,6 @@
 
 #include <libxml/HTMLparser.h>
 #include <libxml/HTMLtree.h>
-#include <libxml/dict.h>
 #include <libxml/tree.h>
 
 #include <array>
@@ -51,46 +50,24 @@ void processingInstruction(void *, const xmlChar *, const xmlChar *) {}
 
 void internalSubset(void *, const xmlChar *, const xmlChar *, const xmlChar *) {}
 
-// One parser context per thread, reused for every document read here, and
-// made afresh once its dictionary of names has grown large (as
-// RawHTMLDocument's). Its events go to the functions above instead of the
-// tree builder; everything else (errors, options) is the parser's own.
-class ReusedContext {
-public:
-    ~ReusedContext()
-    {
-        if (m_context)
-            htmlFreeParserCtxt(m_context);
-    }
-    htmlParserCtxtPtr get()
-    {
-        constexpr int maxNames = 10000;
-        if (m_context && m_context->dict && xmlDictSize(m_context->dict) > maxNames) {
-            htmlFreeParserCtxt(m_context);
-            m_context = nullptr;
-        }
-        if (!m_context) {
-            m_context = htmlNewParserCtxt();
-            if (m_context && m_context->sax) {
-                htmlSAXHandler *sax = m_context->sax;
-                sax->startDocument = startDocument;
-                sax->endDocument = nullptr;
-                sax->startElement = startElement;
-                sax->endElement = endElement;
-                sax->characters = characters;
-                sax->cdataBlock = characters;
-                sax->ignorableWhitespace = ignored;
-                sax->comment = comment;
-                sax->processingInstruction = processingInstruction;
-                sax->internalSubset = internalSubset;
-            }
-        }
-        return m_context;
-    }
-
-private:
-    htmlParserCtxtPtr m_context = nullptr;
-};
+// Sends a new context's events to the functions above instead of the tree
+// builder; everything else (errors, options) is the parser's own.
+void prepare(xmlParserCtxtPtr context)
+{
+    htmlSAXHandler *sax = context->sax;
+    if (!sax)
+        return;
+    sax->startDocument = startDocument;
+    sax->endDocument = nullptr;
+    sax->startElement = startElement;
+    sax->endElement = endElement;
+    sax->characters = characters;
+    sax->cdataBlock = characters;
+    sax->ignorableWhitespace = ignored;
+    sax->comment = comment;
+    sax->processingInstruction = processingInstruction;
+    sax->internalSubset = internalSubset;
+}
 
 thread_local htmlParserCtxtPtr reading = nullptr;
 
@@ -180,7 +157,7 @@ bool RawHTMLStream::read(const QByteArray &utf8, quint64 options, Handler &handl
     if (utf8.isEmpty() || utf8.size() > std::numeric_limits<int>::max() ||
         options > quint64(std::numeric_limits<int>::max()))
         return false;
-    thread_local ReusedContext reused;
+    thread_local LibxmlEnvironment::ReusedParserContext reused(prepare);
     htmlParserCtxtPtr context = reused.get();
     if (!context || !context->sax || reading)
         return false;
