@@ -7,6 +7,7 @@
 #include "Platform/UI/Application.h"
 #include "Tepo/App/AppDelegate.h"
 #include "Tepo/Helper/AppResources.h"
+#include "TepoKit/Model/RelativeDateFormatter.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -71,8 +72,9 @@ int applicationMain(int argc, char **argv)
     // are ready by the time the window's first text asks. Were fontconfig
     // asked sooner, it would make its own configuration and keep one of the two.
     std::promise<void> qtStarted;
+    const std::shared_future<void> qtRunning = qtStarted.get_future().share();
     std::promise<void> resourcesRegistered;
-    std::thread fonts([started = qtStarted.get_future(), resources = resourcesRegistered.get_future()] {
+    std::thread fonts([started = qtRunning, resources = resourcesRegistered.get_future()] {
         FcInit();
         started.wait();
         // The menu bar's overflow button reads the style's PNG pictures, and
@@ -88,8 +90,17 @@ int applicationMain(int argc, char **argv)
     // The first keychain read connects to the Secret Service and opens an
     // encrypted session with it (a key exchange); the first window needs the
     // stored token. Made on a thread of its own while Qt starts, that costs
-    // the window nothing; the read itself is the window's own, later.
-    std::thread keychainWarmUp([] { Keychain::shared().get(QStringLiteral("token")); });
+    // the window nothing; the read itself is the window's own, later. The
+    // same thread then makes the process's one relative-date formatter
+    // (ICU's locale data read and set up), which the first rows' dates would
+    // otherwise make on the interface thread; after Qt has set the program's
+    // locale, which ICU's default follows.
+    std::thread keychainWarmUp([started = qtRunning] {
+        Keychain::shared().get(QStringLiteral("token"));
+        started.wait();
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        RelativeDateFormatter::string(now, now);
+    });
     const auto joined = qScopeGuard([&keychainWarmUp] { keychainWarmUp.join(); });
     QApplication::setApplicationName(QStringLiteral("tepo"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tepo"));
