@@ -4,8 +4,10 @@
 
 #include <libxml/HTMLparser.h>
 #include <libxml/HTMLtree.h>
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <limits>
@@ -165,8 +167,35 @@ bool RawHTMLStream::read(const QByteArray &utf8, quint64 options, Handler &handl
     context->_private = &state;
     reading = context;
     // The tree's parse adds the same two options (LibxmlEnvironment::readHTML).
-    xmlDocPtr doc = htmlCtxtReadMemory(context, utf8.constData(), int(utf8.size()), "", "UTF-8",
-                                       int(options) | HTML_PARSE_NONET | HTML_PARSE_COMPACT);
+    const int parseOptions = int(options) | HTML_PARSE_NONET | HTML_PARSE_COMPACT;
+    xmlDocPtr doc = nullptr;
+    if (std::memchr(utf8.constData(), 0, std::min<std::size_t>(4, std::size_t(utf8.size())))) {
+        doc = htmlCtxtReadMemory(context, utf8.constData(), int(utf8.size()), "", "UTF-8", parseOptions);
+    } else {
+        // What htmlCtxtReadMemory() does with "UTF-8" named, except that the
+        // bytes are marked as UTF-8 rather than sent through a converter from
+        // UTF-8 to UTF-8. The encoding is named on the input as there, so a
+        // meta element's charset changes nothing either. (A NUL among the
+        // first four bytes could look like another encoding to the parser,
+        // which then reads differently without a converter in place.)
+        htmlCtxtReset(context);
+        xmlParserInputBufferPtr input =
+            xmlParserInputBufferCreateMem(utf8.constData(), int(utf8.size()), XML_CHAR_ENCODING_NONE);
+        xmlParserInputPtr stream = input ? xmlNewIOInputStream(context, input, XML_CHAR_ENCODING_NONE) : nullptr;
+        if (!stream && input)
+            xmlFreeParserInputBuffer(input);
+        if (stream) {
+            inputPush(context, stream);
+            htmlCtxtUseOptions(context, parseOptions);
+            context->html = 1;
+            xmlSwitchEncoding(context, XML_CHAR_ENCODING_UTF8);
+            context->input->encoding = xmlStrdup(reinterpret_cast<const xmlChar *>("UTF-8"));
+            context->input->filename = reinterpret_cast<char *>(xmlStrdup(reinterpret_cast<const xmlChar *>("")));
+            htmlParseDocument(context);
+            doc = context->myDoc;
+            context->myDoc = nullptr;
+        }
+    }
     reading = nullptr;
     context->_private = nullptr;
     if (doc)

@@ -33,7 +33,9 @@ public:
     // Reads `utf8` with a libxml2 HTML option word. False when the bytes did
     // not parse (empty, too long, or refused), exactly when RawHTMLDocument
     // has no tree for them. The elements still open when the parser stops
-    // get no end.
+    // get no end. The bytes must be valid UTF-8 (as QString::toUtf8() makes
+    // of valid text): the parser is told they are and reads them without a
+    // converter, and from an invalid byte on it would read them as Latin-1.
     static bool read(const QByteArray &utf8, quint64 options, Handler &handler);
     // Asks the read in progress on this thread to stop: nothing more is
     // reported.

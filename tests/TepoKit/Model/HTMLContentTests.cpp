@@ -345,6 +345,13 @@ TEST(HTMLContent, RenderingMatchesTheSeparateOperations)
     };
     for (const QString &alone : images)
         htmls << QStringLiteral("<p>a</p>\n\n<p>") + alone + QStringLiteral("</p>\n\n<p>b</p>");
+    // A post far longer than the pieces the reader's parse converts its bytes
+    // in, with text beyond ASCII across the pieces' ends.
+    QString longPost;
+    for (int i = 0; i < 400; ++i)
+        longPost += QStringLiteral("<p>Étape %1 — “café” 🍞 <a href=\"https://x.example/%1\">lien %1</a> ").arg(i) +
+                    (i % 7 == 0 ? image : QString()) + QStringLiteral("</p>\n\n");
+    htmls << longPost;
     for (const QString &html : htmls) {
         SCOPED_TRACE(html.toStdString());
         const HTMLContent content(html, QStringLiteral("1"));
