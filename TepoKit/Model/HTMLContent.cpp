@@ -234,7 +234,7 @@ QString markupOf(xmlDocPtr doc, xmlNodePtr element)
 }
 
 // The same reads straight over libxml2's tree, where the parser's events
-// alone do not tell what the tree holds (see scanStream()); RawHTMLDocument
+// alone do not tell what the tree holds (see StreamScan); RawHTMLDocument
 // parses with the reader's guarantees. One walk in document order finds the
 // elements; the first body's text is gathered into one buffer as the walk
 // passes its text nodes (what xmlNodeGetContent() concatenates), and the text
