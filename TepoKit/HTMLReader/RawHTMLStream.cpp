@@ -1,5 +1,6 @@
 #include "TepoKit/HTMLReader/RawHTMLStream.h"
 
+#include "TepoKit/HTMLReader/LibxmlOwned.h"
 #include "TepoKit/HTMLReader/LibxmlTree.h"
 
 #include <libxml/HTMLparser.h>
@@ -81,8 +82,6 @@ public:
     {
         if (m_doc)
             xmlFreeDoc(m_doc);
-        if (m_buffer)
-            xmlBufferFree(m_buffer);
     }
     xmlDocPtr doc()
     {
@@ -90,16 +89,9 @@ public:
             m_doc = htmlNewDocNoDtD(nullptr, nullptr);
         return m_doc;
     }
-    xmlBufferPtr buffer()
-    {
-        if (!m_buffer)
-            m_buffer = xmlBufferCreate();
-        return m_buffer;
-    }
 
 private:
     xmlDocPtr m_doc = nullptr;
-    xmlBufferPtr m_buffer = nullptr;
 };
 
 // How the serialiser writes an <img> whose every attribute has a value,
@@ -215,8 +207,7 @@ QString RawHTMLStream::emptyElementMarkup(const unsigned char *name, const unsig
         return plain;
     thread_local MarkupDocument markup;
     xmlDocPtr doc = markup.doc();
-    xmlBufferPtr buffer = markup.buffer();
-    if (!doc || !buffer || !name)
+    if (!doc || !name)
         return QString();
     xmlNodePtr element = xmlNewDocNode(doc, nullptr, name, nullptr);
     if (!element)
@@ -230,11 +221,8 @@ QString RawHTMLStream::emptyElementMarkup(const unsigned char *name, const unsig
             value = at[0];
         xmlNewProp(element, at[0], value);
     }
-    xmlBufferEmpty(buffer);
     const LibxmlEnvironment::Quiet quiet;
-    htmlNodeDump(buffer, doc, element);
-    const QString written =
-        QString::fromUtf8(reinterpret_cast<const char *>(xmlBufferContent(buffer)), xmlBufferLength(buffer));
+    const QString written = Libxml::htmlDump(doc, element).value_or(QString());
     xmlFreeNode(element);
     return written;
 }

@@ -221,17 +221,42 @@ std::optional<QString> attributeOf(xmlNodePtr element, const char *name)
     return std::nullopt;
 }
 
-// How the parser writes an element again, through one buffer per thread.
-QString markupOf(xmlDocPtr doc, xmlNodePtr element)
-{
-    thread_local const Libxml::Buffer buffer(xmlBufferCreate());
-    if (!buffer)
-        return Libxml::htmlDump(doc, element).value_or(QString());
-    xmlBufferEmpty(buffer.get());
-    htmlNodeDump(buffer.get(), doc, element);
-    return QString::fromUtf8(reinterpret_cast<const char *>(xmlBufferContent(buffer.get())),
-                             xmlBufferLength(buffer.get()));
-}
+// The first body's text, gathered as a scan passes its texts (what
+// xmlNodeGetContent() concatenates), and the stretch of it that each link
+// inside the body added: that link's text. The bytes are kept in one buffer
+// per thread, reused for every post.
+class BodyText {
+public:
+    explicit BodyText(qsizetype size)
+    {
+        bytes().resize(0);
+        bytes().reserve(size);
+    }
+    void append(const char *text, qsizetype length) { bytes().append(text, length); }
+    qsizetype size() const { return bytes().size(); }
+    // The link `index` of the scan started at `start` and ends here.
+    void endLink(std::size_t index, qsizetype start) { m_links.push_back(Link{index, start, size()}); }
+    // At the body's end: its text, and the text of each link ended in it.
+    void finish(Scanned &scanned) const
+    {
+        const QByteArrayView all(bytes());
+        scanned.bodyText = strictText(all);
+        for (const Link &link : m_links)
+            scanned.links[link.index].text = strictText(all.sliced(link.start, link.end - link.start));
+    }
+
+private:
+    struct Link {
+        std::size_t index;
+        qsizetype start, end;
+    };
+    static QByteArray &bytes()
+    {
+        thread_local QByteArray gathered;
+        return gathered;
+    }
+    std::vector<Link> m_links;
+};
 
 // The same reads straight over libxml2's tree, where the parser's events
 // alone do not tell what the tree holds (see StreamScan); RawHTMLDocument
@@ -248,9 +273,7 @@ std::optional<Scanned> scanTree(const QByteArray &utf8)
     if (!doc)
         return std::nullopt;
     Scanned scanned;
-    thread_local QByteArray bodyBytes;
-    bodyBytes.resize(0);
-    bodyBytes.reserve(utf8.size());
+    BodyText bodyText(utf8.size());
     xmlNodePtr body = nullptr; // the first body, while the walk is inside it
     struct OpenLink {
         xmlNodePtr node;
@@ -258,16 +281,12 @@ std::optional<Scanned> scanTree(const QByteArray &utf8)
         std::size_t index;
     };
     std::vector<OpenLink> openLinks;
-    struct LinkText {
-        std::size_t index;
-        qsizetype start, end;
-    };
-    std::vector<LinkText> linkTexts;
 
     auto enter = [&](xmlNodePtr node) {
         if (node->type != XML_ELEMENT_NODE) {
             if (body && (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) && node->content)
-                bodyBytes.append(reinterpret_cast<const char *>(node->content));
+                bodyText.append(reinterpret_cast<const char *>(node->content),
+                                qstrlen(reinterpret_cast<const char *>(node->content)));
             return;
         }
         if (node->ns)
@@ -278,7 +297,7 @@ std::optional<Scanned> scanTree(const QByteArray &utf8)
         case ElementKind::link:
             scanned.links.push_back(Scanned::Link{std::nullopt, read("href")});
             if (body)
-                openLinks.push_back(OpenLink{node, bodyBytes.size(), scanned.links.size() - 1});
+                openLinks.push_back(OpenLink{node, bodyText.size(), scanned.links.size() - 1});
             else
                 scanned.links.back().text = Libxml::content(node);
             break;
@@ -291,7 +310,8 @@ std::optional<Scanned> scanTree(const QByteArray &utf8)
         default: {
             const std::size_t images = scanned.images.size();
             collect(
-                scanned, kind, read, [&] { return markupOf(doc, node); }, [] { return std::nullopt; });
+                scanned, kind, read, [&] { return Libxml::htmlDump(doc, node).value_or(QString()); },
+                [] { return std::nullopt; });
             if (scanned.images.size() > images)
                 scanned.images.back().inPhrase = isPhraseContainer(node->parent);
             break;
@@ -300,15 +320,12 @@ std::optional<Scanned> scanTree(const QByteArray &utf8)
     };
     auto leave = [&](xmlNodePtr node) {
         if (!openLinks.empty() && openLinks.back().node == node) {
-            linkTexts.push_back(LinkText{openLinks.back().index, openLinks.back().start, bodyBytes.size()});
+            bodyText.endLink(openLinks.back().index, openLinks.back().start);
             openLinks.pop_back();
         }
         if (node == body) {
             body = nullptr;
-            scanned.bodyText = strictText(bodyBytes);
-            for (const LinkText &link : linkTexts)
-                scanned.links[link.index].text =
-                    strictText(QByteArrayView(bodyBytes).sliced(link.start, link.end - link.start));
+            bodyText.finish(scanned);
         }
     };
 
@@ -350,11 +367,7 @@ public:
     // tree past 256 open elements unless told otherwise).
     static constexpr std::size_t deepest = 200;
 
-    explicit StreamScan(qsizetype size)
-    {
-        m_bodyBytes.resize(0);
-        m_bodyBytes.reserve(size);
-    }
+    explicit StreamScan(qsizetype size) : m_bodyText(size) {}
 
     Scanned scanned;
     bool needsTree = false;
@@ -386,7 +399,7 @@ public:
                 return giveUp();
             scanned.links.push_back(Scanned::Link{std::nullopt, read("href")});
             open.link = scanned.links.size() - 1;
-            open.linkStart = m_bodyBytes.size();
+            open.linkStart = m_bodyText.size();
             break;
         case ElementKind::body:
             if (!scanned.hasBody) {
@@ -421,13 +434,10 @@ public:
         const Open open = m_open.back();
         m_open.pop_back();
         if (open.link != noLink)
-            m_linkTexts.push_back(LinkText{open.link, open.linkStart, m_bodyBytes.size()});
+            m_bodyText.endLink(open.link, open.linkStart);
         if (open.body) {
             m_inBody = false;
-            scanned.bodyText = strictText(m_bodyBytes);
-            for (const LinkText &link : m_linkTexts)
-                scanned.links[link.index].text =
-                    strictText(QByteArrayView(m_bodyBytes).sliced(link.start, link.end - link.start));
+            m_bodyText.finish(scanned);
         }
     }
 
@@ -436,7 +446,7 @@ public:
         if (needsTree)
             return;
         if (m_inBody)
-            m_bodyBytes.append(bytes, length);
+            m_bodyText.append(bytes, length);
     }
 
     // The elements the parse left open end, as the walk over their tree
@@ -455,10 +465,6 @@ private:
         std::size_t link = noLink;
         qsizetype linkStart = 0;
     };
-    struct LinkText {
-        std::size_t index;
-        qsizetype start, end;
-    };
 
     void giveUp()
     {
@@ -467,13 +473,9 @@ private:
     }
 
     std::vector<Open> m_open;
-    std::vector<LinkText> m_linkTexts;
     bool m_inBody = false;
-    // One buffer per thread, reused: a post's text is gathered into it.
-    static thread_local QByteArray m_bodyBytes;
+    BodyText m_bodyText;
 };
-
-thread_local QByteArray StreamScan::m_bodyBytes;
 
 // The reads of a post for the timeline: from the parser's events where they
 // tell it all, otherwise from its tree; text the reader would not encode the
